@@ -1,0 +1,5 @@
+#include "core/Exceptions.h"
+
+EListError EListError::IndexOutOfBounds(long long index) {
+    return EListError("List index out of bounds (" + std::to_string(index) + ")");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Our own UDP client on POSIX sockets: the datagram transport the SNMP client
+// derives from. IPv4 only; one datagram per send; the host is resolved on
+// every send.
+
+#include <cstdint>
+#include <string>
+
+#include "core/Exceptions.h"
+
+// A failure of the socket layer. The message is "Socket Error # %d", a line
+// break and the system's own text; ErrorCode is the system's error number.
+class ESocketError : public Exception {
+public:
+    ESocketError(int errorCode, const std::string& systemText);
+    int ErrorCode;
+};
+
+class TUdpClient {
+public:
+    TUdpClient();
+    virtual ~TUdpClient();
+    TUdpClient(const TUdpClient&) = delete;
+    TUdpClient& operator=(const TUdpClient&) = delete;
+
+    std::string Host;
+    int32_t Port = 0;
+    int32_t ReceiveTimeout = -2; // milliseconds; -2 waits without limit
+    int32_t BufferSize = 8192;
+    bool BroadcastEnabled = false;
+
+    bool Active() const;
+    // true opens an IPv4 datagram socket (no fixed local port); false closes it.
+    void SetActive(bool value);
+
+    // Resolves host (a dotted address is used as it is) and sends one datagram.
+    // An unopened socket is opened first.
+    void SendDatagram(const std::string& host, int32_t port, const std::string& octets);
+
+    // Waits up to waitMs for a datagram and returns it, writing the sender's
+    // dotted address and port; when the wait runs out it returns no octets, an
+    // empty host and port 0.
+    std::string ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs);
+
+    // The dotted address and port the last SendDatagram went to.
+    const std::string& LastSentAddress() const { return FLastSentAddress; }
+    int32_t LastSentPort() const { return FLastSentPort; }
+
+private:
+    int FSocket = -1;
+    std::string FLastSentAddress;
+    int32_t FLastSentPort = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The SNMP version 1 message and the client that exchanges one query for one
+// reply over UDP.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/UdpClient.h"
+
+class TSnmpClient;
+
+// PDU tags as the numbers the message stores.
+constexpr int32_t GetRequestPdu = 0xA0;
+constexpr int32_t GetNextRequestPdu = 0xA1;
+constexpr int32_t GetResponsePdu = 0xA2;
+
+class TSnmpMessage {
+public:
+    // owner may be null for a message that stands alone (tests, tools); a reset
+    // then takes an empty community and host and port 0.
+    explicit TSnmpMessage(TSnmpClient* owner);
+
+    TSnmpClient* OwnerClient;
+    std::string CommunityName;
+    std::string Packet;
+    std::string PeerHost;
+    int32_t PeerPort = 0;
+    int32_t SnmpVersion = 0;
+    int32_t PduTag = 0;
+    int32_t RequestNumber = 0;
+    int32_t ErrorCode = 0;
+    int32_t ErrorPosition = 0;
+    std::vector<std::string> BindingOIDs;
+    std::vector<std::pair<std::string, int32_t>> BindingValues;
+
+    void ResetMessage();
+    void ChangeCommunity(const std::string& community);
+    void AddBinding(const std::string& oid, const std::string& value, int32_t valueType);
+    void PadBindingValues();
+    std::string BuildPacket();
+    void ParsePacket(const std::string& packet);
+
+    int BindingCount() const;
+    // Index errors raise EListError "List index out of bounds (%d)".
+    const std::string& BindingOID(int index) const;
+    const std::string& BindingValue(int index) const;
+    int32_t BindingType(int index) const; // a stored 0 reads as 4
+};
+
+class TSnmpClient : public TUdpClient {
+public:
+    TSnmpClient();
+    ~TSnmpClient() override;
+
+    int32_t TrapPort = 162;
+
+    const std::string& Community() const { return FCommunity; }
+    // A text that differs octet for octet is stored and handed to the query,
+    // reply and trap messages, in that order.
+    void SetCommunity(const std::string& community);
+
+    std::unique_ptr<TSnmpMessage> QueryMessage;
+    std::unique_ptr<TSnmpMessage> ReplyMessage;
+    std::unique_ptr<TSnmpMessage> TrapMessage;
+
+    // Sends the query and waits for the agent's reply: true when a reply came
+    // and its error-status is 0.
+    bool ExchangeQuery();
+
+private:
+    std::string FCommunity;
+};
