@@ -10,6 +10,12 @@
 
 // A failure of the socket layer. The message is "Socket Error # %d", a line
 // break and the system's own text; ErrorCode is the system's error number.
+// Error numbers the SNMP exchange tells apart. They keep the numbers the
+// program has always reported for these cases: a refused datagram (the agent's
+// host answered "port unreachable") and a datagram too large for the buffer.
+constexpr int SocketErrorConnectionReset = 10054;
+constexpr int SocketErrorMessageTooLong = 10040;
+
 class ESocketError : public Exception {
 public:
     ESocketError(int errorCode, const std::string& systemText);
