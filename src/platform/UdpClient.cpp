@@ -1,0 +1,235 @@
+#include "platform/UdpClient.h"
+
+// How the socket's failures are reported.
+//
+// Every failure raises ESocketError: "Socket Error # <n>", a line break and
+// the system's text. The number is the system's own (errno) except where the
+// SNMP exchange must tell a case apart by the number it has always used:
+//
+//   port unreachable      ECONNREFUSED  -> 10054 (SocketErrorConnectionReset),
+//                                           text "Connection refused"
+//   datagram > BufferSize (MSG_TRUNC)   -> 10040 (SocketErrorMessageTooLong),
+//                                           text "Message too long"
+//   name not found        EAI_NONAME    -> 11001, the resolver's text
+//   resolver busy         EAI_AGAIN     -> 11002
+//   resolver failed       EAI_FAIL etc. -> 11003
+//   no IPv4 address       EAI_NODATA    -> 11004
+//   resolver system error EAI_SYSTEM    -> errno and its text
+//
+// The port-unreachable report. Linux drops ICMP errors for an unconnected
+// datagram socket unless IP_RECVERR is set. Connecting the socket to the agent
+// would bring the report too, but the kernel would then also discard every
+// datagram from another sender before we see it, while the exchange is meant
+// to receive and drop those itself. So the socket stays unconnected with
+// IP_RECVERR on: the report arrives on the error queue (poll gives POLLERR),
+// and only a port-unreachable for the address and port of the last send ends
+// the wait. Other queued reports (host unreachable, fragmentation needed and
+// the like) are read and passed over, so they end as a missing reply after the
+// wait, as they do for an unconnected socket by default. Stale reports are
+// cleared before each send so that they cannot fail it.
+
+#include <arpa/inet.h>
+#include <linux/errqueue.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void RaiseSystemError(int error) {
+    throw ESocketError(error, std::system_category().message(error));
+}
+
+int ResolverErrorNumber(int gaiError) {
+    switch (gaiError) {
+    case EAI_NONAME:
+        return SocketErrorHostNotFound;
+    case EAI_AGAIN:
+        return SocketErrorTryAgain;
+    case EAI_NODATA:
+    case EAI_ADDRFAMILY:
+        return SocketErrorNoData;
+    default:
+        return SocketErrorNoRecovery;
+    }
+}
+
+[[noreturn]] void RaiseResolverError(int gaiError, int systemError) {
+    if (gaiError == EAI_SYSTEM && systemError != 0) RaiseSystemError(systemError);
+    throw ESocketError(ResolverErrorNumber(gaiError), gai_strerror(gaiError));
+}
+
+sockaddr_in ResolveHost(const std::string& host, int32_t port) {
+    if (port < 0 || port > 65535) RaiseSystemError(EINVAL);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    // A NUL inside the text would let the resolver see a shorter, other name.
+    if (host.find('\0') != std::string::npos) RaiseResolverError(EAI_NONAME, 0);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1) return address;
+
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (rc != 0) RaiseResolverError(rc, errno);
+    address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return address;
+}
+
+std::string DottedAddress(const in_addr& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+bool SameDestination(const sockaddr_in& a, const std::string& host, int32_t port) {
+    return !host.empty() && DottedAddress(a.sin_addr) == host && ntohs(a.sin_port) == port;
+}
+
+// Reads every report on the socket's error queue and clears its pending
+// error; true when one of them is a port unreachable for host:port.
+bool TakeQueuedErrors(int socket, const std::string& host, int32_t port) {
+    bool refused = false;
+    for (;;) {
+        sockaddr_in original{};
+        alignas(cmsghdr) char control[512];
+        char payload[1];
+        iovec io{payload, sizeof payload};
+        msghdr message{};
+        message.msg_name = &original;
+        message.msg_namelen = sizeof original;
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (recvmsg(socket, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+            sock_extended_err report{};
+            std::memcpy(&report, CMSG_DATA(c), sizeof report);
+            if (report.ee_errno == ECONNREFUSED && SameDestination(original, host, port))
+                refused = true;
+        }
+    }
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &size);
+    return refused;
+}
+
+[[noreturn]] void RaiseConnectionReset() {
+    throw ESocketError(SocketErrorConnectionReset, std::system_category().message(ECONNREFUSED));
+}
+
+// Milliseconds left until the deadline for poll: -1 waits without limit.
+int RemainingMs(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+} // namespace
+
+ESocketError::ESocketError(int errorCode, const std::string& systemText)
+    : Exception("Socket Error # " + std::to_string(errorCode) + "\n" + systemText),
+      ErrorCode(errorCode) {}
+
+TUdpClient::TUdpClient() = default;
+
+TUdpClient::~TUdpClient() { SetActive(false); }
+
+bool TUdpClient::Active() const { return FSocket >= 0; }
+
+void TUdpClient::SetActive(bool value) {
+    if (value == Active()) return;
+    if (!value) {
+        close(FSocket);
+        FSocket = -1;
+        return;
+    }
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) RaiseSystemError(errno);
+    const int broadcast = BroadcastEnabled ? 1 : 0;
+    const int receiveErrors = 1;
+    if (setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast) != 0 ||
+        setsockopt(socket, IPPROTO_IP, IP_RECVERR, &receiveErrors, sizeof receiveErrors) != 0) {
+        const int error = errno;
+        close(socket);
+        RaiseSystemError(error);
+    }
+    FSocket = socket;
+}
+
+void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::string& octets) {
+    const sockaddr_in destination = ResolveHost(host, port);
+    SetActive(true);
+    // A report left from an earlier datagram would otherwise fail this send.
+    TakeQueuedErrors(FSocket, {}, 0);
+    ssize_t sent;
+    do {
+        sent = sendto(FSocket, octets.data(), octets.size(), 0,
+                      reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) RaiseSystemError(errno);
+    FLastSentAddress = DottedAddress(destination.sin_addr);
+    FLastSentPort = port;
+}
+
+std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs) {
+    SetActive(true);
+    std::optional<Clock::time_point> deadline;
+    if (waitMs >= 0) deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    const size_t bufferSize = BufferSize > 0 ? static_cast<size_t>(BufferSize) : 0;
+    std::string buffer(bufferSize, '\0');
+    for (;;) {
+        pollfd wait{FSocket, POLLIN, 0};
+        const int ready = poll(&wait, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) RaiseSystemError(errno);
+        if (ready == 0) {
+            host.clear();
+            port = 0;
+            return {};
+        }
+        if ((wait.revents & POLLERR) &&
+            TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
+            RaiseConnectionReset();
+        if (!(wait.revents & POLLIN)) continue;
+
+        sockaddr_in sender{};
+        socklen_t senderSize = sizeof sender;
+        // MSG_TRUNC makes recvfrom return the datagram's real length, so a
+        // datagram larger than the buffer is refused instead of cut short.
+        const ssize_t length =
+            recvfrom(FSocket, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
+                     reinterpret_cast<sockaddr*>(&sender), &senderSize);
+        if (length < 0) {
+            const int error = errno;
+            if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
+            if (error != ECONNREFUSED) RaiseSystemError(error);
+            if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
+                RaiseConnectionReset();
+            continue;
+        }
+        if (static_cast<size_t>(length) > buffer.size())
+            throw ESocketError(SocketErrorMessageTooLong,
+                               std::system_category().message(EMSGSIZE));
+        buffer.resize(static_cast<size_t>(length));
+        host = DottedAddress(sender.sin_addr);
+        port = ntohs(sender.sin_port);
+        return buffer;
+    }
+}

@@ -15,6 +15,13 @@
 // host answered "port unreachable") and a datagram too large for the buffer.
 constexpr int SocketErrorConnectionReset = 10054;
 constexpr int SocketErrorMessageTooLong = 10040;
+// Host resolution failures carry no system error number of their own; they
+// take the numbers of the same family (host not found, try again, no
+// recovery, no address of the asked kind) with the resolver's text.
+constexpr int SocketErrorHostNotFound = 11001;
+constexpr int SocketErrorTryAgain = 11002;
+constexpr int SocketErrorNoRecovery = 11003;
+constexpr int SocketErrorNoData = 11004;
 
 class ESocketError : public Exception {
 public:

@@ -1,0 +1,86 @@
+#include "snmp/SnmpClient.h"
+
+#include <chrono>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline, rounded up so that a wait never ends early,
+// and never below 0.
+int32_t RemainingMilliseconds(SteadyClock::time_point deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return left.count() > 0 ? static_cast<int32_t>(left.count()) : 0;
+}
+
+
+// Only the agent's own datagram is the reply: anything from another address or
+// port is dropped and the wait goes on with the time that is left. The sender
+// goes into peerHost and peerPort; after a wait that ran out they are empty and 0.
+std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t& peerPort) {
+    const int32_t timeout = client.ReceiveTimeout;
+    const bool unlimited = timeout < 0;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout);
+    for (;;) {
+        const int32_t wait = unlimited ? timeout : RemainingMilliseconds(deadline);
+        std::string host;
+        int32_t port = 0;
+        std::string octets = client.ReceiveDatagram(host, port, wait);
+        const bool timedOut = octets.empty() && host.empty() && port == 0;
+        if (!timedOut && host == client.LastSentAddress() && port == client.LastSentPort()) {
+            peerHost = std::move(host);
+            peerPort = port;
+            return octets;
+        }
+        if (timedOut || (!unlimited && wait == 0)) {
+            peerHost.clear();
+            peerPort = 0;
+            return {};
+        }
+    }
+}
+
+} // namespace
+
+TSnmpClient::TSnmpClient() {
+    Port = 161;
+    TrapPort = 162;
+    // Stored directly: the messages do not exist yet.
+    FCommunity = "tarnel";
+    QueryMessage = std::make_unique<TSnmpMessage>(this);
+    ReplyMessage = std::make_unique<TSnmpMessage>(this);
+    TrapMessage = std::make_unique<TSnmpMessage>(this);
+    QueryMessage->ResetMessage();
+    ReplyMessage->ResetMessage();
+    TrapMessage->ResetMessage();
+    ReceiveTimeout = 5000;
+}
+
+TSnmpClient::~TSnmpClient() {
+    ReplyMessage.reset();
+    QueryMessage.reset();
+    TrapMessage.reset();
+}
+
+void TSnmpClient::SetCommunity(const std::string& community) {
+    if (community == FCommunity) return;
+    FCommunity = community;
+    for (TSnmpMessage* message : {QueryMessage.get(), ReplyMessage.get(), TrapMessage.get()})
+        if (message) message->ChangeCommunity(FCommunity);
+}
+
+bool TSnmpClient::ExchangeQuery() {
+    ReplyMessage->ResetMessage();
+    QueryMessage->Packet = QueryMessage->BuildPacket();
+    SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
+    try {
+        ReplyMessage->Packet = ReceiveFromAgent(*this, QueryMessage->PeerHost, QueryMessage->PeerPort);
+    } catch (const ESocketError& error) {
+        // The agent's host answered "port unreachable": nobody listens there,
+        // which is a missing reply, not a failure.
+        if (error.ErrorCode != SocketErrorConnectionReset) throw;
+        ReplyMessage->Packet.clear();
+    }
+    if (!ReplyMessage->Packet.empty()) ReplyMessage->ParsePacket(ReplyMessage->Packet);
+    return !ReplyMessage->Packet.empty() && ReplyMessage->ErrorCode == 0;
+}

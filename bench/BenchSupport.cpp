@@ -1,0 +1,65 @@
+#include "BenchSupport.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+std::string OctetsFromHex(const std::string& text) {
+    std::string octets;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            ++i;
+            continue;
+        }
+        const int high = HexDigitValue(c);
+        const int low = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        if (high < 0 || low < 0) FailCheck("not a hexadecimal pair at offset " + std::to_string(i));
+        octets.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return octets;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) FailCheck("cannot read " + path);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string DirectoryFromEnvironment(const char* variable, const std::string& fallback) {
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(value) : fallback;
+}
+
+double SelfCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
+double ChildrenCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
+
+void FailCheck(const std::string& reason) {
+    std::fprintf(stderr, "benchmark check failed: %s\n", reason.c_str());
+    std::exit(2);
+}

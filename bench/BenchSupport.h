@@ -1,0 +1,28 @@
+#pragma once
+// Helpers the benchmark programs share: captured datagrams, process CPU time,
+// and the checks that both sides of a figure did the same work.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Octets from a text of hexadecimal pairs; blanks and line breaks between
+// pairs are skipped. Anything else stops the program: a broken fixture must
+// not produce a figure.
+std::string OctetsFromHex(const std::string& text);
+
+// The whole content of a file; a missing file stops the program.
+std::string ReadWholeFile(const std::string& path);
+
+// The directory named by the environment variable, or fallback when it is not
+// set.
+std::string DirectoryFromEnvironment(const char* variable, const std::string& fallback);
+
+// User plus system CPU seconds of this process, and of its waited-for
+// children, so far.
+double SelfCpuSeconds();
+double ChildrenCpuSeconds();
+
+// Prints the reason and ends the program with a failure: used when the two
+// sides of a figure disagree, so that no figure is printed for unequal work.
+[[noreturn]] void FailCheck(const std::string& reason);

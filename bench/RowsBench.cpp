@@ -1,0 +1,60 @@
+// The row builder on a reply of 100,000 bindings: the names found through the
+// OID list's keyed index, beside the same builder reading every name by the
+// row-by-row scan of the list.
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "BindingMix.h"
+#include "app/ReplyRows.h"
+#include "snmp/SnmpClient.h"
+
+namespace {
+
+using TBuilder = void (*)(const TSnmpMessage&, const TOIDList&, TResultRows&);
+
+struct TRowsInput {
+    TSnmpMessage Reply{nullptr};
+    TOIDList List = BuildOIDList();
+    TRowsInput() { FillBindingMix(Reply); }
+};
+
+const TRowsInput& Input() {
+    static const TRowsInput input;
+    return input;
+}
+
+void CheckBuildersAgree() {
+    TResultRows keyed, scanned;
+    AddReplyRows(Input().Reply, Input().List, keyed);
+    AddReplyRowsByScan(Input().Reply, Input().List, scanned);
+    if (keyed.size() != MixBindingCount) FailCheck("the keyed builder stopped early");
+    if (keyed != scanned) FailCheck("the keyed index and the scan built different rows");
+    for (const TResultRow& row : keyed)
+        if (row.Caption.empty() || row.SubItems.size() != 4)
+            FailCheck("a row of the mix has no name or no value: " +
+                      (row.SubItems.size() > 1 ? row.SubItems[1] : row.Caption));
+}
+
+void BM_Rows(benchmark::State& state, TBuilder builder) {
+    for (auto _ : state) {
+        TResultRows rows;
+        builder(Input().Reply, Input().List, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CheckBuildersAgree();
+    benchmark::RegisterBenchmark("rows/keyed", BM_Rows, &AddReplyRows)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("rows/scan", BM_Rows, &AddReplyRowsByScan)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

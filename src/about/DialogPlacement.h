@@ -1,0 +1,21 @@
+#pragma once
+// Where the Help menu's dialogs appear. All sizes are outer (frame) sizes.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// A message dialog over the middle of the main window, each half a whole
+// number, with no check against the screen.
+inline QPoint MessageDialogPosition(const QRect& mainWindow, const QSize& dialog) {
+    return {mainWindow.left() + mainWindow.width() / 2 - dialog.width() / 2,
+            mainWindow.top() + mainWindow.height() / 2 - dialog.height() / 2};
+}
+
+// The About box centred over the main window, but never left of or above the
+// desktop.
+inline QPoint AboutBoxPosition(const QRect& mainWindow, const QSize& box, const QRect& desktop) {
+    const int left = mainWindow.left() + (mainWindow.width() - box.width()) / 2;
+    const int top = mainWindow.top() + (mainWindow.height() - box.height()) / 2;
+    return {left < desktop.left() ? desktop.left() : left, top < desktop.top() ? desktop.top() : top};
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The Check Version command: fetch the version the maker publishes and tell
+// the user whether the running one is current.
+//
+// Entry point for the main window (action acCheckVersion):
+//
+//     acCheckVersionExecute(this, desktop);
+//
+// The request blocks the command but not the window's painting: a local event
+// loop runs that takes no user input, so nothing else starts meanwhile.
+
+#include "about/Maker.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+#include <string>
+
+class QWidget;
+class TDesktop;
+
+struct TVersionCheckOptions {
+    // Scheme, host and port of the maker's server; the path is fixed.
+    QString ServerUrl = QString::fromLatin1(MakerServerUrl);
+    // The request's own time limit, from start to the last byte.
+    int TimeoutMs = 10000;
+    // The executable whose version is compared; empty: the running one.
+    std::string RunningExecutable;
+};
+
+// The dialog's content for an outcome: the published text, or nullopt when
+// the fetch failed, against the running version.
+struct TVersionCheckMessage {
+    QMessageBox::Icon Icon;
+    QString Caption;
+    std::string Text; // lines end with CR LF as published
+};
+TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& published,
+                                         const std::string& running);
+
+// The body of a successful GET of url, or nullopt for every failure: no
+// connection, no name, a status other than 2xx (redirects included: they are
+// not followed), the time limit.
+std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs);
+
+// Runs the check and shows its dialog modally over mainWindow (may be null).
+void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
+                           const TVersionCheckOptions& options = {});

@@ -1,0 +1,10 @@
+#pragma once
+// Order of OID texts as agents order objects: arc by arc, each arc compared
+// as a number of any length, an identifier before every longer one that it
+// begins. An arc that is not a plain number (only a typed text holds one)
+// compares as text.
+
+#include <string_view>
+
+// Less than, equal to or greater than zero as a comes before, with or after b.
+int CompareOIDs(std::string_view a, std::string_view b);

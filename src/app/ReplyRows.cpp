@@ -1,0 +1,214 @@
+#include "app/ReplyRows.h"
+
+#include "core/TextInteger.h"
+#include "mib/GetPrtTC.h"
+#include "mib/NetworkTC.h"
+#include "mib/ValueFormat.h"
+#include "snmp/SnmpClient.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+constexpr int32_t OctetStringType = 4;
+constexpr int32_t ObjectIdentifierType = 6;
+
+using TNumberDecoder = std::string (*)(int32_t);
+using TOctetRenderer = std::string (*)(std::string_view);
+
+enum class TNameTest { StartsWith, Contains };
+
+// One way of showing a value, chosen by the object's name. Exactly one of
+// Decode (the value text read as a number first) and Render is set.
+struct TDispatchRow {
+    TNameTest Test;
+    std::string_view Key;
+    bool OctetStringOnly;
+    TNumberDecoder Decode;
+    TOctetRenderer Render;
+    uint64_t KeyHead;
+    uint64_t KeyHeadMask;
+};
+
+// The first eight octets of a text as one number, 0 past the text's end: a
+// name is tested against a key's start in one comparison before any other.
+constexpr uint64_t Head(std::string_view text) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8 && i < text.size(); ++i)
+        word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return word;
+}
+
+constexpr uint64_t HeadMask(size_t length) {
+    return length >= 8 ? ~0ull : (1ull << (8 * length)) - 1;
+}
+
+// A date of another length than DateAndTime allows is still shown, as octets,
+// so that one odd value does not end a Walk.
+std::string FormatDateOrHexOctets(std::string_view octets) {
+    if (octets.size() == 8 || octets.size() == 11) return FormatDateAndTime(octets);
+    return FormatHexOctets(octets);
+}
+
+constexpr TDispatchRow StartsWith(std::string_view key, TNumberDecoder decode) {
+    return {TNameTest::StartsWith, key, false, decode, nullptr, Head(key), HeadMask(key.size())};
+}
+
+constexpr TDispatchRow StartsWith(std::string_view key, TOctetRenderer render) {
+    return {TNameTest::StartsWith, key, false, nullptr, render, Head(key), HeadMask(key.size())};
+}
+
+constexpr TDispatchRow ContainsForOctets(std::string_view key, TOctetRenderer render) {
+    return {TNameTest::Contains, key, true, nullptr, render, 0, 0};
+}
+
+// First match wins; the order matters where keys overlap.
+constexpr TDispatchRow DispatchTable[] = {
+    StartsWith("ifType", GetIfTypeTC),
+    StartsWith("ipRouteProto", GetIpRouteProtoTC),
+    StartsWith("ipForwarding", GetIpForwardingTC),
+    StartsWith("ipRouteType", GetIpRouteTypeTC),
+    StartsWith("tcpRtoAlgorithm", GetTcpRtoAlgorithmTC),
+    StartsWith("snmpEnableAuthenTraps", GetSnmpEnableAuthenTrapsTC),
+    StartsWith("hrPartitionID", FormatHexOctets),
+    ContainsForOctets("PhysAddress", FormatHexOctets),
+    ContainsForOctets("Date", FormatDateOrHexOctets),
+    ContainsForOctets("comType", FormatHexOctets),
+    StartsWith("igmpInterfaceVersion", GetIgmpInterfaceVersionTC),
+    StartsWith("prtGeneralReset", GetPrtGeneralResetTC),
+    StartsWith("prtCoverStatus", GetPrtCoverStatusTC),
+    StartsWith("prtInputType", GetPrtInputTypeTC),
+    StartsWith("prtInputDimUnit", GetPrtMediaUnitTC),
+    StartsWith("prtInputCapacityUnit", GetPrtCapacityUnitTC),
+    StartsWith("prtInputSecurity", GetPresentOnOffTC),
+    StartsWith("prtOutputType", GetPrtOutputTypeTC),
+    StartsWith("prtOutputCapacityUnit", GetPrtCapacityUnitTC),
+    StartsWith("prtOutputSecurity", GetPresentOnOffTC),
+    StartsWith("prtOutputDimUnit", GetPrtMediaUnitTC),
+    StartsWith("prtOutputStackingOrder", GetPrtOutputStackingOrderTC),
+    StartsWith("prtOutputPageDeliveryOrientation", GetPrtOutputPageDeliveryOrientationTC),
+    StartsWith("prtMarkerAddressabilityUnit", GetPrtMarkerAddressabilityUnitTC),
+    StartsWith("prtMarkerSuppliesClass", GetPrtMarkerSuppliesClassTC),
+    StartsWith("prtMarkerSuppliesType", GetPrtMarkerSuppliesTypeTC),
+    StartsWith("prtMarkerSuppliesSupplyUnit", GetPrtMarkerSuppliesSupplyUnitTC),
+    StartsWith("prtMarkerColorantRole", GetPrtMarkerColorantRoleTC),
+    StartsWith("prtMediaPathMaxSpeedPrintUnit", GetPrtMediaPathMaxSpeedPrintUnitTC),
+    StartsWith("prtMediaPathMediaSizeUnit", GetPrtMediaUnitTC),
+    StartsWith("prtMediaPathType", GetPrtMediaPathTypeTC),
+    StartsWith("prtChannelType", GetPrtChannelTypeTC),
+    StartsWith("prtChannelState", GetPrtChannelStateTC),
+    StartsWith("prtInterpreterLangFamily", GetPrtInterpreterLangFamilyTC),
+    StartsWith("prtInterpreterDefaultOrientation", GetPrtPrintOrientationTC),
+    StartsWith("prtInterpreterTwoWay", GetPrtInterpreterTwoWayTC),
+    StartsWith("prtConsoleColor", GetPrtConsoleColorTC),
+    StartsWith("prtAlertSeverityLevel", GetPrtAlertSeverityLevelTC),
+    StartsWith("prtAlertTrainingLevel", GetPrtAlertTrainingLevelTC),
+    StartsWith("prtAlertGroup", GetPrtAlertGroupTC),
+    StartsWith("prtAlertCode", GetPrtAlertCodeTC),
+    StartsWith("svSecurityMode", GetSvSecurityModeTC),
+    StartsWith("svSvcInstalledState", GetSvSvcInstalledStateTC),
+    StartsWith("svSvcOperatingState", GetSvSvcOperatingStateTC),
+    StartsWith("svSvcCanBeUninstalled", GetSvSvcCanBeUninstalledTC),
+    StartsWith("svSvcCanBePaused", GetSvSvcCanBePausedTC),
+    StartsWith("svSesClientType", GetSvSesClientTypeTC),
+    StartsWith("useStatus", GetUseStatusTC),
+};
+static_assert(std::size(DispatchTable) == 48);
+
+bool Matches(const TDispatchRow& row, std::string_view name, uint64_t nameHead) {
+    if (row.Test == TNameTest::Contains) return name.find(row.Key) != std::string_view::npos;
+    return (nameHead & row.KeyHeadMask) == row.KeyHead && name.starts_with(row.Key);
+}
+
+const TDispatchRow* FindDispatchRow(std::string_view name, bool octetString) {
+    const uint64_t nameHead = Head(name);
+    for (const TDispatchRow& row : DispatchTable)
+        if ((octetString || !row.OctetStringOnly) && Matches(row, name, nameHead)) return &row;
+    return nullptr;
+}
+
+std::string WithoutNul(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
+                 [](char c) { return c != '\0'; });
+    return result;
+}
+
+// The longest proper prefix of the OID, in whole arcs, that the list holds
+// gives module and descriptor; the arcs after it follow the descriptor. The
+// text is split into caption and name at its first "|".
+template <typename ValueReader>
+void NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& row) {
+    std::string& name = row.SubItems.emplace_back();
+    for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
+         dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
+        std::string_view value = readValue(oid.substr(0, dot));
+        if (value.empty()) continue;
+        std::string_view arcs = oid.substr(dot);
+        name.reserve(value.size() + arcs.size());
+        name.append(value).append(arcs);
+        size_t bar = name.find('|');
+        if (bar == std::string::npos) {
+            name.clear();
+        } else {
+            row.Caption.assign(name, 0, bar);
+            name.erase(0, bar + 1);
+        }
+        return;
+    }
+}
+
+// An OID value is shown by its descriptor when the list holds exactly it.
+template <typename ValueReader>
+std::string NameOfValueOID(std::string_view oid, const ValueReader& readValue) {
+    std::string_view text = readValue(oid);
+    if (text.empty()) text = oid;
+    size_t bar = text.find('|');
+    return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
+}
+
+template <typename ValueReader>
+std::string ValueText(std::string_view name, std::string_view value, int32_t type,
+                      const ValueReader& readValue) {
+    if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
+    const TDispatchRow* row = FindDispatchRow(name, type == OctetStringType);
+    if (row == nullptr) return WithoutNul(value);
+    if (row->Decode != nullptr) return row->Decode(TextToIntegerOrRaise(value));
+    return row->Render(value);
+}
+
+template <typename ValueReader>
+void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRows& rows) {
+    const int count = reply.BindingCount();
+    // Grow by doubling: a Walk adds one row per reply, and exact reserves
+    // would copy the whole list every time.
+    const size_t needed = rows.size() + static_cast<size_t>(std::max(count, 0));
+    if (needed > rows.capacity()) rows.reserve(std::max(needed, rows.capacity() * 2));
+    for (int i = 0; i < count; ++i) {
+        const std::string& oid = reply.BindingOID(i);
+        const int32_t type = reply.BindingType(i);
+        // The row goes in first, so a value that fails leaves it as far as it got.
+        TResultRow& row = rows.emplace_back();
+        row.SubItems.reserve(4);
+        NameObject(oid, readValue, row);
+        row.SubItems.push_back(oid);
+        row.SubItems.push_back(GetValueTypeName(type));
+        row.SubItems.push_back(ValueText(row.SubItems[0], reply.BindingValue(i), type, readValue));
+    }
+}
+
+} // namespace
+
+void AddReplyRows(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows) {
+    AddRows(
+        reply, [&oidList](std::string_view key) { return oidList.Value(key); }, rows);
+}
+
+void AddReplyRowsByScan(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows) {
+    AddRows(
+        reply, [&oidList](std::string_view key) { return oidList.ValueByScan(key); }, rows);
+}

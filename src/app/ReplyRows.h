@@ -1,0 +1,17 @@
+#pragma once
+// Turns the bindings of a reply into result rows: MIB and Name from the OID
+// list, the OID as received, the type name and the decoded value.
+
+#include "core/ResultRow.h"
+#include "mib/OidList.h"
+
+class TSnmpMessage;
+
+// Appends one row per binding, in binding order; it never clears rows. A value
+// that a number decoder cannot read raises EConvertError: the row being built
+// stays with MIB, Name, OID and Type only, and later bindings are not listed.
+void AddReplyRows(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows);
+
+// The same rows, with every name read by the OID list's row-by-row scan; kept
+// so that the keyed index can be measured against it.
+void AddReplyRowsByScan(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows);

@@ -1,0 +1,162 @@
+#pragma once
+// The main window: the query boxes, the result list and every command of the
+// program. Its components are public members named as in the settings file
+// (objectName), so the settings, export and About code and the tests reach
+// them by name the way the form's own handlers do.
+
+#include <QMainWindow>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SaveDialog.h"
+#include "core/ResultRow.h"
+#include "io/Settings.h"
+#include "mib/OidList.h"
+#include "snmp/SnmpClient.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QTreeView;
+class TDesktop;
+class TResultListModel;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, top to bottom.
+    QWidget* CoolBar1 = nullptr;
+    QToolBar* ToolBar1 = nullptr; // the main menu as caption buttons
+    QToolBar* ToolBar2 = nullptr; // picture buttons
+    QWidget* Panel1 = nullptr;
+    QLabel* lblCommunity = nullptr;
+    QLabel* lblHost = nullptr;
+    QLabel* lblOID = nullptr;
+    QComboBox* cbxHost = nullptr;
+    QComboBox* cbxCommunity = nullptr;
+    QComboBox* cbxOID = nullptr;
+    QTreeView* ListView1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    // Menus: MainMenu1 holds the "SNMP" and "Help" menus in this order.
+    std::vector<QMenu*> MainMenu1;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The ten pictures, indexes 0 to 9, and the actions in list order.
+    std::vector<QIcon> ImageList1;
+    std::vector<QAction*> ActionList1;
+    QAction* acAbout = nullptr;
+    QAction* acExit = nullptr;
+    QAction* acWalk = nullptr;
+    QAction* acGet = nullptr;
+    QAction* acExport = nullptr;
+    QAction* acQuenmark = nullptr;
+    QAction* acLoadOIDList = nullptr;
+    QAction* acDestroyOIDList = nullptr;
+    QAction* acSaveSettings = nullptr;
+    QAction* acLoadSettings = nullptr;
+    QAction* acHelp = nullptr;
+    QAction* acCopy = nullptr;
+    QAction* acSelectAll = nullptr;
+    QAction* acCheckVersion = nullptr;
+
+    TSnmpClient SnmpClient1;
+    TSettingsDocument XMLDocument1;
+    TSaveDialog SaveDialog1;
+
+    // Shows the Help menu's dialogs and opens addresses; tests put a recorder
+    // here.
+    std::unique_ptr<TDesktop> Desktop;
+    // The executable the settings file belongs beside; tests point it into a
+    // folder of their own.
+    QString ExecutablePath;
+
+    // The rows behind ListView1.
+    TResultListModel& ResultList() const { return *FResultList; }
+    // The OID list: present from the first show until a close is allowed.
+    const TOIDList* OIDList() const { return FOIDList.get(); }
+    // True while a Get or Walk waits on the agent.
+    bool CommandRunning() const { return FCommandRunning; }
+
+    // Shows a failure's text; by default a modal message box titled after the
+    // application with the error icon and an OK button. Tests put a recorder
+    // here so that no test waits on a box nobody closes.
+    std::function<void(const QString& text)> ShowFailureMessage;
+
+    // The one place that catches what a handler throws: nothing for EAbort,
+    // otherwise the message with the full stop rule applied.
+    void RunGuarded(const std::function<void()>& handler);
+    void HandleFailure(std::exception_ptr failure);
+    // A full stop is added when the last octet sorts after ".".
+    static std::string WithFullStop(std::string message);
+
+    // Handlers.
+    void FormShow(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void cbxOIDKeyDown(QObject* Sender, int Key);
+    void acGetExecute(QObject* Sender);
+    void acWalkExecute(QObject* Sender);
+    void UpdateHistory(QComboBox* Combo);
+    void AddReplyRows();
+    void acExitExecute(QObject* Sender);
+    void acSelectAllExecute(QObject* Sender);
+    void acLoadOIDListExecute(QObject* Sender);
+    void acDestroyOIDListExecute(QObject* Sender);
+    void acLoadSettingsExecute(QObject* Sender);
+    void acSaveSettingsExecute(QObject* Sender);
+    void acExportExecute(QObject* Sender);
+    void acCopyExecute(QObject* Sender);
+    void acAboutExecute(QObject* Sender);
+    void acHelpExecute(QObject* Sender);
+    void acQuenmarkExecute(QObject* Sender);
+    void acCheckVersionExecute(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class TCommandScope;
+
+    void CreateActions();
+    QAction* AddAction(const char* name, const QString& caption, const QString& hint,
+                       int imageIndex, const QKeySequence& shortcut);
+    void ConnectAction(QAction* action, void (TForm1::*handler)(QObject*));
+    void CreateCoolBar(QWidget* parent);
+    void CreatePanel(QWidget* parent);
+    QComboBox* CreateCombo(QWidget* parent, const char* name, const QString& text, int left,
+                           int top);
+    void CreateListView(QWidget* parent);
+    void CreateMenus();
+    void ShowPopupMenu(const QPoint& position);
+
+    // Runs an action's handler through the failure handler; a request that
+    // arrives while a command runs is held until it has ended.
+    void RunAction(std::function<void()> handler);
+    void ReleaseHeldRequests();
+
+    void ClearResultList();
+    void EndResultBatch();
+    bool ExchangeQueryWhilePainting();
+    bool IsDroppedDown(const QComboBox* combo) const;
+    bool IsWindowShortcut(const QKeyEvent* event) const;
+
+    TResultListModel* FResultList = nullptr;
+    std::unique_ptr<TOIDList> FOIDList;
+    TResultRows FPendingRows; // rows of the running command, listed at its end
+    bool FCommandRunning = false;
+    int FActionDepth = 0;
+    bool FCloseHeld = false;
+    std::vector<std::function<void()>> FHeldRequests;
+};

@@ -1,0 +1,96 @@
+#include "io/Delimited.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char Quote = '"';
+
+// A delimiter that is itself a blank (TAB) is never skipped as one, or empty
+// items next to it would be lost.
+bool IsBlank(char c, char delimiter) {
+    const auto code = static_cast<unsigned char>(c);
+    return code >= 1 && code <= 32 && c != delimiter;
+}
+
+bool NeedsQuotes(std::string_view item, char delimiter) {
+    return std::any_of(item.begin(), item.end(), [delimiter](char c) {
+        return c == Quote || c == delimiter || static_cast<unsigned char>(c) <= 32;
+    });
+}
+
+void AppendQuoted(std::string& out, std::string_view item) {
+    out += Quote;
+    for (char c : item) {
+        if (c == Quote) out += Quote;
+        out += c;
+    }
+    out += Quote;
+}
+
+// Reads the item that starts at the quote at text[pos]; leaves pos after its
+// closing quote, or at the end when there is none.
+std::string ReadQuoted(std::string_view text, size_t& pos) {
+    std::string item;
+    ++pos;
+    while (pos < text.size()) {
+        const char c = text[pos++];
+        if (c != Quote) {
+            item += c;
+        } else if (pos < text.size() && text[pos] == Quote) {
+            item += Quote;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return item;
+}
+
+std::string ReadPlain(std::string_view text, size_t& pos, char delimiter) {
+    const size_t start = pos;
+    while (pos < text.size() && text[pos] != delimiter &&
+           static_cast<unsigned char>(text[pos]) > 32)
+        ++pos;
+    return std::string(text.substr(start, pos - start));
+}
+
+void SkipBlanks(std::string_view text, size_t& pos, char delimiter) {
+    while (pos < text.size() && IsBlank(text[pos], delimiter)) ++pos;
+}
+
+} // namespace
+
+std::string JoinDelimited(const std::vector<std::string>& items, char delimiter) {
+    if (items.size() == 1 && items.front().empty()) return std::string(2, Quote);
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += delimiter;
+        if (NeedsQuotes(items[i], delimiter))
+            AppendQuoted(out, items[i]);
+        else
+            out += items[i];
+    }
+    return out;
+}
+
+std::vector<std::string> SplitDelimited(std::string_view text, char delimiter) {
+    std::vector<std::string> items;
+    size_t pos = 0;
+    SkipBlanks(text, pos, delimiter);
+    // A NUL outside quotes ends the text, as it ends a C string.
+    const auto atEnd = [&text](size_t at) { return at >= text.size() || text[at] == '\0'; };
+    while (!atEnd(pos)) {
+        if (text[pos] == Quote)
+            items.push_back(ReadQuoted(text, pos));
+        else
+            items.push_back(ReadPlain(text, pos, delimiter));
+        SkipBlanks(text, pos, delimiter);
+        if (pos < text.size() && text[pos] == delimiter) {
+            if (atEnd(pos + 1)) items.emplace_back();
+            ++pos;
+            SkipBlanks(text, pos, delimiter);
+        }
+    }
+    return items;
+}

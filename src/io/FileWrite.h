@@ -1,0 +1,23 @@
+#pragma once
+// Writes a whole file in one operation so that a reader never sees half of it
+// and a failed write leaves the previous file as it was: the bytes go to a new
+// file beside the target, are flushed to the disk and only then renamed over
+// the target.
+
+#include <string>
+#include <string_view>
+
+enum class TFileAccess {
+    // A new file gets the usual 0666 less the umask; a replaced one keeps its mode.
+    Shared,
+    // Readable and writable by the owner alone, new or replaced (files that
+    // hold secrets).
+    OwnerOnly,
+};
+
+// Creates or replaces fileName with bytes. A target that exists but may not
+// be written (read-only to us, a folder, a read-only mount) is refused as it
+// would be when opened for writing. Every failure raises EFCreateError
+// "Cannot create file \"%s\". %s" with the system's reason, and the target
+// is left untouched.
+void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access);

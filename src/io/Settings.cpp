@@ -1,0 +1,319 @@
+#include "io/Settings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QWidget>
+#include <optional>
+
+#include "core/Exceptions.h"
+#include "io/Delimited.h"
+#include "io/FileWrite.h"
+
+namespace {
+
+const QString RootName = QStringLiteral("Tolvane");
+const QString PathAttribute = QStringLiteral("Path");
+const QString SettingsName = QStringLiteral("Settings");
+const QString ValuesName = QStringLiteral("Values");
+
+enum TStoredState { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
+
+std::string Octets(const QString& text) { return text.toStdString(); }
+
+[[noreturn]] void RaiseSettingsError(const QString& message) { throw Exception(Octets(message)); }
+
+// What a file may hold: XML 1.0 has no place for most control characters,
+// and one of them would make the file unreadable at the next start.
+QString XmlSafe(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        const char16_t code = c.unicode();
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD ||
+                             (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD);
+        if (allowed) out += c;
+    }
+    return out;
+}
+
+QDomElement Root(QDomDocument& document) {
+    QDomElement root = document.documentElement();
+    if (root.isNull()) RaiseSettingsError(QStringLiteral("The settings file has no root element"));
+    return root;
+}
+
+// ---- reading values ----
+
+QString ValueOf(const QDomElement& element) {
+    QString text;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isText()) // CDATA is text too
+            RaiseSettingsError(QStringLiteral("The settings element \"%1\" holds more than a text")
+                                   .arg(element.tagName()));
+        text += child.toText().data();
+    }
+    return text;
+}
+
+int DecimalValue(const QDomElement& element) {
+    const std::string text = Octets(ValueOf(element).trimmed());
+    size_t pos = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    int64_t value = 0;
+    const bool hasDigits = pos < text.size();
+    for (; hasDigits && pos < text.size() && value <= INT32_MAX + 1LL; ++pos) {
+        if (text[pos] < '0' || text[pos] > '9') break;
+        value = value * 10 + (text[pos] - '0');
+    }
+    if (!text.empty() && text[0] == '-') value = -value;
+    if (!hasDigits || pos != text.size() || value < INT32_MIN || value > INT32_MAX)
+        RaiseSettingsError(QStringLiteral("The settings element \"%1\" does not hold an integer")
+                               .arg(element.tagName()));
+    return static_cast<int>(value);
+}
+
+int ReadInteger(const QDomElement& parent, const QString& name) {
+    const QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        RaiseSettingsError(QStringLiteral("The settings element \"%1\" is missing").arg(name));
+    return DecimalValue(child);
+}
+
+// ---- the form ----
+
+void CollectComponents(QObject* parent, QList<QObject*>& components) {
+    for (QObject* child : parent->children()) {
+        components.append(child);
+        CollectComponents(child, components);
+    }
+}
+
+QList<QObject*> ComponentsOf(QWidget* form) {
+    QList<QObject*> components;
+    CollectComponents(form, components);
+    return components;
+}
+
+QObject* FindComponent(const QList<QObject*>& components, const QString& name) {
+    for (QObject* component : components)
+        if (component->objectName().compare(name, Qt::CaseInsensitive) == 0) return component;
+    return nullptr;
+}
+
+bool IsNormalState(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+int StoredState(Qt::WindowStates state) {
+    if (state & Qt::WindowMinimized) return StateMinimized;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return StateMaximized;
+    return StateNormal;
+}
+
+void ApplyState(QWidget* form, int state) {
+    switch (state) {
+    case StateNormal: form->setWindowState(Qt::WindowNoState); break;
+    case StateMinimized: form->setWindowState(Qt::WindowMinimized); break;
+    case StateMaximized: form->setWindowState(Qt::WindowMaximized); break;
+    default: RaiseSettingsError(QStringLiteral("The settings hold an unknown window state"));
+    }
+}
+
+// Left, Top, FWidth and FHeight are the outer frame; each is applied as it is
+// read, so a later bad value leaves the earlier ones in place.
+void ApplyPlacement(QWidget* form, const QDomElement& settings) {
+    form->move(ReadInteger(settings, QStringLiteral("Left")), form->frameGeometry().y());
+    form->move(form->frameGeometry().x(), ReadInteger(settings, QStringLiteral("Top")));
+    const int frameWidth = form->frameGeometry().width() - form->width();
+    form->resize(ReadInteger(settings, QStringLiteral("FWidth")) - frameWidth, form->height());
+    const int frameHeight = form->frameGeometry().height() - form->height();
+    form->resize(form->width(), ReadInteger(settings, QStringLiteral("FHeight")) - frameHeight);
+}
+
+QString ColumnName(int column) { return QStringLiteral("Col%1").arg(column); }
+
+void LoadPlacement(QWidget* form, QHeaderView* columns, const QDomElement& settings) {
+    ApplyState(form, ReadInteger(settings, QStringLiteral("State")));
+    if (IsNormalState(form->windowState())) ApplyPlacement(form, settings);
+    const int columnCount = columns ? columns->count() : 0;
+    for (int column = 0; column < columnCount; ++column) {
+        const QDomElement width = settings.firstChildElement(ColumnName(column));
+        if (!width.isNull()) columns->resizeSection(column, DecimalValue(width));
+    }
+}
+
+QStringList HistoryItems(const QString& text) {
+    QStringList items;
+    for (const std::string& item : SplitDelimited(text.toStdString(), ','))
+        items.append(QString::fromStdString(item));
+    return items;
+}
+
+QString HistoryText(const QComboBox* box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+    return QString::fromStdString(JoinDelimited(items, ','));
+}
+
+void LoadHistories(QWidget* form, const QDomElement& values) {
+    const QList<QObject*> components = ComponentsOf(form);
+    for (QDomElement child = values.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        auto* box = qobject_cast<QComboBox*>(FindComponent(components, child.tagName()));
+        if (!box) continue;
+        if (const QString value = ValueOf(child); !value.isEmpty()) {
+            box->clear();
+            box->addItems(HistoryItems(value));
+        }
+        if (box->count() > 0) box->setCurrentIndex(0);
+    }
+}
+
+void CreateSettingsFile(const QString& path, const QString& executablePath) {
+    TSettingsDocument fresh;
+    QDomDocument& document = fresh.Document();
+    QDomElement root = document.createElement(RootName);
+    root.setAttribute(PathAttribute, XmlSafe(executablePath));
+    document.appendChild(root);
+    WriteWholeFile(QFile::encodeName(path).toStdString(), document.toByteArray(-1).toStdString(),
+                   TFileAccess::OwnerOnly);
+}
+
+// ---- writing ----
+
+void AppendTextElement(QDomDocument& document, QDomElement& parent, const QString& name,
+                       const QString& text) {
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(XmlSafe(text)));
+    parent.appendChild(element);
+}
+
+void ReplaceChild(QDomElement& root, const QDomElement& replacement) {
+    const QDomElement old = root.firstChildElement(replacement.tagName());
+    if (!old.isNull()) root.removeChild(old);
+    root.appendChild(replacement);
+}
+
+QDomElement SettingsElement(QDomDocument& document, QWidget* form, QHeaderView* columns) {
+    QDomElement settings = document.createElement(SettingsName);
+    const QRect frame = form->frameGeometry();
+    const auto add = [&](const QString& name, int value) {
+        AppendTextElement(document, settings, name, QString::number(value));
+    };
+    add(QStringLiteral("Left"), frame.x());
+    add(QStringLiteral("Top"), frame.y());
+    add(QStringLiteral("FWidth"), frame.width());
+    add(QStringLiteral("FHeight"), frame.height());
+    add(QStringLiteral("State"), StoredState(form->windowState()));
+    const int columnCount = columns ? columns->count() : 0;
+    for (int column = 0; column < columnCount; ++column)
+        add(ColumnName(column), columns->sectionSize(column));
+    return settings;
+}
+
+QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
+    QDomElement values = document.createElement(ValuesName);
+    for (QObject* component : ComponentsOf(form)) {
+        if (component->metaObject() != &QComboBox::staticMetaObject) continue;
+        if (component->objectName().isEmpty()) continue; // nothing to name its element by
+        AppendTextElement(document, values, component->objectName(),
+                          HistoryText(static_cast<QComboBox*>(component)));
+    }
+    return values;
+}
+
+void UpdateDocument(TSettingsDocument& document, const QString& path, QWidget* form,
+                    QHeaderView* columns) {
+    document.Activate(path);
+    QDomDocument& dom = document.Document();
+    QDomElement root = Root(dom);
+    ReplaceChild(root, SettingsElement(dom, form, columns));
+    ReplaceChild(root, ValuesElement(dom, form));
+}
+
+} // namespace
+
+void TSettingsDocument::Activate(const QString& path) {
+    if (FActive && FPath == path) return;
+    FActive = false;
+    FPath = path;
+    FDocument.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseSettingsError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!FDocument.setContent(file.readAll(), false, &error, &line, &column)) {
+        FDocument.clear();
+        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is not well-formed: %2 "
+                                          "(line %3, column %4)")
+                               .arg(path, error)
+                               .arg(line)
+                               .arg(column));
+    }
+    FActive = true;
+}
+
+void TSettingsDocument::Write() const {
+    WriteWholeFile(QFile::encodeName(FPath).toStdString(), FDocument.toByteArray(-1).toStdString(),
+                   TFileAccess::OwnerOnly);
+}
+
+QString SettingsFilePath(const QString& executablePath) {
+    const qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = executablePath.lastIndexOf(QLatin1Char('/'));
+    const bool hasExtension = dot >= 0 && dot > slash;
+    return (hasExtension ? executablePath.left(dot) : executablePath) + QStringLiteral(".XML");
+}
+
+void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
+                  const QString& executablePath) {
+    try {
+        const QString path = SettingsFilePath(executablePath);
+        if (!QFileInfo::exists(path)) CreateSettingsFile(path, executablePath);
+        if (!QFileInfo::exists(path)) return;
+        document.Activate(path);
+        QDomDocument& dom = document.Document();
+        const QDomElement root = Root(dom);
+        if (const QDomElement settings = root.firstChildElement(SettingsName); !settings.isNull())
+            LoadPlacement(form, columns, settings);
+        if (const QDomElement values = root.firstChildElement(ValuesName); !values.isNull())
+            LoadHistories(form, values);
+    } catch (const std::exception&) {
+        // A settings file that cannot be used leaves the window as it is.
+    }
+}
+
+void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
+                  const QString& executablePath) {
+    const QString path = SettingsFilePath(executablePath);
+    if (!QFileInfo::exists(path)) return;
+    std::optional<Exception> stepFailure;
+    try {
+        UpdateDocument(document, path, form, columns);
+    } catch (const Exception& failure) {
+        stepFailure = failure;
+    }
+    // The document is written in whatever state the steps left it; one that
+    // could not be read is not written, so the file stays as it was.
+    const bool readable = document.IsActive() && document.Path() == path;
+    if (!stepFailure) {
+        if (readable) document.Write();
+        return;
+    }
+    try {
+        if (readable) document.Write();
+    } catch (const Exception&) {
+        // The step's failure is the one that tells what went wrong.
+    }
+    throw *stepFailure;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The settings file: the main window's placement, its list's column widths
+// and the histories of its combo boxes, kept in an XML file beside the
+// executable (its path with ".XML" for its extension).
+//
+//   <Tolvane Path="/usr/bin/tolvane"><Settings><Left>120</Left><Top>80</Top>
+//   <FWidth>570</FWidth><FHeight>300</FHeight><State>0</State><Col0>75</Col0>...
+//   <Col4>125</Col4></Settings><Values><cbxHost>127.0.0.1,192.168.1.20</cbxHost>
+//   <cbxCommunity>tarnel</cbxCommunity><cbxOID>...</cbxOID></Values></Tolvane>
+//
+// One run of tags, UTF-8, no declaration. Left, Top, FWidth and FHeight are
+// the outer frame; State is 0 normal, 1 minimized, 2 maximized. A history is
+// JoinDelimited of the box's items with comma, worked on as UTF-8 bytes.
+// The file holds community strings, so it is created and always rewritten
+// readable and writable by its owner alone (0600), and every write replaces
+// it whole (see FileWrite.h).
+//
+// The window owns one TSettingsDocument from the load to the close. Its
+// handlers call:
+//   LoadSettings(FSettings, this, ListView1->header(),
+//                QCoreApplication::applicationFilePath());
+//   SaveSettings(FSettings, this, ListView1->header(),
+//                QCoreApplication::applicationFilePath());
+//
+// Components are the form's descendants in QObject::children() order, walked
+// depth first; that is their creation order as long as none is re-parented
+// or restacked (raise(), lower(), stackUnder() move a widget among its
+// siblings). Loading matches a "Values" child to the first component whose
+// objectName equals its name ignoring case; saving writes one child per
+// component whose class is exactly QComboBox.
+
+#include <QDomDocument>
+#include <QString>
+
+class QHeaderView;
+class QWidget;
+
+// The XML document that stays open from the load to the save.
+class TSettingsDocument {
+public:
+    // Reads and parses the file unless the document is already active on this
+    // path. A file that cannot be read or is not well-formed raises Exception
+    // and leaves the document inactive.
+    void Activate(const QString& path);
+    bool IsActive() const { return FActive; }
+    const QString& Path() const { return FPath; }
+    QDomDocument& Document() { return FDocument; }
+
+    // Writes the document to its path, owner-only, in one operation; raises
+    // EFCreateError when it cannot.
+    void Write() const;
+
+private:
+    QDomDocument FDocument;
+    QString FPath;
+    bool FActive = false;
+};
+
+// The executable's path with its extension replaced by ".XML", or ".XML"
+// appended when it has none.
+QString SettingsFilePath(const QString& executablePath);
+
+// Creates the file (a root "Tolvane" with the attribute Path) when it is
+// missing, then applies it to the form step by step. Any failure ends the
+// load silently; what was applied before it stays. Never raises.
+void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
+                  const QString& executablePath);
+
+// Does nothing when the file is missing. Otherwise replaces the root's
+// "Settings" and "Values" with the form's state of the moment, appended as
+// its last two children, and writes the document even when a step failed;
+// that failure is then raised. A document that cannot be read is not
+// written, and the file stays as it was.
+void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
+                  const QString& executablePath);

@@ -1,0 +1,58 @@
+#pragma once
+// The built-in directory of known objects: rows of an OID key (dotted decimal,
+// no instance) and a value "Module|descriptor", kept in the order they were
+// entered. Keys are unique and compared without regard to letter case.
+//
+// Every read goes through a keyed index; the row-by-row scan is kept beside it
+// so that tests and benchmarks can hold the two against each other.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TOIDListRow {
+    std::string Key;
+    std::string Value;
+};
+
+class TOIDList {
+public:
+    // Replaces the value of the row with this key in place, or appends a row.
+    void SetValue(std::string_view key, std::string_view value);
+
+    // The value under key, empty when no row has it. The view lives as long as
+    // the list is unchanged.
+    std::string_view Value(std::string_view key) const;
+    // The same answer found by comparing keys from the first row on.
+    std::string_view ValueByScan(std::string_view key) const;
+
+    size_t Count() const { return FRows.size(); }
+    const TOIDListRow& Row(size_t index) const { return FRows.at(index); }
+
+private:
+    // Open addressing over a power-of-two table kept at most half full, so a
+    // lookup is one hash and a probe or two, with no allocation.
+    struct TSlot {
+        uint32_t RowPlusOne = 0; // 0 marks an empty slot
+        uint32_t HashTag = 0;
+    };
+
+    size_t FindRow(std::string_view key, uint64_t hash) const;
+    void InsertIntoIndex(size_t row, uint64_t hash);
+    void GrowIndex();
+
+    std::vector<TOIDListRow> FRows;
+    std::vector<TSlot> FSlots;
+};
+
+// The 754 known objects, in their fixed order.
+TOIDList BuildOIDList();
+
+// nameOnly false: for OID "P.n" whose P is listed, P's value followed by ".n";
+// otherwise empty text. Only the last arc is ever taken off.
+// nameOnly true: the descriptor of OID when it is listed, otherwise OID itself.
+std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly);
+// The same results read by the row-by-row scan.
+std::string LookupOIDByScan(std::string_view oid, const TOIDList& list, bool nameOnly);

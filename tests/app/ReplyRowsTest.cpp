@@ -1,0 +1,271 @@
+#include "app/ReplyRows.h"
+
+#include "core/Exceptions.h"
+#include "snmp/SnmpClient.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TBinding {
+    std::string OID;
+    std::string Value;
+    int32_t Type;
+};
+
+const TOIDList& KnownObjects() {
+    static const TOIDList list = BuildOIDList();
+    return list;
+}
+
+TSnmpMessage Reply(const std::vector<TBinding>& bindings) {
+    TSnmpMessage reply(nullptr);
+    for (const TBinding& b : bindings)
+        reply.AddBinding(b.OID, b.Value, b.Type);
+    return reply;
+}
+
+TResultRows RowsOf(const std::vector<TBinding>& bindings, const TOIDList& list = KnownObjects()) {
+    TResultRows rows;
+    AddReplyRows(Reply(bindings), list, rows);
+    return rows;
+}
+
+TResultRow Row(std::string mib, std::string name, std::string oid, std::string type,
+               std::string value) {
+    return {std::move(mib), {std::move(name), std::move(oid), std::move(type), std::move(value)}};
+}
+
+std::string Octets(std::initializer_list<int> values) {
+    std::string text;
+    for (int v : values)
+        text.push_back(static_cast<char>(v));
+    return text;
+}
+
+// The naming steps exactly as the row builder is meant to take them: one full
+// lookup of the OID, then shorter and shorter identifiers, each read by the
+// row-by-row scan, and the cut-off arcs put back.
+std::string NameByStepwiseLookup(const std::string& oid) {
+    std::string s = LookupOIDByScan(oid, KnownObjects(), false);
+    if (!s.empty()) return s;
+    std::string t = oid;
+    do {
+        size_t dot = t.rfind('.');
+        t = dot == std::string::npos ? std::string() : t.substr(0, dot);
+        s = LookupOIDByScan(t, KnownObjects(), false);
+    } while (s.empty() && t.find('.') != std::string::npos);
+    if (s.empty()) return s;
+    return s.substr(0, s.rfind('.')) + oid.substr(t.rfind('.'));
+}
+
+} // namespace
+
+TEST(AddReplyRows, ShowsTheWorkedExamples) {
+    const TResultRows rows = RowsOf({
+        {"1.3.6.1.2.1.1.1.0", "Linux probe 6.1", 4},
+        {"1.3.6.1.2.1.2.2.1.3.2", "6", 2},
+        {"1.3.6.1.2.1.4.20.1.1.192.168.1.10", "192.168.1.10", 64},
+        {"1.3.6.1.2.1.25.3.2.1.2.1", "1.3.6.1.2.1.25.3.1.3", 6},
+        {"1.3.6.1.4.1.9.9.9", "5", 2},
+    });
+    const TResultRows expected = {
+        Row("RFC1213-MIB", "sysDescr.0", "1.3.6.1.2.1.1.1.0", "String", "Linux probe 6.1"),
+        Row("RFC1213-MIB", "ifType.2", "1.3.6.1.2.1.2.2.1.3.2", "Integer", "ethernet-csmacd(6)"),
+        Row("RFC1213-MIB", "ipAdEntAddr.192.168.1.10", "1.3.6.1.2.1.4.20.1.1.192.168.1.10",
+            "IpAddress", "192.168.1.10"),
+        Row("RFC1514-MIB", "hrDeviceType.1", "1.3.6.1.2.1.25.3.2.1.2.1", "OID",
+            "hrDeviceProcessor"),
+        Row("", "", "1.3.6.1.4.1.9.9.9", "Integer", "5"),
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(AddReplyRows, NamesByTheLongestListedProperPrefix) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        // A listed column without instance is named after its parent.
+        {"1.3.6.1.2.1.2.2.1.1", "RFC1213-MIB", "ifEntry.1"},
+        {"1.3.6.1.2.1.1.1", "", ""},
+        {"1.3.6.1.2.1.4.20.1.1.10.1.2.3", "RFC1213-MIB", "ipAdEntAddr.10.1.2.3"},
+        {"1.3.6.1.2.1.25.4.2.1.2.4711", "RFC1514-MIB", "hrSWRunName.4711"},
+        {"1.3.6.1.2.1.4.21.1.1.0.0.0.0", "RFC1213-MIB", "ipRouteDest.0.0.0.0"},
+        {"1.3.6.1.4.1.311.1.7.3.1.5.0", "Http Server-MIB", "totalFilesSent.0"},
+        {"1.3.6.1.3.79.1.1.1.1.6.1.4.17", "RADIUS-AUTH-SERVER-MIB",
+         "radiusAuthServAccessRequests.17"},
+        // Deeper than any column: the nearest listed ancestor still names it.
+        {"1.3.6.1.4.1.77.1.2.99.1", "LanMgr-MIB", "server.99.1"},
+        {"1.3.6.1.2.1.1.1.", "RFC1213-MIB", "sysDescr."},
+        {"1.3.6.1.2.1.1.1..", "RFC1213-MIB", "sysDescr.."},
+        {"1.3.6.1.2.1.99.1", "", ""},
+        {"1", "", ""},
+        {"", "", ""},
+        {".", "", ""},
+    };
+    for (const auto& [oid, mib, name] : cases) {
+        const TResultRows rows = RowsOf({{oid, "x", 4}});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].Caption, mib) << oid;
+        EXPECT_EQ(rows[0].SubItems.at(0), name) << oid;
+        EXPECT_EQ(rows[0].SubItems.at(1), oid);
+    }
+}
+
+TEST(AddReplyRows, NamesAsTheStepwiseLookupDoesAndIndexEqualsScan) {
+    std::vector<TBinding> bindings;
+    const TOIDList& list = KnownObjects();
+    for (size_t i = 0; i < list.Count(); ++i) {
+        const std::string& key = list.Row(i).Key;
+        for (const char* tail : {"", ".0", ".3", ".192.168.1.10", ".1.2.3.4.5.6.7", "."})
+            bindings.push_back({key + tail, "7", 4});
+        bindings.push_back({key.substr(0, key.rfind('.')), "7", 4});
+    }
+    bindings.push_back({"1.3.6.1.4.1.9.9.9.1", "7", 4});
+    TResultRows indexed, scanned;
+    const TSnmpMessage reply = Reply(bindings);
+    AddReplyRows(reply, list, indexed);
+    AddReplyRowsByScan(reply, list, scanned);
+    ASSERT_EQ(indexed.size(), bindings.size());
+    EXPECT_TRUE(indexed == scanned);
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const std::string expected = NameByStepwiseLookup(bindings[i].OID);
+        const TResultRow& row = indexed[i];
+        const std::string shown = row.Caption.empty() && row.SubItems[0].empty()
+                                      ? std::string()
+                                      : row.Caption + "|" + row.SubItems[0];
+        ASSERT_EQ(shown, expected) << bindings[i].OID;
+    }
+}
+
+TEST(AddReplyRows, ShowsOIDValuesByNameOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.3.6.1.2.1.25.2.1.4", "hrStorageFixedDisk"},
+        {"1.3.6.1.2.1.25.3.1.7", "1.3.6.1.2.1.25.3.1.7"},
+        {"1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.2.0"},
+        {"1.3.6.1.4.1.8072.3.2.10", "1.3.6.1.4.1.8072.3.2.10"},
+        {"0.0", "0.0"},
+    };
+    for (const auto& [value, shown] : cases) {
+        // The name would pick a number decoder; an OID value never reaches it.
+        const TResultRows rows = RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", value, 6}});
+        EXPECT_EQ(rows.at(0),
+                  Row("RFC1213-MIB", "ifType.1", "1.3.6.1.2.1.2.2.1.3.1", "OID", shown));
+    }
+}
+
+TEST(AddReplyRows, DecodesByTheFirstMatchingRowOfTheName) {
+    const std::string mac = Octets({0x00, 0x0C, 0x29, 0x00, 0xCD, 0xEF});
+    const std::string date8 = Octets({0x07, 0xE8, 0x03, 0x0F, 0x0D, 0x2D, 0x1E, 0x00});
+    const std::string date11 = date8 + Octets({'+', 0x01, 0x00});
+    const std::tuple<const char*, int32_t, std::string, const char*> cases[] = {
+        {"1.3.6.1.2.1.4.21.1.9.10.0.0.0", 2, "9", "is-is(9)"},
+        {"1.3.6.1.2.1.4.1.0", 2, "2", "not-forwarding(2)"},
+        {"1.3.6.1.2.1.4.21.1.8.10.0.0.0", 2, "4", "indirect(4)"},
+        {"1.3.6.1.2.1.6.1.0", 2, "4", "vanj(4)"},
+        {"1.3.6.1.2.1.11.30.0", 2, "1", "enabled(1)"},
+        {"1.3.6.1.2.1.25.3.7.1.3.1.1", 4, Octets({0x00, 0x80, 0x01}), "00:80:01"},
+        {"1.3.6.1.2.1.2.2.1.6.3", 4, mac, "00:0C:29:00:CD:EF"},
+        {"1.3.6.1.2.1.4.22.1.2.2.10.0.0.1", 4, mac, "00:0C:29:00:CD:EF"},
+        // Not an octet string: the default, which drops zero octets.
+        {"1.3.6.1.2.1.2.2.1.6.3", 64, Octets({0x01, 0x00, 0x02}), "\x01\x02"},
+        {"1.3.6.1.2.1.25.1.2.0", 4, date8, "2024-03-15 13:45.30"},
+        {"1.3.6.1.2.1.25.1.2.0", 4, date11, "2024-03-15 13:45.30 +01:00"},
+        {"1.3.6.1.2.1.25.6.3.1.5.1", 4, date8, "2024-03-15 13:45.30"},
+        // A date of another length still shows, and the Walk goes on.
+        {"1.3.6.1.2.1.25.1.2.0", 4, Octets({0x07, 0xE8, 0x03}), "07:E8:03"},
+        {"1.3.6.1.2.1.25.1.2.0", 4, "", ""},
+        {"1.3.6.1.2.1.25.1.2.0", 67, "12345", "12345"},
+        {"1.3.6.1.4.1.77.1.1.3.0", 4, Octets({0x74, 0x00, 0x01}), "74:00:01"},
+        {"1.3.6.1.3.59.1.1.1.1.4.1", 2, "2", "version2(2)"},
+        {"1.3.6.1.2.1.43.8.2.1.3.1.1", 2, "4", "micrometers(4)"},
+        {"1.3.6.1.2.1.43.9.2.1.13.1.1", 2, "5", "notPresent(5)"},
+        {"1.3.6.1.2.1.43.13.4.1.3.1.1", 2, "3", "tenThousandthsOfInches(3)"},
+        {"1.3.6.1.2.1.43.10.2.1.8.1.1", 2, "1", "1"},
+        {"1.3.6.1.2.1.43.18.1.1.7.1.1", 2, "31", "subunitRecoverableStorageError31)"},
+        // The test is "starts with", so the group's index column decodes too.
+        {"1.3.6.1.2.1.43.18.1.1.5.1.1", 2, "3", "hostResourcesMIBStorageTable(3)"},
+        {"1.3.6.1.4.1.77.1.2.20.1.7.9", 2, "10", "nt-3-1(10)"},
+        {"1.3.6.1.4.1.77.1.3.8.1.3.1", 2, "6", "use-reconnecting(6)"},
+        // A type the names do not know still goes through the dispatch.
+        {"1.3.6.1.2.1.2.2.1.3.1", 68, "24", "softwareLoopback(24)"},
+        {"1.3.6.1.2.1.1.3.0", 67, "123456", "123456"},
+        {"1.3.6.1.2.1.1.5.0", 4, std::string("ho\0st\0", 6), "host"},
+    };
+    for (const auto& [oid, type, value, shown] : cases) {
+        const TResultRows rows = RowsOf({{oid, value, type}});
+        ASSERT_EQ(rows.at(0).SubItems.size(), 4u) << oid;
+        EXPECT_EQ(rows[0].SubItems[3], shown) << oid << " type " << type;
+    }
+}
+
+TEST(AddReplyRows, TestsNamesCaseSensitivelyAndInTableOrder) {
+    TOIDList list;
+    list.SetValue("1.1", "X|iftypeLower");
+    list.SetValue("1.2", "X|myPhysAddressCopy");
+    list.SetValue("1.3", "X|hrPartitionIDDate");
+    list.SetValue("1.4", "X|ifTypeDate");
+    list.SetValue("1.5", "X|physaddress");
+    list.SetValue("1.6", "X|lastDateOfUse");
+    const std::string date8 = Octets({0x07, 0xE8, 0x03, 0x0F, 0x0D, 0x2D, 0x1E, 0x00});
+    const TResultRows rows = RowsOf({{"1.1.1", "6", 2},
+                                     {"1.2.1", "\x0A\x0B", 4},
+                                     {"1.3.1", date8, 4},
+                                     {"1.5.1", std::string("a\0b", 3), 4},
+                                     {"1.6.1", date8, 4}},
+                                    list);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].SubItems[3], "6");
+    EXPECT_EQ(rows[1].SubItems[3], "0A:0B");
+    EXPECT_EQ(rows[2].SubItems[3], "07:E8:03:0F:0D:2D:1E:00");
+    EXPECT_EQ(rows[3].SubItems[3], "ab");
+    EXPECT_EQ(rows[4].SubItems[3], "2024-03-15 13:45.30");
+    // ifType comes before Date: the octets go to the number decoder and fail.
+    EXPECT_THROW(RowsOf({{"1.4.1", date8, 4}}, list), EConvertError);
+}
+
+TEST(AddReplyRows, StopsAtAValueANumberRowCannotRead) {
+    const TSnmpMessage reply = Reply({
+        {"1.3.6.1.2.1.1.5.0", "host", 4},
+        {"1.3.6.1.2.1.2.2.1.3.1", "4294967295", 66},
+        {"1.3.6.1.2.1.2.2.1.3.2", "6", 2},
+    });
+    TResultRows rows;
+    try {
+        AddReplyRows(reply, KnownObjects(), rows);
+        FAIL() << "no failure";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'4294967295' is not a valid integer value");
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], Row("RFC1213-MIB", "sysName.0", "1.3.6.1.2.1.1.5.0", "String", "host"));
+    const TResultRow partial = {"RFC1213-MIB", {"ifType.1", "1.3.6.1.2.1.2.2.1.3.1", "Gauge"}};
+    EXPECT_EQ(rows[1], partial);
+}
+
+TEST(AddReplyRows, NumberRowsRefuseTextsThatAreNotNumbers) {
+    for (const char* value : {"", "ethernet", "2147483648", "-2147483649", "6 6"}) {
+        try {
+            RowsOf({{"1.3.6.1.2.1.43.18.1.1.7.1.1", value, 4}});
+            ADD_FAILURE() << "no failure for '" << value << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(value) + "' is not a valid integer value");
+        }
+    }
+    EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", "-2147483648", 2}}).at(0).SubItems[3],
+              "-2147483648");
+}
+
+TEST(AddReplyRows, AppendsWithoutClearing) {
+    TResultRows rows;
+    AddReplyRows(Reply({}), KnownObjects(), rows);
+    EXPECT_TRUE(rows.empty());
+    AddReplyRows(Reply({{"1.3.6.1.2.1.1.3.0", "42", 67}}), KnownObjects(), rows);
+    AddReplyRows(Reply({}), KnownObjects(), rows);
+    AddReplyRows(Reply({{"1.3.6.1.2.1.1.7.0", "72", 2}, {"1.3.6.1.2.1.1.1.0", "d", 4}}),
+                 KnownObjects(), rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], Row("RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "42"));
+    EXPECT_EQ(rows[1].SubItems[0], "sysServices.0");
+    EXPECT_EQ(rows[2].SubItems[0], "sysDescr.0");
+}

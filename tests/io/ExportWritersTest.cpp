@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+#include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+#include "core/Exceptions.h"
+#include "io/ExportWriters.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const TColumnCaptions Captions = {"MIB", "Name", "OID", "Type", "Value"};
+
+// Quotes, a comma, spaces, a tab, the three HTML characters, UTF-8 text and
+// octets that are no text at all.
+const TResultRows SmallList = {
+    {"A B", {"x", "1.3", "Integer", "say \"hi\""}},
+    {"RFC1213-MIB", {"tab\there", "1.3.6.1.2.1.1.1.0", "OctetString", "Hardware: x86"}},
+    {"Caf\xc3\xa9", {"a,b", "1.2", "<b>x&y</b>", "\xff\x01"}},
+};
+
+const std::string HtmlHead =
+    "<html>\r\n<head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
+    "<title>New Page 1</title>\r\n</head>\r\n<body>\r\n"
+    "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: collapse\" "
+    "bordercolor=\"#111111\" width=\"100%\">\r\n"
+    "<tr>\r\n<th>MIB</th>\r\n<th>Name</th>\r\n<th>OID</th>\r\n<th>Type</th>\r\n<th>Value</th>\r\n"
+    "</tr>\r\n";
+const std::string HtmlTail = "</table>\r\n</body>\r\n</html>\r\n";
+
+std::string HtmlRow(const std::vector<std::string>& cells) {
+    std::string row = "<tr>\r\n";
+    for (const std::string& cell : cells) row += "<td>\r\n" + cell + "\r\n</td>\r\n";
+    return row + "</tr>\r\n";
+}
+
+const std::string XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Rows>\r\n"
+                            "<Columns><Column>MIB</Column><Column>Name</Column><Column>OID</Column>"
+                            "<Column>Type</Column><Column>Value</Column></Columns>\r\n";
+
+} // namespace
+
+TEST(ExportWriters, EmptyListInEveryForm) {
+    EXPECT_EQ(BuildDelimitedText(Captions, {}, ','), "MIB,Name,OID,Type,Value\r\n");
+    EXPECT_EQ(BuildDelimitedText(Captions, {}, '\t'), "MIB\tName\tOID\tType\tValue\r\n");
+    EXPECT_EQ(BuildHtmlPage(Captions, {}), HtmlHead + HtmlTail);
+    EXPECT_EQ(BuildXmlDocument(Captions, {}), XmlHead + "</Rows>\r\n");
+    EXPECT_EQ(BuildDelimitedText({}, {}, ','), "\r\n");
+}
+
+TEST(ExportWriters, SmallListInEveryForm) {
+    EXPECT_EQ(BuildDelimitedText(Captions, SmallList, ','),
+              "MIB,Name,OID,Type,Value\r\n"
+              "A B,x,1.3,Integer,\"say \"\"hi\"\"\"\r\n"
+              "RFC1213-MIB,\"tab\there\",1.3.6.1.2.1.1.1.0,OctetString,\"Hardware: x86\"\r\n"
+              "Caf\xc3\xa9,\"a,b\",1.2,<b>x&y</b>,\"\xff\x01\"\r\n");
+    EXPECT_EQ(BuildDelimitedText(Captions, SmallList, '\t'),
+              "MIB\tName\tOID\tType\tValue\r\n"
+              "A B\tx\t1.3\tInteger\t\"say \"\"hi\"\"\"\r\n"
+              "RFC1213-MIB\t\"tab\there\"\t1.3.6.1.2.1.1.1.0\tOctetString\t\"Hardware: x86\"\r\n"
+              "Caf\xc3\xa9\ta,b\t1.2\t<b>x&y</b>\t\"\xff\x01\"\r\n");
+    EXPECT_EQ(BuildHtmlPage(Captions, SmallList),
+              HtmlHead + HtmlRow({"A B", "x", "1.3", "Integer", "say \"hi\""}) +
+                  HtmlRow({"RFC1213-MIB", "tab\there", "1.3.6.1.2.1.1.1.0", "OctetString",
+                           "Hardware: x86"}) +
+                  HtmlRow({"Caf\xc3\xa9", "a,b", "1.2", "&lt;b&gt;x&amp;y&lt;/b&gt;", "\xff\x01"}) +
+                  HtmlTail);
+    EXPECT_EQ(BuildXmlDocument(Captions, SmallList),
+              XmlHead +
+                  "<Row><Cell column=\"MIB\">A B</Cell><Cell column=\"Name\">x</Cell>"
+                  "<Cell column=\"OID\">1.3</Cell><Cell column=\"Type\">Integer</Cell>"
+                  "<Cell column=\"Value\">say &quot;hi&quot;</Cell></Row>\r\n"
+                  "<Row><Cell column=\"MIB\">RFC1213-MIB</Cell><Cell column=\"Name\">tab&#9;here</Cell>"
+                  "<Cell column=\"OID\">1.3.6.1.2.1.1.1.0</Cell><Cell column=\"Type\">OctetString</Cell>"
+                  "<Cell column=\"Value\">Hardware: x86</Cell></Row>\r\n"
+                  "<Row><Cell column=\"MIB\">Caf\xc3\xa9</Cell><Cell column=\"Name\">a,b</Cell>"
+                  "<Cell column=\"OID\">1.2</Cell><Cell column=\"Type\">&lt;b&gt;x&amp;y&lt;/b&gt;</Cell>"
+                  "<Cell column=\"Value\" encoding=\"hex\">ff01</Cell></Row>\r\n"
+                  "</Rows>\r\n");
+}
+
+TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
+    const TResultRows partial = {{"P", {"only"}}, {"Q", {}}};
+    EXPECT_EQ(BuildDelimitedText(Captions, partial, ','), "MIB,Name,OID,Type,Value\r\nP,only\r\nQ,\r\n");
+    EXPECT_EQ(BuildXmlDocument(Captions, partial),
+              XmlHead + "<Row><Cell column=\"MIB\">P</Cell><Cell column=\"Name\">only</Cell></Row>\r\n"
+                        "<Row><Cell column=\"MIB\">Q</Cell></Row>\r\n</Rows>\r\n");
+    struct Case {
+        TResultRows rows;
+        const char* message;
+    } cases[] = {
+        {{{"P", {"only"}}}, "List index out of bounds (1)"},
+        {{{"Q", {}}}, "List index out of bounds (0)"},
+        {{SmallList[0], {"R", {"a", "b", "c"}}}, "List index out of bounds (3)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            BuildHtmlPage(Captions, c.rows);
+            ADD_FAILURE() << "no failure for " << c.message;
+        } catch (const EListError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // Without columns no row is written, so nothing is missing either.
+    EXPECT_EQ(BuildHtmlPage({}, partial),
+              HtmlHead.substr(0, HtmlHead.find("<th>")) + "</tr>\r\n" + HtmlTail);
+}
+
+namespace {
+
+std::string RandomText(std::mt19937& random) {
+    static const std::string alphabet = "aZ9 ,;\"'&<>\t\r\n\x01\x0b\x1f\x7f\xc3\xa9\xe2\x82\xac\xef\xbf\xbf\xed\xa0\x80\xff"s + '\0';
+    std::string text(std::uniform_int_distribution<size_t>(0, 8)(random), ' ');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    return text;
+}
+
+std::string Unhex(const QString& hex) { return QByteArray::fromHex(hex.toLatin1()).toStdString(); }
+
+// Reads an element's text back into octets, undoing the hexadecimal form.
+std::string CellOctets(QXmlStreamReader& reader) {
+    const bool hex = reader.attributes().value(QStringLiteral("encoding")) == QStringLiteral("hex");
+    const QString text = reader.readElementText();
+    return hex ? Unhex(text) : text.toStdString();
+}
+
+std::string ColumnOctets(const QXmlStreamAttributes& attributes) {
+    const QString column = attributes.value(QStringLiteral("column")).toString();
+    return attributes.value(QStringLiteral("columnEncoding")) == QStringLiteral("hex") ? Unhex(column)
+                                                                                      : column.toStdString();
+}
+
+struct TReadBack {
+    TColumnCaptions Captions;
+    TResultRows Rows;
+    std::vector<std::vector<std::string>> CellColumns;
+};
+
+TReadBack ParseXmlExport(const std::string& bytes) {
+    TReadBack back;
+    QXmlStreamReader reader(QByteArray::fromStdString(bytes));
+    QString encoding;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartDocument()) encoding = reader.documentEncoding().toString();
+        if (!reader.isStartElement()) continue;
+        const QStringView name = reader.name();
+        if (name == QStringLiteral("Column")) {
+            back.Captions.push_back(CellOctets(reader));
+        } else if (name == QStringLiteral("Row")) {
+            back.Rows.emplace_back();
+            back.CellColumns.emplace_back();
+        } else if (name == QStringLiteral("Cell")) {
+            back.CellColumns.back().push_back(ColumnOctets(reader.attributes()));
+            std::string text = CellOctets(reader);
+            if (back.CellColumns.back().size() == 1)
+                back.Rows.back().Caption = std::move(text);
+            else
+                back.Rows.back().SubItems.push_back(std::move(text));
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line "
+                                    << reader.lineNumber() << " in " << testing::PrintToString(bytes);
+    EXPECT_EQ(encoding, QStringLiteral("UTF-8"));
+    return back;
+}
+
+} // namespace
+
+TEST(ExportWriters, XmlFormParsesBackToEveryOctet) {
+    std::mt19937 random(1222);
+    for (int round = 0; round < 300; ++round) {
+        TColumnCaptions captions(std::uniform_int_distribution<size_t>(0, 5)(random));
+        for (std::string& caption : captions) caption = RandomText(random);
+        TResultRows rows(std::uniform_int_distribution<size_t>(0, 4)(random));
+        for (TResultRow& row : rows) {
+            row.Caption = RandomText(random);
+            row.SubItems.resize(std::uniform_int_distribution<size_t>(0, 5)(random));
+            for (std::string& text : row.SubItems) text = RandomText(random);
+        }
+        const TReadBack back = ParseXmlExport(BuildXmlDocument(captions, rows));
+        ASSERT_EQ(back.Captions, captions);
+        ASSERT_EQ(back.Rows, rows);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t cell = 0; cell < back.CellColumns[r].size(); ++cell)
+                ASSERT_EQ(back.CellColumns[r][cell], cell < captions.size() ? captions[cell] : "");
+    }
+}
+
+TEST(ExportRowsToFile, ExtensionChoosesTheForm) {
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"rows.csv", BuildDelimitedText(Captions, SmallList, ',')},
+        {"rows.Csv", BuildDelimitedText(Captions, SmallList, ',')},
+        {"rows.CSV", BuildDelimitedText(Captions, SmallList, ',')},
+        {"rows.txt", BuildDelimitedText(Captions, SmallList, '\t')},
+        {"rows.tXt", BuildDelimitedText(Captions, SmallList, '\t')},
+        {"rows.htm", BuildHtmlPage(Captions, SmallList)},
+        {"a.b.HTM", BuildHtmlPage(Captions, SmallList)},
+        {"rows.xml", BuildXmlDocument(Captions, SmallList)},
+        {"rows.XML", BuildXmlDocument(Captions, SmallList)},
+    };
+    for (const auto& c : cases) {
+        TTempFolder folder;
+        ExportRowsToFile(Captions, SmallList, folder / c.name);
+        EXPECT_EQ(ReadFileBytes(folder / c.name), c.expected) << c.name;
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{c.name}) << c.name;
+    }
+}
+
+TEST(ExportRowsToFile, OtherExtensionsEndSilentlyAndWriteNothing) {
+    for (const char* name : {"rows.html", "rows", "rows.text", "rows.", "rows.csv.bak", "dir.csv/rows",
+                             "rows.c\xc5\x9bv"}) {
+        TTempFolder folder;
+        std::filesystem::create_directory(folder / "dir.csv");
+        try {
+            ExportRowsToFile(Captions, SmallList, folder / name);
+            ADD_FAILURE() << "no failure for " << name;
+        } catch (const EAbort& e) {
+            EXPECT_STREQ(e.what(), "Invalid file extension selected.");
+        }
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"dir.csv"}) << name;
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "dir.csv")) << name;
+    }
+}
+
+TEST(ExportRowsToFile, FileThatCannotBeCreatedNamesTheReason) {
+    TTempFolder folder;
+    std::filesystem::create_directory(folder / "taken.csv");
+    struct Case {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {folder / "taken.csv", "Is a directory"},
+        {folder / "missing/rows.csv", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ExportRowsToFile(Captions, SmallList, c.name);
+            ADD_FAILURE() << "no failure for " << c.name;
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file \"" + c.name + "\". " + c.reason);
+        }
+    }
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"taken.csv"});
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.csv"));
+}
+
+TEST(ExportRowsToFile, ReplacesAFileWholeKeepingItsModeAndLeavesItOnFailure) {
+    TTempFolder folder;
+    const std::string page = folder / "rows.htm";
+    WriteFileBytes(page, "previous page\n");
+    ::chmod(page.c_str(), 0640);
+    // The HTML writer fails on a short row before anything reaches the disk.
+    EXPECT_THROW(ExportRowsToFile(Captions, {{"P", {"only"}}}, page), EListError);
+    EXPECT_EQ(ReadFileBytes(page), "previous page\n");
+    ExportRowsToFile(Captions, SmallList, page);
+    EXPECT_EQ(ReadFileBytes(page), BuildHtmlPage(Captions, SmallList));
+    EXPECT_EQ(FileMode(page), 0640u);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"rows.htm"});
+
+    const mode_t mask = ::umask(022);
+    ExportRowsToFile(Captions, SmallList, folder / "new.csv");
+    ::umask(mask);
+    EXPECT_EQ(FileMode(folder / "new.csv"), 0644u);
+}
+
+namespace {
+
+// A private mount namespace of the calling process (a forked test child):
+// root needs none of its own, anyone else maps itself to root of a new user
+// namespace first.
+bool EnterPrivateMountNamespace() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) return false;
+    } else {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        WriteFileBytes("/proc/self/setgroups", "deny");
+        WriteFileBytes("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        WriteFileBytes("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::_Exit(1);
+}
+
+// Runs in the test's child: a file on a tmpfs that is then made read-only
+// must stay as it was, and the failure must say why.
+[[noreturn]] void ExportOntoReadOnlyMount(const std::string& mountPoint) {
+    if (!EnterPrivateMountNamespace()) std::_Exit(77);
+    if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0) std::_Exit(77);
+    const std::string file = mountPoint + "/rows.csv";
+    WriteFileBytes(file, "previous\r\n");
+    if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        std::_Exit(77);
+    for (const std::string& name : {file, mountPoint + "/new.csv"}) {
+        try {
+            ExportRowsToFile(Captions, SmallList, name);
+            Fail("no failure for " + name);
+        } catch (const EFCreateError& e) {
+            if (e.Message() != "Cannot create file \"" + name + "\". Read-only file system")
+                Fail(e.Message());
+        }
+    }
+    if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
+    if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.csv"}) Fail("a file was left behind");
+    std::_Exit(0);
+}
+
+} // namespace
+
+TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
+    TTempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ExportOntoReadOnlyMount(folder.Path());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(CopyRowsText, SelectedRowsInListOrder) {
+    const TResultRows rows = {SmallList[0], SmallList[1], {"P", {"only"}}};
+    EXPECT_EQ(CopyRowsText(rows, {true, false, true}),
+              "A B,x,1.3,Integer,\"say \"\"hi\"\"\"\r\nP,only\r\n");
+    EXPECT_EQ(CopyRowsText(rows, {false, true}),
+              "RFC1213-MIB,\"tab\there\",1.3.6.1.2.1.1.1.0,OctetString,\"Hardware: x86\"\r\n");
+    EXPECT_EQ(CopyRowsText(rows, {false, false, false}), "");
+    EXPECT_EQ(CopyRowsText(rows, {}), "");
+    EXPECT_EQ(CopyRowsText({}, {}), "");
+}

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "TempFolder.h"
+#include "core/Exceptions.h"
+#include "io/Settings.h"
+
+namespace {
+
+const QStringList DefaultTexts = {"127.0.0.1", "tarnel", "1.3.6.1.2.1.1.1.0"};
+const QList<int> DefaultWidths = {75, 75, 150, 100, 125};
+const QRect DefaultPlacement(0, 0, 562, 263);
+
+// The main window's parts that the settings file touches, without the rest:
+// the combo boxes in their creation order inside a panel, then the list.
+struct TStandInWindow {
+    QWidget Form;
+    QWidget* Panel1 = new QWidget(&Form);
+    QComboBox* cbxHost = NewComboBox("cbxHost", DefaultTexts[0]);
+    QComboBox* cbxCommunity = NewComboBox("cbxCommunity", DefaultTexts[1]);
+    QComboBox* cbxOID = NewComboBox("cbxOID", DefaultTexts[2]);
+    QTreeView* ListView1 = new QTreeView(&Form);
+    QStandardItemModel Model{0, 5};
+    QRect InitialFrame;
+
+    TStandInWindow() {
+        Panel1->setObjectName("Panel1");
+        ListView1->setObjectName("ListView1");
+        ListView1->setModel(&Model);
+        ListView1->header()->setStretchLastSection(false);
+        for (int column = 0; column < DefaultWidths.size(); ++column)
+            ListView1->header()->resizeSection(column, DefaultWidths[column]);
+        auto* layout = new QVBoxLayout(&Form);
+        layout->addWidget(Panel1);
+        layout->addWidget(ListView1);
+        Form.setGeometry(DefaultPlacement);
+        // Shown, as the window is when it loads; the platform may add a frame.
+        Form.show();
+        InitialFrame = Form.frameGeometry();
+    }
+
+    // Moves and sizes the outer frame, as the settings file counts it.
+    void SetFrame(const QRect& frame) {
+        Form.move(frame.topLeft());
+        Form.resize(frame.size() - (Form.frameGeometry().size() - Form.size()));
+    }
+
+    QComboBox* NewComboBox(const char* name, const QString& text) {
+        auto* box = new QComboBox(Panel1);
+        box->setObjectName(name);
+        box->setEditable(true);
+        box->setEditText(text);
+        return box;
+    }
+
+    QHeaderView* Columns() const { return ListView1->header(); }
+    QList<int> ColumnWidths() const {
+        QList<int> widths;
+        for (int column = 0; column < Columns()->count(); ++column)
+            widths.append(Columns()->sectionSize(column));
+        return widths;
+    }
+    QStringList Texts() const {
+        return {cbxHost->currentText(), cbxCommunity->currentText(), cbxOID->currentText()};
+    }
+};
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+    return items;
+}
+
+// A program folder with a non-ASCII name; the settings file lives beside the
+// executable.
+class SettingsFile : public testing::Test {
+protected:
+    TTempFolder Folder;
+    QString ExecutablePath;
+    std::string FilePath;
+
+    void SetUp() override {
+        const std::string programFolder = Folder / "Gr\xc3\xbc\xc3\x9f" "e bin";
+        std::filesystem::create_directory(programFolder);
+        ExecutablePath = QString::fromStdString(programFolder + "/tolvane");
+        FilePath = programFolder + "/tolvane.XML";
+    }
+
+    std::string PathAttribute() const { return ExecutablePath.toHtmlEscaped().toStdString(); }
+
+    void Load(TStandInWindow& window, TSettingsDocument& document) {
+        LoadSettings(document, &window.Form, window.Columns(), ExecutablePath);
+    }
+    void Save(TStandInWindow& window, TSettingsDocument& document) {
+        SaveSettings(document, &window.Form, window.Columns(), ExecutablePath);
+    }
+    // A window started, loaded and left as the load made it.
+    std::unique_ptr<TStandInWindow> Start(TSettingsDocument& document) {
+        auto window = std::make_unique<TStandInWindow>();
+        Load(*window, document);
+        return window;
+    }
+    std::unique_ptr<TStandInWindow> StartOn(const std::string& content) {
+        WriteFileBytes(FilePath, content);
+        TSettingsDocument document;
+        return Start(document);
+    }
+};
+
+void ExpectDefaults(const TStandInWindow& window) {
+    EXPECT_EQ(window.Form.frameGeometry(), window.InitialFrame);
+    EXPECT_EQ(window.Form.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window.ColumnWidths(), DefaultWidths);
+    EXPECT_EQ(window.Texts(), DefaultTexts);
+    EXPECT_EQ(window.cbxHost->count() + window.cbxCommunity->count() + window.cbxOID->count(), 0);
+}
+
+} // namespace
+
+TEST(SettingsFilePath, ReplacesOrAppendsTheExtension) {
+    struct Case {
+        const char* executable;
+        const char* file;
+    } cases[] = {
+        {"/opt/tolvane/tolvane", "/opt/tolvane/tolvane.XML"},
+        {"/opt/tolvane/tolvane.bin", "/opt/tolvane/tolvane.XML"},
+        {"/opt/t.d/tolvane", "/opt/t.d/tolvane.XML"},
+        {"/opt/t/tolvane.1.2", "/opt/t/tolvane.1.XML"},
+        {"tolvane", "tolvane.XML"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SettingsFilePath(c.executable), c.file) << c.executable;
+}
+
+TEST_F(SettingsFile, FirstStartCreatesTheOwnerOnlyRoot) {
+    TSettingsDocument document;
+    auto window = Start(document);
+    EXPECT_EQ(ReadFileBytes(FilePath), "<Tolvane Path=\"" + PathAttribute() + "\"/>");
+    EXPECT_EQ(FileMode(FilePath), 0600u);
+    ExpectDefaults(*window);
+
+    QDomDocument reread;
+    ASSERT_TRUE(reread.setContent(QByteArray::fromStdString(ReadFileBytes(FilePath))));
+    EXPECT_EQ(reread.documentElement().attribute("Path"), ExecutablePath);
+}
+
+TEST_F(SettingsFile, CloseWritesTheTreeAndTheNextStartRestoresIt) {
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        window->SetFrame(QRect(120, 80, 570, 300));
+        ASSERT_EQ(window->Form.frameGeometry(), QRect(120, 80, 570, 300));
+        window->cbxHost->addItems({"127.0.0.1", "192.168.1.20"});
+        window->cbxCommunity->addItems({"tarnel"});
+        window->cbxOID->addItems({"1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.1.0"});
+        ::chmod(FilePath.c_str(), 0644);
+        Save(*window, document);
+    }
+    EXPECT_EQ(ReadFileBytes(FilePath),
+              "<Tolvane Path=\"" + PathAttribute() +
+                  "\"><Settings><Left>120</Left><Top>80</Top><FWidth>570</FWidth>"
+                  "<FHeight>300</FHeight><State>0</State><Col0>75</Col0><Col1>75</Col1>"
+                  "<Col2>150</Col2><Col3>100</Col3><Col4>125</Col4></Settings><Values>"
+                  "<cbxHost>127.0.0.1,192.168.1.20</cbxHost><cbxCommunity>tarnel</cbxCommunity>"
+                  "<cbxOID>1.3.6.1.2.1.1.5.0,1.3.6.1.2.1.1.1.0</cbxOID></Values></Tolvane>");
+    EXPECT_EQ(FileMode(FilePath), 0600u);
+
+    TSettingsDocument document;
+    auto window = Start(document);
+    EXPECT_EQ(window->Form.frameGeometry(), QRect(120, 80, 570, 300));
+    EXPECT_EQ(Items(window->cbxHost), QStringList({"127.0.0.1", "192.168.1.20"}));
+    EXPECT_EQ(window->Texts(), QStringList({"127.0.0.1", "tarnel", "1.3.6.1.2.1.1.5.0"}));
+}
+
+TEST_F(SettingsFile, PlacementWidthsAndAwkwardHistoriesComeBackWhole) {
+    const QStringList hosts = {"my host", "a,b", "say \"hi\"", "Gr\u00fc\u00dfe \u65e5\u672c", "",
+                               " lead", "tab\there", "a\x01" "b"};
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        window->SetFrame(QRect(-30, 40, 333, 222));
+        const QList<int> widths = {30, 40, 50, 60, 70};
+        for (int column = 0; column < widths.size(); ++column)
+            window->Columns()->resizeSection(column, widths[column]);
+        window->cbxHost->addItems(hosts);
+        window->cbxOID->addItems({"1.3.6.1.2.1.1.5.0"});
+        Save(*window, document);
+        // A second save from the same document changes nothing.
+        const std::string first = ReadFileBytes(FilePath);
+        Save(*window, document);
+        EXPECT_EQ(ReadFileBytes(FilePath), first);
+    }
+    TSettingsDocument document;
+    auto window = Start(document);
+    EXPECT_EQ(window->Form.frameGeometry(), QRect(-30, 40, 333, 222));
+    EXPECT_EQ(window->ColumnWidths(), QList<int>({30, 40, 50, 60, 70}));
+    // XML has no place for U+0001, so that one character is left out.
+    QStringList expected = hosts;
+    expected.last() = "ab";
+    EXPECT_EQ(Items(window->cbxHost), expected);
+    EXPECT_EQ(window->cbxHost->currentText(), "my host");
+    // An empty history leaves the box as it was.
+    EXPECT_EQ(window->cbxCommunity->count(), 0);
+    EXPECT_EQ(window->cbxCommunity->currentText(), "tarnel");
+    EXPECT_EQ(window->cbxOID->currentText(), "1.3.6.1.2.1.1.5.0");
+}
+
+TEST_F(SettingsFile, MaximizedCloseRestoresMaximizedWithoutThePlacement) {
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        window->Form.setWindowState(Qt::WindowMaximized);
+        Save(*window, document);
+    }
+    EXPECT_NE(ReadFileBytes(FilePath).find("<State>2</State>"), std::string::npos);
+
+    const std::string tree = "<Tolvane><Settings><Left>300</Left><Top>300</Top><FWidth>100</FWidth>"
+                             "<FHeight>100</FHeight><State>2</State><Col0>99</Col0></Settings>"
+                             "</Tolvane>";
+    auto window = StartOn(tree);
+    EXPECT_TRUE(window->Form.windowState() & Qt::WindowMaximized);
+    EXPECT_NE(window->Form.frameGeometry(), QRect(300, 300, 100, 100));
+    EXPECT_EQ(window->Form.normalGeometry().size(), DefaultPlacement.size());
+    EXPECT_EQ(window->Columns()->sectionSize(0), 99);
+}
+
+TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
+    const std::string values = "<Values><cbxHost>h1,h2</cbxHost></Values>";
+    struct Case {
+        const char* what;
+        std::string tree;
+        bool stateApplied;
+        bool leftApplied;
+    } cases[] = {
+        {"missing Left", "<Settings><State>0</State><Top>5</Top><Col0>9</Col0></Settings>" + values,
+         true, false},
+        {"missing Top", "<Settings><State>0</State><Left>7</Left><Col0>9</Col0></Settings>" + values,
+         true, true},
+        {"missing State", "<Settings><Left>7</Left><Col0>9</Col0></Settings>" + values, false, false},
+        {"empty State", "<Settings><State/></Settings>" + values, false, false},
+        {"hex State", "<Settings><State>$0</State></Settings>" + values, false, false},
+        {"unknown State", "<Settings><State>3</State></Settings>" + values, false, false},
+        {"State with children", "<Settings><State>0<b/></State></Settings>" + values, false, false},
+        {"Left too large",
+         "<Settings><State>0</State><Left>2147483648</Left></Settings>" + values, true, false},
+        {"Left not a number", "<Settings><State>0</State><Left>1a</Left></Settings>" + values,
+         true, false},
+        {"bad column",
+         "<Settings><State>0</State><Left>7</Left><Top>0</Top><FWidth>562</FWidth>"
+         "<FHeight>263</FHeight><Col0>x</Col0></Settings>" + values, true, true},
+        {"history with children", "<Values><cbxHost>h1<x/></cbxHost></Values>", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(FilePath, "<Tolvane>" + c.tree + "</Tolvane>");
+        TSettingsDocument document;
+        TStandInWindow window;
+        window.Form.setWindowState(Qt::WindowMaximized);
+        Load(window, document);
+        EXPECT_EQ(window.Form.windowState() == Qt::WindowNoState, c.stateApplied);
+        EXPECT_EQ(window.Form.frameGeometry().x() == 7, c.leftApplied);
+        EXPECT_EQ(window.ColumnWidths(), DefaultWidths);
+        EXPECT_EQ(window.cbxHost->count(), 0);
+    }
+}
+
+TEST_F(SettingsFile, HistoriesMatchComponentsByNameIgnoringCase) {
+    auto window = StartOn("<Tolvane>\n  <Values>\n    <ListView1>a,b</ListView1>\n"
+                          "    <Foo><x/></Foo>\n    <CBXHOST>h1,h2</CBXHOST>\n    <Panel1/>\n"
+                          "    <cbxoid>1.3.6</cbxoid>\n    <cbxCommunity></cbxCommunity>\n"
+                          "  </Values>\n</Tolvane>\n");
+    EXPECT_EQ(Items(window->cbxHost), QStringList({"h1", "h2"}));
+    EXPECT_EQ(window->Texts(), QStringList({"h1", "tarnel", "1.3.6"}));
+    EXPECT_EQ(window->cbxCommunity->count(), 0);
+    // Only Values was there: the placement stays as the form had it.
+    EXPECT_EQ(window->Form.frameGeometry(), window->InitialFrame);
+    EXPECT_EQ(window->ColumnWidths(), DefaultWidths);
+}
+
+TEST_F(SettingsFile, SaveKeepsOtherChildrenAndPutsSettingsAndValuesLast) {
+    WriteFileBytes(FilePath, "<Tolvane Path=\"hand\"><Values><cbxHost>old</cbxHost></Values>"
+                             "<Mine a=\"1\">keep <b>this</b></Mine><Settings><State>0</State>"
+                             "</Settings><Other/><Settings>second</Settings></Tolvane>");
+    TSettingsDocument document;
+    auto window = Start(document);
+    // Only the exact combo-box class is saved.
+    auto* fonts = new QFontComboBox(window->Panel1);
+    fonts->setObjectName("cbxFont");
+    // The load stopped at the missing Left, so the old history never arrived.
+    EXPECT_EQ(window->cbxHost->count(), 0);
+    window->cbxHost->addItem("new");
+    window->SetFrame(QRect(1, 2, 500, 200));
+    Save(*window, document);
+    EXPECT_EQ(ReadFileBytes(FilePath),
+              "<Tolvane Path=\"hand\"><Mine a=\"1\">keep <b>this</b></Mine><Other/>"
+              "<Settings>second</Settings><Settings><Left>1</Left><Top>2</Top><FWidth>500</FWidth>"
+              "<FHeight>200</FHeight><State>0</State><Col0>75</Col0><Col1>75</Col1>"
+              "<Col2>150</Col2><Col3>100</Col3><Col4>125</Col4></Settings><Values>"
+              "<cbxHost>new</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"
+              "</Tolvane>");
+}
+
+TEST_F(SettingsFile, FileThatIsNotWellFormedIsNeverOverwritten) {
+    const std::string broken = "<Tolvane><Settings><State>2</State></Settings><Values>";
+    auto window = StartOn(broken);
+    ExpectDefaults(*window);
+
+    TSettingsDocument document;
+    Load(*window, document);
+    window->cbxHost->addItem("h1");
+    try {
+        Save(*window, document);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("is not well-formed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFileBytes(FilePath), broken);
+}
+
+TEST_F(SettingsFile, SaveWithoutAFileWritesNothing) {
+    TSettingsDocument document;
+    TStandInWindow window;
+    Save(window, document);
+    EXPECT_FALSE(std::filesystem::exists(FilePath));
+}
+
+TEST_F(SettingsFile, FolderThatCannotHoldTheFileLeavesTheDefaults) {
+    // Where the file cannot be created the load gives up silently, and the
+    // save then finds no file to update.
+    ExecutablePath = QString::fromStdString(Folder / "missing/tolvane");
+    TSettingsDocument document;
+    auto window = Start(document);
+    ExpectDefaults(*window);
+    Save(*window, document);
+    EXPECT_EQ(FolderEntries(Folder.Path()), std::vector<std::string>{"Gr\xc3\xbc\xc3\x9f" "e bin"});
+}
+
+TEST_F(SettingsFile, ReplacingTheFileThatWasReadFailsTheSave) {
+    TSettingsDocument document;
+    auto window = Start(document);
+    // What cannot be written is reported after the document was updated, and
+    // the file on disk is left as it was.
+    std::filesystem::remove(FilePath);
+    std::filesystem::create_directory(FilePath);
+    EXPECT_THROW(Save(*window, document), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_empty(FilePath));
+}

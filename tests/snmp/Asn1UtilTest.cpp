@@ -1,0 +1,334 @@
+// The BER routines, case by case against the octets they must give.
+
+#include "snmp/Asn1Util.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "Octets.h"
+#include "core/Exceptions.h"
+
+namespace {
+
+struct IntToOctets {
+    int32_t value;
+    const char* hex;
+};
+
+TEST(Asn1Util, EncodeBerLength) {
+    const IntToOctets cases[] = {
+        {0, "00"},          {5, "05"},          {127, "7F"},          {128, "81 80"},
+        {255, "81 FF"},     {256, "82 01 00"},  {8192, "82 20 00"},   {65535, "82 FF FF"},
+        {65536, "83 01 00 00"}, {0x01000000, "84 01 00 00 00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(EncodeBerLength(c.value)), HexOf(Octets(c.hex))) << c.value;
+}
+
+TEST(Asn1Util, DecodeBerLength) {
+    struct Case {
+        const char* hex;
+        int32_t length;
+        size_t end;
+    };
+    const Case cases[] = {
+        {"05", 5, 1},
+        {"7F", 127, 1},
+        {"81 80", 128, 2},
+        {"82 20 00", 8192, 3},
+        {"80", 0, 1},                             // 0x80 alone is length 0
+        {"85 01 02 03 04 05", 0x02030405, 6},     // only the last four octets count
+        {"84 FF FF FF FF", -1, 5},                // 32 bits, as they are
+        {"81 05 AA", 5, 2},                       // what follows is not looked at
+    };
+    for (const auto& c : cases) {
+        size_t position = 0;
+        EXPECT_EQ(DecodeBerLength(position, Octets(c.hex)), c.length) << c.hex;
+        EXPECT_EQ(position, c.end) << c.hex;
+    }
+    // Starting inside the data.
+    size_t position = 2;
+    EXPECT_EQ(DecodeBerLength(position, Octets("30 20 81 90")), 0x90);
+    EXPECT_EQ(position, 4u);
+}
+
+TEST(Asn1Util, DecodeBerLengthPastTheDataIsARangeError) {
+    for (const char* hex : {"", "82 01", "84 00 00 00", "81"}) {
+        size_t position = 0;
+        EXPECT_THROW(DecodeBerLength(position, Octets(hex)), ERangeError) << hex;
+    }
+    size_t position = 1;
+    EXPECT_THROW(DecodeBerLength(position, Octets("30")), ERangeError);
+}
+
+TEST(Asn1Util, EncodeBerSigned) {
+    const IntToOctets cases[] = {
+        {0, "00"},
+        {1, "01"},
+        {127, "7F"},
+        {128, "00 80"},
+        {255, "00 FF"},
+        {256, "01 00"},
+        {32767, "7F FF"},
+        {32768, "00 80 00"},
+        {0x800000, "00 80 00 00"},
+        {2147483647, "7F FF FF FF"},
+        // Negative values always take four octets.
+        {-1, "FF FF FF FF"},
+        {-128, "FF FF FF 80"},
+        {-129, "FF FF FF 7F"},
+        {-2147483647, "80 00 00 01"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(EncodeBerSigned(c.value)), HexOf(Octets(c.hex))) << c.value;
+}
+
+TEST(Asn1Util, EncodeBerSignedRefusesTheLowestInteger) {
+    try {
+        EncodeBerSigned(INT32_MIN);
+        FAIL() << "no range error";
+    } catch (const ERangeError& error) {
+        EXPECT_STREQ(error.what(), "Range check error");
+    }
+}
+
+TEST(Asn1Util, EncodeBerUnsigned) {
+    const IntToOctets cases[] = {
+        {0, "00"},
+        {200, "C8"},
+        {255, "FF"},
+        {256, "01 00"},
+        {65535, "FF FF"},
+        {10000000, "98 96 80"},
+        {2147483647, "7F FF FF FF"},
+        // The low 31 bits, then the top bit of the first octet for a negative value.
+        {-1, "FF FF FF FF"},
+        {-2, "FF FF FF FE"},
+        {INT32_MIN, "80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(EncodeBerUnsigned(c.value)), HexOf(Octets(c.hex))) << c.value;
+}
+
+TEST(Asn1Util, EncodeBerItem) {
+    EXPECT_EQ(HexOf(EncodeBerItem("", 4)), "04 00");
+    EXPECT_EQ(HexOf(EncodeBerItem("abc", 0x41)), "41 03 61 62 63");
+    EXPECT_EQ(HexOf(EncodeBerItem(Octets("00 01"), 0x1A4)), "A4 02 00 01"); // low 8 bits of the tag
+    const std::string content(200, 'x');
+    EXPECT_EQ(EncodeBerItem(content, 4), Octets("04 81 C8") + content);
+}
+
+TEST(Asn1Util, EncodeSubIdentifier) {
+    const IntToOctets cases[] = {
+        {0, "00"},
+        {1, "01"},
+        {127, "7F"},
+        {128, "81 00"},
+        {8072, "BF 08"},
+        {16383, "FF 7F"},
+        {16384, "81 80 00"},
+        {2147483647, "87 FF FF FF 7F"},
+        {-1, "8F FF FF FF 7F"}, // the 32 bits as they are, so it reads back as -1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(EncodeSubIdentifier(c.value)), HexOf(Octets(c.hex))) << c.value;
+}
+
+TEST(Asn1Util, DecodeSubIdentifier) {
+    struct Case {
+        const char* hex;
+        int32_t value;
+        size_t end;
+    };
+    const Case cases[] = {
+        {"00", 0, 1},
+        {"7F 05", 127, 1},
+        {"81 00", 128, 2},
+        {"81 80 00", 16384, 3},
+        {"87 FF FF FF 7F", 2147483647, 5},
+        {"8F FF FF FF 7F", -1, 5},
+        {"9F FF FF FF 7F", -1, 5}, // more than 32 bits keeps the low 32
+    };
+    for (const auto& c : cases) {
+        size_t position = 0;
+        EXPECT_EQ(DecodeSubIdentifier(position, Octets(c.hex)), c.value) << c.hex;
+        EXPECT_EQ(position, c.end) << c.hex;
+    }
+    for (const char* hex : {"", "81", "FF FF"}) {
+        size_t position = 0;
+        EXPECT_THROW(DecodeSubIdentifier(position, Octets(hex)), ERangeError) << hex;
+    }
+}
+
+TEST(Asn1Util, TakeOidArc) {
+    struct Case {
+        const char* text;
+        int32_t arc;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"1.3.6.1", 1, "3.6.1"},
+        {"1", 1, ""},
+        {"", 0, ""},
+        {".1.3", 0, "1.3"},
+        {"1.", 1, ""},
+        {"abc.5", 0, "5"},
+        {" 7 .2", 7, "2"},
+        {"$A2.1", 162, "1"},
+        {"x1F", 31, ""},
+        {"-5.1", -5, "1"},
+        {"4294967296.1", 0, "1"}, // does not fit in 32 bits
+        {"..", 0, "."},
+    };
+    for (const auto& c : cases) {
+        std::string oid = c.text;
+        EXPECT_EQ(TakeOidArc(oid), c.arc) << c.text;
+        EXPECT_EQ(oid, c.rest) << c.text;
+    }
+}
+
+struct TextToOctets {
+    const char* text;
+    const char* hex;
+};
+
+TEST(Asn1Util, OidTextToBer) {
+    const TextToOctets cases[] = {
+        {"1.3.6.1", "2B 06 01"},
+        {"1.3.6.1.2.1.1.1.0", "2B 06 01 02 01 01 01 00"},
+        {".1.3.6.1", "01 03 06 01"},
+        {"1.3.6.1.", "2B 06 01"},
+        {"1", "28"},
+        {"", "00"},
+        {"1.3.6.1.abc.5", "2B 06 01 00 05"},
+        {"1.3.6.1.4.1.8072.3.2.10", "2B 06 01 04 01 BF 08 03 02 0A"},
+        {"2.100.3", "81 34 03"},
+        {"1.3.2147483647", "2B 87 FF FF FF 7F"},
+        {"1.3.-1", "2B 8F FF FF FF 7F"},
+        {"1.3..6", "2B 00 06"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(OidTextToBer(c.text)), HexOf(Octets(c.hex))) << c.text;
+}
+
+TEST(Asn1Util, BerToOidText) {
+    const TextToOctets cases[] = {
+        {"1.3.6.1.2.1", "2B 06 01 02 01"},
+        {"", ""},
+        {"1.3", "2B"},
+        {"0.0", "00"},
+        {"2.1", "51"},
+        {"3.0", "78"},
+        {"3.7", "7F"},
+        {"1.3.6.1.4.1.8072.3.2.10", "2B 06 01 04 01 BF 08 03 02 0A"},
+        {"1.3.2147483647", "2B 87 FF FF FF 7F"},
+        {"1.3.-1", "2B 8F FF FF FF 7F"},
+        // A first sub-identifier of more than one octet: the X.690 reading.
+        {"2.100.3", "81 34 03"},
+        {"2.48", "81 00"},
+        {"1.3", "80 2B"}, // a needless leading 0x80 octet still splits by X.690
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BerToOidText(Octets(c.hex)), c.text) << c.hex;
+}
+
+TEST(Asn1Util, BerToOidTextWithAnUnfinishedSubIdentifierIsARangeError) {
+    for (const char* hex : {"2B 06 81", "86", "2B 06 01 FF FF"})
+        EXPECT_THROW(BerToOidText(Octets(hex)), ERangeError) << hex;
+}
+
+TEST(Asn1Util, IpTextToBer) {
+    const TextToOctets cases[] = {
+        {"192.168.1.1", "C0 A8 01 01"},
+        {"127.0.0.1", "7F 00 00 01"},
+        {"1.2.3.4.5", "01 02 03 00"}, // the remaining text "4.5" is no number
+        {"256.-1.$10.7", "00 FF 10 07"},
+        {"10.0.0", "0A 00 00 00"},
+        {"", "00 00 00 00"},
+        {"host.example", "00 00 00 00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(IpTextToBer(c.text)), HexOf(Octets(c.hex))) << c.text;
+}
+
+TEST(Asn1Util, DecodeBerItem) {
+    struct Case {
+        const char* hex;
+        std::string text;
+        int32_t type;
+        size_t end;
+    };
+    const Case cases[] = {
+        // INTEGER
+        {"02 01 80", "-128", 2, 3},
+        {"02 02 00 80", "128", 2, 4},
+        {"02 04 80 00 00 00", "-2147483648", 2, 6},
+        {"02 01 FF", "-1", 2, 3},
+        {"02 02 00 FF", "255", 2, 4},
+        {"02 00", "0", 2, 2},
+        {"02 05 01 00 00 00 05", "5", 2, 7}, // the last four octets
+        {"02 05 FF 00 00 00 05", "5", 2, 7},
+        // OCTET STRING and Opaque keep every octet, zeros too
+        {"04 06 00 0C 29 00 00 01", Octets("00 0C 29 00 00 01"), 4, 8},
+        {"44 06 00 50 56 C0 00 08", Octets("00 50 56 C0 00 08"), 68, 8},
+        {"04 03 61 62 63", "abc", 4, 5},
+        {"04 00", "", 4, 2},
+        // OBJECT IDENTIFIER
+        {"06 05 2B 06 01 02 01", "1.3.6.1.2.1", 6, 7},
+        {"06 00", "", 6, 2},
+        // IpAddress, any number of octets
+        {"40 04 C0 A8 01 01", "192.168.1.1", 64, 6},
+        {"40 05 01 02 03 04 05", "1.2.3.4.5", 64, 7},
+        {"40 00", "", 64, 2},
+        // Counter, Gauge, TimeTicks
+        {"43 05 00 FF FF FF FF", "4294967295", 67, 7},
+        {"41 00", "0", 65, 2},
+        {"42 04 00 98 96 80", "10000000", 66, 6},
+        {"41 08 FF FF FF FF FF FF FF FF", "-1", 65, 10}, // 64 bits, signed
+        {"41 09 01 00 00 00 00 00 00 00 02", "2", 65, 11},
+        // No reading of their own: the content is skipped
+        {"05 00", "", 5, 2},
+        {"05 02 01 02", "", 5, 4},
+        {"46 02 01 00", "", 70, 4},
+        {"80 00", "", 128, 2},
+        {"82 00", "", 130, 2},
+        // Constructed items are entered, not skipped
+        {"30 03 02 01 05", "$30", 48, 2},
+        {"A2 00", "$A2", 162, 2},
+        {"A0 81 80", "", 160, 3}, // the content runs past the data
+        // Not enough data
+        {"04 05 41 42", "", 4, 2},
+        {"04 84 FF FF FF FF 41", "", 4, 6},
+        {"04", "", 5, 0},
+        {"", "", 5, 0},
+    };
+    for (const auto& c : cases) {
+        size_t position = 0;
+        int32_t type = -1;
+        EXPECT_EQ(HexOf(DecodeBerItem(position, Octets(c.hex), type)), HexOf(c.text)) << c.hex;
+        EXPECT_EQ(type, c.type) << c.hex;
+        EXPECT_EQ(position, c.end) << c.hex;
+    }
+}
+
+TEST(Asn1Util, DecodeBerItemFromInsideTheData) {
+    const std::string data = Octets("05 00 02 01 07 04");
+    size_t position = 2;
+    int32_t type = 0;
+    EXPECT_EQ(DecodeBerItem(position, data, type), "7");
+    EXPECT_EQ(position, 5u);
+    EXPECT_EQ(DecodeBerItem(position, data, type), ""); // one octet left
+    EXPECT_EQ(type, 5);
+    EXPECT_EQ(position, 5u);
+}
+
+TEST(Asn1Util, DecodeBerItemRangeErrors) {
+    for (const char* hex : {"04 82 01", "02 84 00 00 00", "06 02 2B 86", "06 01 FF"}) {
+        size_t position = 0;
+        int32_t type = 0;
+        EXPECT_THROW(DecodeBerItem(position, Octets(hex), type), ERangeError) << hex;
+    }
+}
+
+} // namespace
