@@ -4,9 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <string_view>
+
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ReplyRows.h"
+#include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
 
 namespace {
@@ -45,12 +49,41 @@ void BM_Rows(benchmark::State& state, TBuilder builder) {
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
 }
 
+using TLookup = std::string (*)(std::string_view, const TOIDList&, bool);
+
+// The lookups alone that the builder makes for each binding: the OID's
+// parent, shorter prefixes until one is listed, and the name of an OID value.
+void BM_Lookups(benchmark::State& state, TLookup lookup) {
+    const TSnmpMessage& reply = Input().Reply;
+    const TOIDList& list = Input().List;
+    for (auto _ : state) {
+        for (int i = 0; i < reply.BindingCount(); ++i) {
+            std::string t = reply.BindingOID(i);
+            std::string s = lookup(t, list, false);
+            while (s.empty() && t.find('.') != std::string::npos) {
+                t.resize(t.rfind('.'));
+                s = lookup(t, list, false);
+            }
+            benchmark::DoNotOptimize(s.data());
+            if (reply.BindingType(i) == 6) {
+                std::string name = lookup(reply.BindingValue(i), list, true);
+                benchmark::DoNotOptimize(name.data());
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CheckBuildersAgree();
     benchmark::RegisterBenchmark("rows/keyed", BM_Rows, &AddReplyRows)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rows/scan", BM_Rows, &AddReplyRowsByScan)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("lookups/keyed", BM_Lookups, &LookupOID)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lookups/scan", BM_Lookups, &LookupOIDByScan)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@ divided by Tolvane's: above 1 Tolvane is faster (or smaller) by that factor.
 """
 
 import json
+import re
 import sys
 
 UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -32,28 +33,36 @@ def figures():
     absolute limit on Tolvane's own figure."""
     rows = [
         dict(label="Encode a GetNextRequest", ours=("encode/tolvane", "time"),
-             peer=("encode/netsnmp", "time", "net-snmp"), ratio=3.0, goal="≥ 3× faster"),
+             peer=("encode/netsnmp", "time", "net-snmp"), ratio=3.0, goal="≥ 3"),
     ]
     for name, text in REPLIES:
         rows.append(dict(label=f"Parse a GetResponse: {text}",
                          ours=(f"parse_{name}/tolvane", "time"),
                          peer=(f"parse_{name}/netsnmp", "time", "net-snmp"),
-                         ratio=5.0, goal="≥ 5× faster"))
+                         ratio=5.0, goal="≥ 5"))
     for name, text in REPLIES:
         rows.append(dict(label=f"Parse a GetResponse: {text}, against copying it",
                          ours=(f"parse_{name}/tolvane", "time"),
                          peer=(f"parse_{name}/copy", "time", "copy"),
-                         ratio=1 / 20, goal="within 20× the copy"))
+                         ratio=1 / 20, goal="≥ 1/20"))
     rows += [
-        dict(label="Walk of the test agent, wall time", ours=("walk/tolvane", "time"),
-             peer=("walk/snmpwalk", "time", "snmpwalk"), ratio=1.0, goal="no slower",
+        dict(label="Walk through the engine, wall time", ours=("walk/tolvane", "time"),
+             peer=("walk/snmpwalk", "time", "snmpwalk"), ratio=1.0, goal="≥ 1",
              objects=True),
-        dict(label="Walk of the test agent, client CPU", ours=("walk/tolvane", "cpu_s"),
-             peer=("walk/snmpwalk", "cpu_s", "snmpwalk"), ratio=2.0, goal="≤ half the CPU",
+        dict(label="Walk through the engine, client CPU", ours=("walk/tolvane", "cpu_s"),
+             peer=("walk/snmpwalk", "cpu_s", "snmpwalk"), ratio=2.0, goal="≥ 2",
+             objects=True),
+        dict(label="Walk through the window, wall time", ours=("walk_window/tolvane", "time"),
+             peer=("walk/snmpwalk", "time", "snmpwalk"), ratio=1.0, goal="≥ 1",
+             objects=True),
+        dict(label="Walk through the window, client CPU", ours=("walk_window/tolvane", "cpu_s"),
+             peer=("walk/snmpwalk", "cpu_s", "snmpwalk"), ratio=2.0, goal="≥ 2",
              objects=True),
         dict(label="Rows from 100,000 bindings, per binding", ours=("rows/keyed", "per_item"),
              peer=("rows/scan", "per_item", "linear scan"), ratio=20.0, limit=1000.0,
-             goal="< 1 µs and ≥ 20× faster"),
+             goal="< 1 µs; ≥ 20"),
+        dict(label="OID lookups the builder makes, per binding", ours=("lookups/keyed", "per_item"),
+             peer=("lookups/scan", "per_item", "linear scan"), ratio=20.0, goal="≥ 20"),
         dict(label="Model and view taking 100,000 rows, per row",
              ours=("model/tolvane", "per_item"),
              peer=("model/standarditem", "per_item", "QStandardItemModel"), limit=2000.0,
@@ -70,15 +79,15 @@ def figures():
         rows.append(dict(label=f"Export 100,000 rows to {text}",
                          ours=(f"export_{name}/tolvane", "time"),
                          peer=(f"export_{name}/write", "time", "plain write"),
-                         ratio=0.5, goal="≥ half the write's speed"))
+                         ratio=0.5, goal="≥ 1/2"))
     rows += [
         dict(label="Start-up to the window shown, in-process", ours=("startup/tolvane", "time"),
              peer=("startup/bare", "time", "bare QMainWindow"), ratio=1 / 1.3,
-             goal="within 1.3× the bare window"),
+             goal="≥ 1/1.3"),
         dict(label="Start-up to the window shown, new process",
              ours=("startup_process/tolvane", "time"),
              peer=("startup_process/bare", "time", "bare QMainWindow"), ratio=1 / 1.3,
-             goal="within 1.3× the bare window"),
+             goal="≥ 1/1.3"),
     ]
     return rows
 
@@ -94,7 +103,9 @@ def load(paths):
             continue
         context = context or data.get("context")
         for b in data.get("benchmarks", []):
-            name = b.get("run_name", b["name"])
+            name = "/".join(part for part in b.get("run_name", b["name"]).split("/")
+                            if not re.fullmatch(r"(iterations|repeats):\d+|manual_time|real_time",
+                                                part))
             if b.get("error_occurred"):
                 errors[name] = b.get("error_message", "error")
                 continue
@@ -128,6 +139,12 @@ def show(value, kind, unit=None):
             return f"{value / scale:.3g} {suffix}" if value / scale < 100 else \
                 f"{value / scale:.0f} {suffix}"
     return f"{value / 1e9:.3g} s"
+
+
+def show_ratio(ratio):
+    if ratio is None:
+        return "—"
+    return f"{ratio:.2f}" if ratio >= 1 else f"1/{1 / ratio:.2f}"
 
 
 def table(medians, errors):
@@ -164,7 +181,7 @@ def table(medians, errors):
             label,
             show(ours, ours_kind, unit),
             (show(peer, peer_kind, unit) + f" ({peer_label})") if peer is not None else "—",
-            f"{ratio:.2f}×" if ratio is not None else "—",
+            show_ratio(ratio),
             row["goal"],
             note if note else ("not measured" if met is None else ("yes" if met else "NO")),
         ])

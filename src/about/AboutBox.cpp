@@ -59,8 +59,7 @@ void TAboutBox::CreateControls() {
     setWindowTitle("About...");
     // A dialog frame with the close button only, above other windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(286, 328);
     setFont(PixelFont("MS Sans Serif", 11));
     QPalette palette = this->palette();
@@ -115,8 +114,8 @@ void TAboutBox::CreateControls() {
 }
 
 void TAboutBox::FormCreate() {
-    lblVersion->setText(
-        QString::fromLocal8Bit("Version " + TAboutBox::GetFileVersionText(RunningExecutablePath())));
+    lblVersion->setText(QString::fromLocal8Bit(
+        "Version " + TAboutBox::GetFileVersionText(RunningExecutablePath())));
     AddSystemInfo();
     AddMemoryInfo();
     AddDiskInfo();
@@ -132,14 +131,17 @@ void TAboutBox::AddSystemInfo() {
         FFacts, [this](const std::string& fileName) { return GetFileVersionText(fileName); }));
 }
 
-void TAboutBox::AddMemoryInfo() { AppendLines(MemoryInfoLines(FFacts.Memory, ThousandsSeparator())); }
+void TAboutBox::AddMemoryInfo() {
+    AppendLines(MemoryInfoLines(FFacts.Memory, ThousandsSeparator()));
+}
 
 void TAboutBox::AddDiskInfo() {
     AppendLines(DiskInfoLines(FFacts.CurrentVolume, ThousandsSeparator()));
 }
 
 void TAboutBox::AppendLines(const TReportLines& lines) {
-    for (const std::string& line : lines) Memo1->appendPlainText(QString::fromLocal8Bit(line));
+    for (const std::string& line : lines)
+        Memo1->appendPlainText(QString::fromLocal8Bit(line));
 }
 
 std::string TAboutBox::ThousandsSeparator() const {
@@ -160,10 +162,10 @@ void acAboutExecute(QWidget* mainWindow, TDesktop& desktop) {
     box->lblNotice->setText(
         box->lblNotice->text().replace("%s", QString::number(QDate::currentDate().year())));
     if (mainWindow) {
-        const QScreen* screen = mainWindow->screen() ? mainWindow->screen()
-                                                     : QGuiApplication::primaryScreen();
+        const QScreen* screen =
+            mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
         const QRect desktopArea = screen ? screen->virtualGeometry() : QRect();
-        box->move(AboutBoxPosition(mainWindow->frameGeometry(), box->frameGeometry().size(),
+        box->move(AboutBoxPosition(mainWindow->frameGeometry(), ExpectedOuterSize(*box, mainWindow),
                                    desktopArea));
     }
     desktop.ExecDialog(*box);

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 
 // A message dialog over the middle of the main window, each half a whole
 // number, with no check against the screen.
@@ -17,5 +18,15 @@ inline QPoint MessageDialogPosition(const QRect& mainWindow, const QSize& dialog
 inline QPoint AboutBoxPosition(const QRect& mainWindow, const QSize& box, const QRect& desktop) {
     const int left = mainWindow.left() + (mainWindow.width() - box.width()) / 2;
     const int top = mainWindow.top() + (mainWindow.height() - box.height()) / 2;
-    return {left < desktop.left() ? desktop.left() : left, top < desktop.top() ? desktop.top() : top};
+    return {left < desktop.left() ? desktop.left() : left,
+            top < desktop.top() ? desktop.top() : top};
+}
+
+// The outer size a window will have once shown. Before it is shown the
+// window manager has not framed it yet, so the main window's frame is taken
+// as the measure of the frame the dialog will get.
+inline QSize ExpectedOuterSize(const QWidget& window, const QWidget* mainWindow) {
+    const QRect frame = window.frameGeometry();
+    if (frame != window.geometry() || !mainWindow) return frame.size();
+    return window.size() + (mainWindow->frameGeometry().size() - mainWindow->size());
 }

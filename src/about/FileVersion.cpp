@@ -25,8 +25,10 @@ struct TElfLayout {
     std::uint64_t SectionFileOffset, SectionFileSize;
 };
 
-constexpr TElfLayout Elf32 = {4, 0x1C, 0x20, 0x2A, 0x2C, 0x2E, 0x30, 0x20, 0x28, 0x04, 0x10, 0x10, 0x14};
-constexpr TElfLayout Elf64 = {8, 0x20, 0x28, 0x36, 0x38, 0x3A, 0x3C, 0x38, 0x40, 0x08, 0x20, 0x18, 0x20};
+constexpr TElfLayout Elf32 = {4,    0x1C, 0x20, 0x2A, 0x2C, 0x2E, 0x30,
+                              0x20, 0x28, 0x04, 0x10, 0x10, 0x14};
+constexpr TElfLayout Elf64 = {8,    0x20, 0x28, 0x36, 0x38, 0x3A, 0x3C,
+                              0x38, 0x40, 0x08, 0x20, 0x18, 0x20};
 
 // Bounds-checked reads in the image's byte order; nullopt past the end.
 class TElfReader {
@@ -37,7 +39,8 @@ public:
         if (offset > FImage.size() || size > FImage.size() - offset) return std::nullopt;
         std::uint64_t value = 0;
         for (unsigned i = 0; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(FImage[offset + (FBigEndian ? i : size - 1 - i)]);
+            const auto byte =
+                static_cast<unsigned char>(FImage[offset + (FBigEndian ? i : size - 1 - i)]);
             value = (value << 8) | byte;
         }
         return value;
@@ -59,7 +62,9 @@ std::string VersionText(std::uint32_t mostSignificant, std::uint32_t leastSignif
            std::to_string(leastSignificant & 0xFFFF);
 }
 
-constexpr std::uint64_t AlignedTo4(std::uint64_t size) { return (size + 3) & ~std::uint64_t{3}; }
+constexpr std::uint64_t AlignedTo4(std::uint64_t size) {
+    return (size + 3) & ~std::uint64_t{3};
+}
 
 // Walks the notes in [offset, offset + size) for ours.
 std::optional<std::string> FindVersionNote(const TElfReader& elf, std::uint64_t offset,
@@ -75,7 +80,8 @@ std::optional<std::string> FindVersionNote(const TElfReader& elf, std::uint64_t 
         const std::uint64_t type = *words.Unsigned(offset + pos + 8, 4);
         const std::uint64_t nameAt = pos + 12;
         const std::uint64_t descAt = nameAt + AlignedTo4(nameSize);
-        if (descAt > area->size() || AlignedTo4(descSize) > area->size() - descAt) return std::nullopt;
+        if (descAt > area->size() || AlignedTo4(descSize) > area->size() - descAt)
+            return std::nullopt;
         const auto name = notes.Bytes(nameAt, nameSize);
         if (type == VersionNoteType && descSize == VersionNoteDescSize && name &&
             *name == std::string_view(VersionNoteName, sizeof(VersionNoteName))) {
@@ -114,7 +120,9 @@ std::optional<std::string> SearchTable(const TElfReader& elf, const TElfLayout& 
 } // namespace
 
 std::string VersionNoteText(std::string_view image) {
-    constexpr std::string_view magic("\x7F" "ELF", 4);
+    constexpr std::string_view magic("\x7F"
+                                     "ELF",
+                                     4);
     if (image.size() < 0x34 || image.substr(0, 4) != magic) return {};
     const unsigned char wordClass = static_cast<unsigned char>(image[4]);
     const unsigned char byteOrder = static_cast<unsigned char>(image[5]);
@@ -123,15 +131,15 @@ std::string VersionNoteText(std::string_view image) {
     const TElfReader elf(image, byteOrder == 2);
     // Section headers name the note directly; a file stripped of them still
     // has the note segments the loader uses.
-    if (auto text = SearchTable(elf, layout, layout.SectionTableOffset,
-                                layout.SectionEntrySizeOffset, layout.SectionCountOffset,
-                                layout.MinSectionEntrySize, SectionTypeNote, 4,
-                                layout.SectionFileOffset, layout.SectionFileSize))
+    if (auto text =
+            SearchTable(elf, layout, layout.SectionTableOffset, layout.SectionEntrySizeOffset,
+                        layout.SectionCountOffset, layout.MinSectionEntrySize, SectionTypeNote, 4,
+                        layout.SectionFileOffset, layout.SectionFileSize))
         return *text;
-    if (auto text = SearchTable(elf, layout, layout.ProgramTableOffset,
-                                layout.ProgramEntrySizeOffset, layout.ProgramCountOffset,
-                                layout.MinProgramEntrySize, SegmentTypeNote, 0,
-                                layout.SegmentFileOffset, layout.SegmentFileSize))
+    if (auto text =
+            SearchTable(elf, layout, layout.ProgramTableOffset, layout.ProgramEntrySizeOffset,
+                        layout.ProgramCountOffset, layout.MinProgramEntrySize, SegmentTypeNote, 0,
+                        layout.SegmentFileOffset, layout.SegmentFileSize))
         return *text;
     return {};
 }

@@ -15,7 +15,9 @@
 
 // The pages are a resource of this static library: name it so the linker
 // keeps it in every program that shows help.
-static void InitHelpResource() { Q_INIT_RESOURCE(tolvane_help); }
+static void InitHelpResource() {
+    Q_INIT_RESOURCE(tolvane_help);
+}
 
 namespace {
 
@@ -27,7 +29,8 @@ constexpr std::array<THelpTopic, 1> HelpTopics = {{{MainHelpContext, "index.html
 
 void PlaceOver(QWidget* mainWindow, QWidget& dialog) {
     if (mainWindow)
-        dialog.move(MessageDialogPosition(mainWindow->frameGeometry(), dialog.frameGeometry().size()));
+        dialog.move(MessageDialogPosition(mainWindow->frameGeometry(),
+                                          ExpectedOuterSize(dialog, mainWindow)));
 }
 
 } // namespace

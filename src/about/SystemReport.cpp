@@ -12,10 +12,17 @@ constexpr std::size_t NameBufferSize = 16;
 std::string WindowsNameOf(const TOsVersionFacts& version) {
     std::string name;
     switch (version.PlatformId) {
-    case PlatformWin32s: name = "Win32s on Windows 3.1"; break;
-    case PlatformWindows: name = "Windows"; break;
-    case PlatformWindowsNT: name = "Windows NT"; break;
-    default: break;
+    case PlatformWin32s:
+        name = "Win32s on Windows 3.1";
+        break;
+    case PlatformWindows:
+        name = "Windows";
+        break;
+    case PlatformWindowsNT:
+        name = "Windows NT";
+        break;
+    default:
+        break;
     }
     struct TVersionName {
         std::uint32_t Major, Minor;
@@ -40,10 +47,14 @@ std::string WindowsNameOf(const TOsVersionFacts& version) {
 
 const char* ProcessorName(std::uint32_t type) {
     switch (type) {
-    case ProcessorIntel386: return "80386";
-    case ProcessorIntel486: return "80486";
-    case ProcessorIntelPentium: return "Pentium";
-    default: return nullptr;
+    case ProcessorIntel386:
+        return "80386";
+    case ProcessorIntel486:
+        return "80486";
+    case ProcessorIntelPentium:
+        return "Pentium";
+    default:
+        return nullptr;
     }
 }
 
@@ -51,7 +62,8 @@ void AddNameLine(TReportLines& lines, const char* label, const std::optional<std
     if (name && name->size() < NameBufferSize) lines.push_back(label + *name);
 }
 
-void AddDirectoryLine(TReportLines& lines, const char* label, const std::optional<std::string>& dir) {
+void AddDirectoryLine(TReportLines& lines, const char* label,
+                      const std::optional<std::string>& dir) {
     if (dir && !dir->empty()) lines.push_back(label + *dir);
 }
 
@@ -96,8 +108,8 @@ TReportLines SystemInfoLines(const TSystemFacts& facts, const TFileVersionReader
                                         ? version->BuildNumber
                                         : version->BuildNumber & 0xFFFF;
         lines.push_back("OS Version: " + std::to_string(version->MajorVersion) + "." +
-                        std::to_string(version->MinorVersion) + " (Build " +
-                        std::to_string(build) + ") " + version->ServicePack);
+                        std::to_string(version->MinorVersion) + " (Build " + std::to_string(build) +
+                        ") " + version->ServicePack);
     }
     if (const char* processor = ProcessorName(facts.ProcessorType))
         lines.push_back(std::string("Processor Type: ") + processor);
@@ -129,8 +141,8 @@ TReportLines MemoryInfoLines(const TMemoryFacts& memory, std::string_view separa
 TReportLines DiskInfoLines(const std::optional<TVolumeFacts>& volume, std::string_view separator) {
     if (!volume) return {};
     static constexpr std::array<const char*, 7> driveTypes = {
-        "Cannot be determined", "Does not exist", "Removable drive", "Fixed disk",
-        "Remote(network) drive", "CD-ROM drive", "RAM disk"};
+        "Cannot be determined",  "Does not exist", "Removable drive", "Fixed disk",
+        "Remote(network) drive", "CD-ROM drive",   "RAM disk"};
     const std::string driveType =
         volume->DriveType < driveTypes.size() ? driveTypes[volume->DriveType] : "";
     return {

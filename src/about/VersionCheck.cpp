@@ -59,8 +59,9 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
     std::string running;
     try {
         published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs);
-        running = aboutBox->GetFileVersionText(
-            options.RunningExecutable.empty() ? RunningExecutablePath() : options.RunningExecutable);
+        running = aboutBox->GetFileVersionText(options.RunningExecutable.empty()
+                                                   ? RunningExecutablePath()
+                                                   : options.RunningExecutable);
     } catch (...) {
         // Any failure while fetching or comparing ends in the one error text.
         published.reset();
@@ -70,12 +71,12 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
     // The published text is shown as it stands, never read as markup; the
     // line breaks are shown as this system's own.
     const auto dialog = std::make_unique<QMessageBox>(
-        message.Icon, message.Caption,
-        QString::fromLocal8Bit(message.Text).replace("\r\n", "\n"), QMessageBox::Ok);
+        message.Icon, message.Caption, QString::fromLocal8Bit(message.Text).replace("\r\n", "\n"),
+        QMessageBox::Ok);
     dialog->setTextFormat(Qt::PlainText);
     dialog->adjustSize();
     if (mainWindow)
-        dialog->move(
-            MessageDialogPosition(mainWindow->frameGeometry(), dialog->frameGeometry().size()));
+        dialog->move(MessageDialogPosition(mainWindow->frameGeometry(),
+                                           ExpectedOuterSize(*dialog, mainWindow)));
     desktop.ExecDialog(*dialog);
 }

@@ -7,6 +7,8 @@
 #include "snmp/SnmpClient.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -117,15 +119,48 @@ constexpr TDispatchRow DispatchTable[] = {
 };
 static_assert(std::size(DispatchTable) == 48);
 
+// Rows as bits of a set, bit i for row i of the table, lowest row first.
+using TRowSet = uint64_t;
+static_assert(std::size(DispatchTable) <= 64);
+
+// For every first octet of a name, the rows that could match it: the rows
+// whose key starts with that octet and the rows that test for a key anywhere.
+constexpr std::array<TRowSet, 256> RowsByFirstOctet = [] {
+    std::array<TRowSet, 256> sets{};
+    for (size_t i = 0; i < std::size(DispatchTable); ++i) {
+        const TDispatchRow& row = DispatchTable[i];
+        if (row.Test == TNameTest::Contains)
+            for (TRowSet& set : sets)
+                set |= TRowSet{1} << i;
+        else
+            sets[static_cast<unsigned char>(row.Key[0])] |= TRowSet{1} << i;
+    }
+    return sets;
+}();
+
+constexpr TRowSet OctetStringOnlyRows = [] {
+    TRowSet set = 0;
+    for (size_t i = 0; i < std::size(DispatchTable); ++i)
+        if (DispatchTable[i].OctetStringOnly) set |= TRowSet{1} << i;
+    return set;
+}();
+
 bool Matches(const TDispatchRow& row, std::string_view name, uint64_t nameHead) {
     if (row.Test == TNameTest::Contains) return name.find(row.Key) != std::string_view::npos;
     return (nameHead & row.KeyHeadMask) == row.KeyHead && name.starts_with(row.Key);
 }
 
+// The first row of the table that matches, tried in table order among the
+// few rows that the name's first octet leaves.
 const TDispatchRow* FindDispatchRow(std::string_view name, bool octetString) {
+    if (name.empty()) return nullptr;
+    TRowSet candidates = RowsByFirstOctet[static_cast<unsigned char>(name[0])];
+    if (!octetString) candidates &= ~OctetStringOnlyRows;
     const uint64_t nameHead = Head(name);
-    for (const TDispatchRow& row : DispatchTable)
-        if ((octetString || !row.OctetStringOnly) && Matches(row, name, nameHead)) return &row;
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const TDispatchRow& row = DispatchTable[std::countr_zero(candidates)];
+        if (Matches(row, name, nameHead)) return &row;
+    }
     return nullptr;
 }
 
@@ -140,23 +175,23 @@ std::string WithoutNul(std::string_view text) {
 
 // The longest proper prefix of the OID, in whole arcs, that the list holds
 // gives module and descriptor; the arcs after it follow the descriptor. The
-// text is split into caption and name at its first "|".
+// text is split into caption and name at its first "|", which is always in
+// the list's value when there is one.
 template <typename ValueReader>
 void NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& row) {
     std::string& name = row.SubItems.emplace_back();
     for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
          dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
-        std::string_view value = readValue(oid.substr(0, dot));
+        const std::string_view value = readValue(oid.substr(0, dot));
         if (value.empty()) continue;
-        std::string_view arcs = oid.substr(dot);
-        name.reserve(value.size() + arcs.size());
-        name.append(value).append(arcs);
-        size_t bar = name.find('|');
-        if (bar == std::string::npos) {
-            name.clear();
-        } else {
-            row.Caption.assign(name, 0, bar);
-            name.erase(0, bar + 1);
+        const std::string_view arcs = oid.substr(dot);
+        if (size_t bar = value.find('|'); bar != std::string_view::npos) {
+            row.Caption.assign(value.substr(0, bar));
+            name.reserve(value.size() - bar - 1 + arcs.size());
+            name.append(value.substr(bar + 1)).append(arcs);
+        } else if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
+            row.Caption.assign(value).append(arcs.substr(0, arcsBar));
+            name.assign(arcs.substr(arcsBar + 1));
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -117,14 +118,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<
     setWindowIcon(ProgramIcon());
     QFont font("Tahoma");
     font.setPixelSize(13);
+    // Tahoma's stand-ins on Linux run wider; narrowed, the labels keep within
+    // the room the designed positions leave them.
+    if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::SemiCondensed);
     setFont(font);
     setProperty("HelpContext", 100);
 
-    ShowFailureMessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                        QMessageBox::Ok, this);
-        box.exec();
-    };
+    ShowFailureMessage = [this](const QString& text) { ShowErrorBox(text); };
 
     for (const char* file : PictureFiles) ImageList1.emplace_back(QString::fromLatin1(file));
     CreateActions();
@@ -282,6 +282,7 @@ QComboBox* TForm1::CreateCombo(QWidget* parent, const char* name, const QString&
     combo->setItemDelegate(new TFixedHeightDelegate(16, combo));
     combo->setGeometry(left, top, 145, 24);
     combo->setEditText(text);
+    combo->installEventFilter(this);
     combo->lineEdit()->installEventFilter(this);
     combo->view()->installEventFilter(this);
     return combo;
@@ -378,6 +379,12 @@ void TForm1::ShowPopupMenu(const QPoint& position) {
 std::string TForm1::WithFullStop(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
     return message;
+}
+
+void TForm1::ShowErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TForm1::HandleFailure(std::exception_ptr failure) {
@@ -519,10 +526,12 @@ bool TForm1::IsWindowShortcut(const QKeyEvent* event) const {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     for (QComboBox* combo : {cbxHost, cbxCommunity, cbxOID}) {
         if (!combo) continue;
-        if (watched == combo->lineEdit() && event->type() == QEvent::ShortcutOverride &&
+        // The box hands the override to its line edit, which would take
+        // Ctrl+C and Ctrl+A for itself; left unaccepted, the window's action
+        // runs instead.
+        if ((watched == combo || watched == combo->lineEdit()) &&
+            event->type() == QEvent::ShortcutOverride &&
             IsWindowShortcut(static_cast<QKeyEvent*>(event))) {
-            // The line edit would take Ctrl+C and Ctrl+A for itself; leaving
-            // the override unaccepted lets the window's action run.
             event->ignore();
             return true;
         }

@@ -92,6 +92,8 @@ public:
     // application with the error icon and an OK button. Tests put a recorder
     // here so that no test waits on a box nobody closes.
     std::function<void(const QString& text)> ShowFailureMessage;
+    // The box itself, modal over the window.
+    void ShowErrorBox(const QString& text);
 
     // The one place that catches what a handler throws: nothing for EAbort,
     // otherwise the message with the full stop rule applied.

@@ -56,7 +56,8 @@ std::string ReadPlain(std::string_view text, size_t& pos, char delimiter) {
 }
 
 void SkipBlanks(std::string_view text, size_t& pos, char delimiter) {
-    while (pos < text.size() && IsBlank(text[pos], delimiter)) ++pos;
+    while (pos < text.size() && IsBlank(text[pos], delimiter))
+        ++pos;
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 // one empty item gives "" so that it differs from the empty list.
 //
 // SplitDelimited reads what JoinDelimited writes and is lenient with what a
-// hand-edited file holds: blanks (octets 1..32 other than the delimiter)
-// around items are skipped, a
+// hand-edited file holds: blanks (octets 1..32) around items are skipped, a
 // space ends an unquoted item, a trailing delimiter adds one empty item, a
 // quoted item without its closing quote takes the rest of the text, and a
-// NUL outside quotes ends the text.
+// NUL outside quotes ends the text. A delimiter that is itself a blank (TAB)
+// is never skipped as one, so empty items survive with it too.
 
 #include <string>
 #include <string_view>

@@ -1,12 +1,12 @@
 #include "io/ExportWriters.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <string_view>
-
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -19,18 +19,36 @@ void AppendLine(std::string& out, std::string_view line) {
 
 // ---- HTML ----
 
-std::string HtmlEscaped(std::string_view text) {
+struct TEscape {
+    char Character;
+    std::string_view Replacement;
+};
+
+// The page changes these three and nothing else.
+constexpr TEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}};
+
+// The XML form also escapes the quote for attributes, and the control
+// characters a parser would otherwise normalise (CR LF to LF, blanks in
+// attributes to spaces).
+constexpr TEscape XmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"},   {'>', "&gt;"},  {'"', "&quot;"},
+                                  {'\t', "&#9;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
+
+template <size_t N> std::string Escaped(std::string_view text, const TEscape (&escapes)[N]) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
+        const auto* escape = std::find_if(std::begin(escapes), std::end(escapes),
+                                          [c](const TEscape& e) { return e.Character == c; });
+        if (escape != std::end(escapes))
+            out += escape->Replacement;
+        else
+            out += c;
     }
     return out;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+    return Escaped(text, HtmlEscapes);
 }
 
 void AppendHtmlCell(std::string& out, std::string_view text) {
@@ -56,21 +74,21 @@ void AppendHtmlRow(std::string& out, const TResultRow& row, size_t columnCount) 
 size_t XmlCharacterLength(std::string_view text, size_t pos) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80) return lead >= 0x20 || lead == 0x09 || lead == 0x0A || lead == 0x0D;
-    size_t length = 0;
-    uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
-    else return 0;
+    if (lead < 0x80) return lead >= 0x20 || lead == 0x09 || lead == 0x0A || lead == 0x0D ? 1 : 0;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0) return 0;
+    uint32_t code = lead & (0x7F >> length);
     if (pos + length > text.size()) return 0;
     for (size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return 0;
         code = (code << 6) | (byte(i) & 0x3F);
     }
     static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool allowed = (code >= 0xA0 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
-                         (code >= 0x10000 && code <= 0x10FFFF) || (code >= 0x80 && code < 0xA0);
+    const bool allowed = code <= 0xD7FF || (code >= 0xE000 && code <= 0xFFFD) ||
+                         (code >= 0x10000 && code <= 0x10FFFF);
     return code >= Smallest[length] && allowed ? length : 0;
 }
 
@@ -84,21 +102,7 @@ bool IsXmlText(std::string_view text) {
 }
 
 std::string XmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return Escaped(text, XmlEscapes);
 }
 
 std::string HexOf(std::string_view text) {
@@ -176,13 +180,16 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
     AppendLine(out, "<title>New Page 1</title>");
     AppendLine(out, "</head>");
     AppendLine(out, "<body>");
-    AppendLine(out, "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-                    "collapse\" bordercolor=\"#111111\" width=\"100%\">");
+    AppendLine(out,
+               "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+               "collapse\" bordercolor=\"#111111\" width=\"100%\">");
     AppendLine(out, "<tr>");
-    for (const std::string& caption : captions) AppendLine(out, "<th>" + HtmlEscaped(caption) + "</th>");
+    for (const std::string& caption : captions)
+        AppendLine(out, "<th>" + HtmlEscaped(caption) + "</th>");
     AppendLine(out, "</tr>");
     if (!captions.empty())
-        for (const TResultRow& row : rows) AppendHtmlRow(out, row, captions.size());
+        for (const TResultRow& row : rows)
+            AppendHtmlRow(out, row, captions.size());
     AppendLine(out, "</table>");
     AppendLine(out, "</body>");
     AppendLine(out, "</html>");
@@ -194,9 +201,11 @@ std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows&
     AppendLine(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     AppendLine(out, "<Rows>");
     out += "<Columns>";
-    for (const std::string& caption : captions) AppendXmlElement(out, "Column", "", caption);
+    for (const std::string& caption : captions)
+        AppendXmlElement(out, "Column", "", caption);
     AppendLine(out, "</Columns>");
-    for (const TResultRow& row : rows) AppendXmlRow(out, captions, row);
+    for (const TResultRow& row : rows)
+        AppendXmlRow(out, captions, row);
     AppendLine(out, "</Rows>");
     return out;
 }

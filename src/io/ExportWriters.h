@@ -15,10 +15,10 @@
 // ExportRowsToFile with the chosen name; its copy handler puts
 // CopyRowsText on the clipboard.
 
+#include "core/ResultRow.h"
+
 #include <string>
 #include <vector>
-
-#include "core/ResultRow.h"
 
 using TColumnCaptions = std::vector<std::string>;
 

@@ -1,5 +1,7 @@
 #include "io/FileWrite.h"
 
+#include "core/Exceptions.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "core/Exceptions.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 #include "io/Settings.h"
 
+#include "core/Exceptions.h"
+#include "io/Delimited.h"
+#include "io/FileWrite.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QWidget>
+#include <charconv>
 #include <optional>
-
-#include "core/Exceptions.h"
-#include "io/Delimited.h"
-#include "io/FileWrite.h"
 
 namespace {
 
@@ -20,9 +21,13 @@ const QString ValuesName = QStringLiteral("Values");
 
 enum TStoredState { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 
-std::string Octets(const QString& text) { return text.toStdString(); }
+std::string Octets(const QString& text) {
+    return text.toStdString();
+}
 
-[[noreturn]] void RaiseSettingsError(const QString& message) { throw Exception(Octets(message)); }
+[[noreturn]] void RaiseSettingsError(const QString& message) {
+    throw Exception(Octets(message));
+}
 
 // What a file may hold: XML 1.0 has no place for most control characters,
 // and one of them would make the file unreadable at the next start.
@@ -63,20 +68,19 @@ QString ValueOf(const QDomElement& element) {
     return text;
 }
 
+// Plain decimal, an optional sign, blanks around it allowed; anything else,
+// empty text included, is no integer.
 int DecimalValue(const QDomElement& element) {
     const std::string text = Octets(ValueOf(element).trimmed());
-    size_t pos = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-    int64_t value = 0;
-    const bool hasDigits = pos < text.size();
-    for (; hasDigits && pos < text.size() && value <= INT32_MAX + 1LL; ++pos) {
-        if (text[pos] < '0' || text[pos] > '9') break;
-        value = value * 10 + (text[pos] - '0');
-    }
-    if (!text.empty() && text[0] == '-') value = -value;
-    if (!hasDigits || pos != text.size() || value < INT32_MIN || value > INT32_MAX)
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    if (last - first > 1 && first[0] == '+' && first[1] >= '0' && first[1] <= '9') ++first;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (text.empty() || error != std::errc() || end != last)
         RaiseSettingsError(QStringLiteral("The settings element \"%1\" does not hold an integer")
                                .arg(element.tagName()));
-    return static_cast<int>(value);
+    return value;
 }
 
 int ReadInteger(const QDomElement& parent, const QString& name) {
@@ -119,10 +123,17 @@ int StoredState(Qt::WindowStates state) {
 
 void ApplyState(QWidget* form, int state) {
     switch (state) {
-    case StateNormal: form->setWindowState(Qt::WindowNoState); break;
-    case StateMinimized: form->setWindowState(Qt::WindowMinimized); break;
-    case StateMaximized: form->setWindowState(Qt::WindowMaximized); break;
-    default: RaiseSettingsError(QStringLiteral("The settings hold an unknown window state"));
+    case StateNormal:
+        form->setWindowState(Qt::WindowNoState);
+        break;
+    case StateMinimized:
+        form->setWindowState(Qt::WindowMinimized);
+        break;
+    case StateMaximized:
+        form->setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        RaiseSettingsError(QStringLiteral("The settings hold an unknown window state"));
     }
 }
 
@@ -137,7 +148,9 @@ void ApplyPlacement(QWidget* form, const QDomElement& settings) {
     form->resize(form->width(), ReadInteger(settings, QStringLiteral("FHeight")) - frameHeight);
 }
 
-QString ColumnName(int column) { return QStringLiteral("Col%1").arg(column); }
+QString ColumnName(int column) {
+    return QStringLiteral("Col%1").arg(column);
+}
 
 void LoadPlacement(QWidget* form, QHeaderView* columns, const QDomElement& settings) {
     ApplyState(form, ReadInteger(settings, QStringLiteral("State")));
@@ -158,7 +171,8 @@ QStringList HistoryItems(const QString& text) {
 
 QString HistoryText(const QComboBox* box) {
     std::vector<std::string> items;
-    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+    for (int i = 0; i < box->count(); ++i)
+        items.push_back(box->itemText(i).toStdString());
     return QString::fromStdString(JoinDelimited(items, ','));
 }
 

@@ -27,7 +27,8 @@
 // or restacked (raise(), lower(), stackUnder() move a widget among its
 // siblings). Loading matches a "Values" child to the first component whose
 // objectName equals its name ignoring case; saving writes one child per
-// component whose class is exactly QComboBox.
+// named component whose class is exactly QComboBox (so a dialog left parented
+// to the form would add its boxes too).
 
 #include <QDomDocument>
 #include <QString>

@@ -6,6 +6,10 @@
 
 TDesktop::~TDesktop() = default;
 
-int TDesktop::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+int TDesktop::ExecDialog(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void TDesktop::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void TDesktop::OpenUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}

@@ -37,7 +37,8 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -145,7 +146,8 @@ std::uint64_t ReadAddressSpaceSize() {
         const char* first = line.data() + dash + 1;
         if (std::from_chars(first, line.data() + line.size(), end, 16).ec != std::errc()) return 0;
         std::uint64_t span = 1;
-        while (span < end && span <= std::numeric_limits<std::uint64_t>::max() / 2) span <<= 1;
+        while (span < end && span <= std::numeric_limits<std::uint64_t>::max() / 2)
+            span <<= 1;
         return span;
     }
     return 0;
@@ -177,7 +179,8 @@ std::string UnescapeOctal(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size()) {
             const std::string_view digits = text.substr(i + 1, 3);
-            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+            if (std::all_of(digits.begin(), digits.end(),
+                            [](char c) { return c >= '0' && c <= '7'; })) {
                 result += static_cast<char>(std::stoi(std::string(digits), nullptr, 8));
                 i += 3;
                 continue;
@@ -198,8 +201,7 @@ struct TMount {
 std::optional<TMount> FindMount(const std::string& directory, dev_t device) {
     const auto mountinfo = ReadTextFile("/proc/self/mountinfo");
     if (!mountinfo) return std::nullopt;
-    const std::string wanted =
-        std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
     std::optional<TMount> best;
     for (const std::string& line : Lines(*mountinfo)) {
         std::istringstream fields(line);
@@ -251,8 +253,8 @@ std::string VolumeLabelOf(const std::string& source) {
 }
 
 bool IsRemovable(dev_t device) {
-    const std::string base = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
-                             std::to_string(minor(device));
+    const std::string base =
+        "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
     // A partition has no flag of its own: its disk, one level up, has it.
     for (const std::string& path : {base + "/removable", base + "/../removable"}) {
         if (const auto flag = ReadTextFile(path)) return !flag->empty() && flag->front() == '1';
@@ -313,8 +315,8 @@ TOsVersionFacts LinuxVersionFacts(const std::string& prettyName, const std::stri
 
 std::uint32_t DriveTypeOf(const std::string& fileSystemType, bool removable) {
     static const std::array<std::string_view, 13> remote = {
-        "nfs",  "nfs4", "cifs",   "smb3",      "smbfs",      "9p",          "ceph",
-        "afs",  "coda", "ncpfs",  "glusterfs", "fuse.sshfs", "fuse.rclone"};
+        "nfs", "nfs4", "cifs",  "smb3",      "smbfs",      "9p",         "ceph",
+        "afs", "coda", "ncpfs", "glusterfs", "fuse.sshfs", "fuse.rclone"};
     static const std::array<std::string_view, 2> optical = {"iso9660", "udf"};
     static const std::array<std::string_view, 3> memory = {"tmpfs", "ramfs", "devtmpfs"};
     const auto in = [&](const auto& table) {

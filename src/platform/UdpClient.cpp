@@ -29,18 +29,17 @@
 // cleared before each send so that they cannot fail it.
 
 #include <arpa/inet.h>
-#include <linux/errqueue.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <linux/errqueue.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -149,9 +148,13 @@ ESocketError::ESocketError(int errorCode, const std::string& systemText)
 
 TUdpClient::TUdpClient() = default;
 
-TUdpClient::~TUdpClient() { SetActive(false); }
+TUdpClient::~TUdpClient() {
+    SetActive(false);
+}
 
-bool TUdpClient::Active() const { return FSocket >= 0; }
+bool TUdpClient::Active() const {
+    return FSocket >= 0;
+}
 
 void TUdpClient::SetActive(bool value) {
     if (value == Active()) return;
@@ -204,8 +207,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             port = 0;
             return {};
         }
-        if ((wait.revents & POLLERR) &&
-            TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
+        if ((wait.revents & POLLERR) && TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
             RaiseConnectionReset();
         if (!(wait.revents & POLLIN)) continue;
 
@@ -220,13 +222,11 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             const int error = errno;
             if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
             if (error != ECONNREFUSED) RaiseSystemError(error);
-            if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
-                RaiseConnectionReset();
+            if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort)) RaiseConnectionReset();
             continue;
         }
         if (static_cast<size_t>(length) > buffer.size())
-            throw ESocketError(SocketErrorMessageTooLong,
-                               std::system_category().message(EMSGSIZE));
+            throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
         buffer.resize(static_cast<size_t>(length));
         host = DottedAddress(sender.sin_addr);
         port = ntohs(sender.sin_port);

@@ -50,9 +50,12 @@ public:
     // An unopened socket is opened first.
     void SendDatagram(const std::string& host, int32_t port, const std::string& octets);
 
-    // Waits up to waitMs for a datagram and returns it, writing the sender's
-    // dotted address and port; when the wait runs out it returns no octets, an
-    // empty host and port 0.
+    // Waits up to waitMs (a negative wait has no limit) for a datagram from any
+    // sender and returns it, writing the sender's dotted address and port; when
+    // the wait runs out it returns no octets, an empty host and port 0. A
+    // port-unreachable report for the last send raises ESocketError
+    // SocketErrorConnectionReset; a datagram larger than BufferSize is taken
+    // off the socket and raises SocketErrorMessageTooLong.
     std::string ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs);
 
     // The dotted address and port the last SendDatagram went to.

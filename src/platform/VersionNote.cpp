@@ -28,12 +28,12 @@ constexpr std::uint32_t Word(unsigned high, unsigned low) {
 
 // Nothing refers to the note: "used" keeps the compiler from dropping it, and
 // linking the object file itself (not an archive member) keeps the linker from it.
-[[gnu::used, gnu::aligned(4), gnu::section(".note.tolvane.version")]] static const TVersionNoteImage
-    TolvaneVersionNote = {
-        sizeof(VersionNoteName),
-        VersionNoteDescSize,
-        VersionNoteType,
-        "Tolvane",
-        Word(TOLVANE_VERSION_MAJOR, TOLVANE_VERSION_MINOR),
-        Word(TOLVANE_VERSION_RELEASE, TOLVANE_VERSION_BUILD),
+[[gnu::used, gnu::aligned(4),
+  gnu::section(".note.tolvane.version")]] static const TVersionNoteImage TolvaneVersionNote = {
+    sizeof(VersionNoteName),
+    VersionNoteDescSize,
+    VersionNoteType,
+    "Tolvane",
+    Word(TOLVANE_VERSION_MAJOR, TOLVANE_VERSION_MINOR),
+    Word(TOLVANE_VERSION_RELEASE, TOLVANE_VERSION_BUILD),
 };

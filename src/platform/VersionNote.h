@@ -10,6 +10,6 @@
 #include <cstdint>
 
 inline constexpr char VersionNoteSection[] = ".note.tolvane.version";
-inline constexpr char VersionNoteName[] = "Tolvane"; // owner name, NUL included in the note
+inline constexpr char VersionNoteName[] = "Tolvane";         // owner name, NUL included in the note
 inline constexpr std::uint32_t VersionNoteType = 0x56455231; // "VER1"
 inline constexpr std::uint32_t VersionNoteDescSize = 8;

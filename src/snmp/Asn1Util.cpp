@@ -1,11 +1,11 @@
 #include "snmp/Asn1Util.h"
 
-#include <charconv>
-#include <limits>
-
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "snmp/BerItem.h"
+
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -32,22 +32,17 @@ template <typename Integer> void AppendDecimal(std::string& text, Integer value)
 // Minimal big-endian octets of value (0 gives one 00 octet).
 void AppendMinimalBigEndian(std::string& out, uint32_t value) {
     int count = 1;
-    while (count < 4 && (value >> (8 * count)) != 0) ++count;
-    for (int i = count - 1; i >= 0; --i) out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-int32_t DecodeInteger(std::string_view content) {
-    // Accumulate in unsigned 32 bits: the sign comes from the first octet and
-    // only the last four octets survive the shifts.
-    uint32_t value = (!content.empty() && (content[0] & 0x80)) ? 0xFFFFFFFFu : 0u;
-    for (char octet : content) value = (value << 8) | static_cast<unsigned char>(octet);
-    return static_cast<int32_t>(value);
+    while (count < 4 && (value >> (8 * count)) != 0)
+        ++count;
+    for (int i = count - 1; i >= 0; --i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
 int64_t DecodeUnsigned(std::string_view content) {
     // A content longer than eight octets wraps; doing it unsigned keeps that defined.
     uint64_t value = 0;
-    for (char octet : content) value = (value << 8) | static_cast<unsigned char>(octet);
+    for (char octet : content)
+        value = (value << 8) | static_cast<unsigned char>(octet);
     return static_cast<int64_t>(value);
 }
 
@@ -70,16 +65,30 @@ void AppendConstructedText(std::string& text, int32_t tag) {
 uint32_t ReadSubIdentifier(size_t& position, std::string_view octets) {
     uint32_t value = 0;
     for (;;) {
-        if (position >= octets.size()) throw ERangeError();
+        if (position >= octets.size()) ThrowRangeError();
         unsigned char octet = OctetAt(octets, position++);
         value = (value << 7) | (octet & 0x7Fu);
         if (!(octet & 0x80)) return value;
     }
 }
 
+// Decimal digits at out; most arcs are below 100, so those skip the general case.
+char* WriteDecimal(char* out, int64_t value) {
+    if (value >= 0 && value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    if (value >= 10 && value < 100) {
+        out[0] = static_cast<char>('0' + value / 10);
+        out[1] = static_cast<char>('0' + value % 10);
+        return out + 2;
+    }
+    return std::to_chars(out, out + 20, value).ptr;
+}
+
 // The first sub-identifier holds two arcs. One octet is split by 40 as it
 // always was; a longer one is read as X.690 says, so an arc of 2 can exceed 39.
-void AppendFirstArcs(std::string& text, uint32_t value, bool singleOctet) {
+char* WriteFirstArcs(char* out, uint32_t value, bool singleOctet) {
     int64_t first, second;
     if (singleOctet) {
         first = value / 40;
@@ -89,50 +98,34 @@ void AppendFirstArcs(std::string& text, uint32_t value, bool singleOctet) {
         first = (v >= 0 && v < 40) ? 0 : (v >= 40 && v < 80) ? 1 : 2;
         second = v - 40 * first;
     }
-    AppendDecimal(text, first);
-    text.push_back('.');
-    AppendDecimal(text, second);
+    out = WriteDecimal(out, first);
+    *out++ = '.';
+    return WriteDecimal(out, second);
 }
 
-// Length octets at position: short form, or 0x80 plus the count of big-endian
-// octets, of which only the last four count. Octets past the data raise.
-uint32_t ReadLength(size_t& position, std::string_view data) {
-    if (position >= data.size()) throw ERangeError();
-    unsigned char first = OctetAt(data, position++);
-    if (first < 0x80) return first;
-    size_t count = first & 0x7Fu;
-    if (count > data.size() - position) throw ERangeError();
-    uint32_t length = 0;
-    for (size_t i = 0; i < count; ++i) length = (length << 8) | OctetAt(data, position++);
-    return length;
+// Decimal digits of one arc of OID text: what the text-to-integer rule reads
+// for plain digits, without its general case for the common arc.
+int32_t ArcValue(std::string_view arc) {
+    if (!arc.empty() && arc.size() <= 9) {
+        uint32_t value = 0;
+        for (char c : arc) {
+            const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+            if (digit > 9) return TextToInteger(arc);
+            value = value * 10 + digit;
+        }
+        return static_cast<int32_t>(value);
+    }
+    return TextToInteger(arc);
 }
 
 } // namespace
 
 // ---- building blocks --------------------------------------------------------
 
-int32_t DecodeBerLength(size_t& position, const std::string& data) {
-    return static_cast<int32_t>(ReadLength(position, data));
-}
+void ThrowRangeError() { throw ERangeError(); }
 
-TBerItemHeader ReadBerItemHeader(size_t& position, std::string_view data) {
-    TBerItemHeader item;
-    if (position >= data.size() || data.size() - position < 2) return item;
-    item.Tag = OctetAt(data, position++);
-    // Read unsigned: a length above 2^31 - 1 simply does not fit, it never
-    // moves the position backwards.
-    uint32_t length = ReadLength(position, data);
-    item.ContentStart = position;
-    item.ContentLength = length;
-    if (length > data.size() - position) {
-        item.Kind = TBerItemKind::PastEnd;
-    } else if (static_cast<unsigned>(item.Tag) & ConstructedBit) {
-        item.Kind = TBerItemKind::Constructed;
-    } else {
-        item.Kind = TBerItemKind::Primitive;
-        position += length;
-    }
-    return item;
+int32_t DecodeBerLength(size_t& position, const std::string& data) {
+    return static_cast<int32_t>(ReadBerLength(position, data));
 }
 
 void AppendBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data) {
@@ -141,7 +134,7 @@ void AppendBerItemText(std::string& text, const TBerItemHeader& item, std::strin
     std::string_view content = data.substr(item.ContentStart, item.ContentLength);
     switch (item.Tag) {
     case TagInteger:
-        return AppendDecimal(text, DecodeInteger(content));
+        return AppendDecimal(text, BerIntegerValue(content));
     case TagOctetString:
     case TagOpaque:
         // Every octet is kept: a hardware address or a date may hold zeros.
@@ -162,18 +155,20 @@ void AppendBerItemText(std::string& text, const TBerItemHeader& item, std::strin
 
 void AppendOidText(std::string& text, std::string_view octets) {
     if (octets.empty()) return;
-    text.reserve(text.size() + 2 * octets.size() + 2);
+    // Written in place: a sub-identifier of k octets takes at most 4k characters
+    // with its ".", the first one's two arcs included.
+    const size_t start = text.size();
+    text.resize(start + 4 * octets.size() + 4);
+    char* const begin = text.data() + start;
+    char* out = begin;
     size_t position = 0;
-    uint32_t first = ReadSubIdentifier(position, octets);
-    AppendFirstArcs(text, first, position == 1);
+    const uint32_t first = ReadSubIdentifier(position, octets);
+    out = WriteFirstArcs(out, first, position == 1);
     while (position < octets.size()) {
-        text.push_back('.');
-        AppendDecimal(text, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+        *out++ = '.';
+        out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
     }
-}
-
-void CheckOidOctets(std::string_view octets) {
-    if (!octets.empty() && (octets.back() & 0x80)) throw ERangeError();
+    text.resize(start + static_cast<size_t>(out - begin));
 }
 
 void AppendBerLength(std::string& out, uint32_t length) {
@@ -182,9 +177,11 @@ void AppendBerLength(std::string& out, uint32_t length) {
         return;
     }
     int count = 1;
-    while (count < 4 && (length >> (8 * count)) != 0) ++count;
+    while (count < 4 && (length >> (8 * count)) != 0)
+        ++count;
     out.push_back(static_cast<char>(0x80 | count));
-    for (int i = count - 1; i >= 0; --i) out.push_back(static_cast<char>(length >> (8 * i)));
+    for (int i = count - 1; i >= 0; --i)
+        out.push_back(static_cast<char>(length >> (8 * i)));
 }
 
 void AppendBerItemHeader(std::string& out, int32_t tag, size_t contentLength) {
@@ -193,10 +190,11 @@ void AppendBerItemHeader(std::string& out, int32_t tag, size_t contentLength) {
 }
 
 void AppendBerSigned(std::string& out, int32_t value) {
-    if (value == std::numeric_limits<int32_t>::min()) throw ERangeError();
+    if (value == std::numeric_limits<int32_t>::min()) ThrowRangeError();
     uint32_t bits = static_cast<uint32_t>(value);
     if (value < 0) {
-        for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>(bits >> (8 * i)));
+        for (int i = 3; i >= 0; --i)
+            out.push_back(static_cast<char>(bits >> (8 * i)));
         return;
     }
     size_t start = out.size();
@@ -212,7 +210,8 @@ void AppendBerUnsigned(std::string& out, int32_t value) {
 
 void AppendSubIdentifier(std::string& out, uint32_t subIdentifier) {
     int groups = 1;
-    while (groups < 5 && (subIdentifier >> (7 * groups)) != 0) ++groups;
+    while (groups < 5 && (subIdentifier >> (7 * groups)) != 0)
+        ++groups;
     for (int i = groups - 1; i > 0; --i)
         out.push_back(static_cast<char>(0x80 | ((subIdentifier >> (7 * i)) & 0x7F)));
     out.push_back(static_cast<char>(subIdentifier & 0x7F));
@@ -221,11 +220,11 @@ void AppendSubIdentifier(std::string& out, uint32_t subIdentifier) {
 int32_t TakeOidArc(std::string_view& oid) {
     size_t dot = oid.find('.');
     if (dot == std::string_view::npos) {
-        int32_t arc = TextToInteger(oid);
+        int32_t arc = ArcValue(oid);
         oid = {};
         return arc;
     }
-    int32_t arc = TextToInteger(oid.substr(0, dot));
+    int32_t arc = ArcValue(oid.substr(0, dot));
     oid.remove_prefix(dot + 1);
     return arc;
 }
@@ -235,11 +234,13 @@ void AppendOidBer(std::string& out, std::string_view oid) {
     uint32_t first = static_cast<uint32_t>(TakeOidArc(oid));
     uint32_t second = static_cast<uint32_t>(TakeOidArc(oid));
     AppendSubIdentifier(out, 40u * first + second);
-    while (!oid.empty()) AppendSubIdentifier(out, static_cast<uint32_t>(TakeOidArc(oid)));
+    while (!oid.empty())
+        AppendSubIdentifier(out, static_cast<uint32_t>(TakeOidArc(oid)));
 }
 
 void AppendIpBer(std::string& out, std::string_view ip) {
-    for (int i = 0; i < 3; ++i) out.push_back(static_cast<char>(TakeOidArc(ip) & 0xFF));
+    for (int i = 0; i < 3; ++i)
+        out.push_back(static_cast<char>(TakeOidArc(ip) & 0xFF));
     out.push_back(static_cast<char>(TextToInteger(ip) & 0xFF));
 }
 

@@ -13,7 +13,6 @@ int32_t RemainingMilliseconds(SteadyClock::time_point deadline) {
     return left.count() > 0 ? static_cast<int32_t>(left.count()) : 0;
 }
 
-
 // Only the agent's own datagram is the reply: anything from another address or
 // port is dropped and the wait goes on with the time that is left. The sender
 // goes into peerHost and peerPort; after a wait that ran out they are empty and 0.
@@ -74,7 +73,8 @@ bool TSnmpClient::ExchangeQuery() {
     QueryMessage->Packet = QueryMessage->BuildPacket();
     SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
     try {
-        ReplyMessage->Packet = ReceiveFromAgent(*this, QueryMessage->PeerHost, QueryMessage->PeerPort);
+        ReplyMessage->Packet =
+            ReceiveFromAgent(*this, QueryMessage->PeerHost, QueryMessage->PeerPort);
     } catch (const ESocketError& error) {
         // The agent's host answered "port unreachable": nobody listens there,
         // which is a missing reply, not a failure.

@@ -1,10 +1,10 @@
-#include <string_view>
-
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "snmp/Asn1Util.h"
 #include "snmp/BerItem.h"
 #include "snmp/SnmpClient.h"
+
+#include <string_view>
 
 namespace {
 
@@ -18,7 +18,9 @@ constexpr int32_t TagGauge = 0x42;
 constexpr int32_t TagTimeTicks = 0x43;
 constexpr int32_t TagSequence = 0x30;
 
-int32_t StoredTypeRead(int32_t valueType) { return valueType == 0 ? TagOctetString : valueType; }
+int32_t StoredTypeRead(int32_t valueType) {
+    return valueType == 0 ? TagOctetString : valueType;
+}
 
 // Reads one item for its text, and drops the text: the only effect left is the
 // range error an unfinished OBJECT IDENTIFIER raises.
@@ -38,12 +40,8 @@ std::string ItemText(const TBerItemHeader& item, std::string_view data) {
 // to its value, which is what its decimal text reads back as.
 int32_t ReadItemAsInteger(size_t& position, std::string_view data) {
     TBerItemHeader item = ReadBerItemHeader(position, data);
-    if (item.Kind == TBerItemKind::Primitive && item.Tag == TagInteger) {
-        uint32_t value = (item.ContentLength && (data[item.ContentStart] & 0x80)) ? 0xFFFFFFFFu : 0u;
-        for (size_t i = 0; i < item.ContentLength; ++i)
-            value = (value << 8) | static_cast<unsigned char>(data[item.ContentStart + i]);
-        return static_cast<int32_t>(value);
-    }
+    if (item.Kind == TBerItemKind::Primitive && item.Tag == TagInteger)
+        return BerIntegerValue(data.substr(item.ContentStart, item.ContentLength));
     return TextToInteger(ItemText(item, data));
 }
 
@@ -95,11 +93,14 @@ void AppendValueItem(std::string& out, const std::string& value, int32_t valueTy
 size_t LengthOctets(size_t length) {
     size_t count = 1;
     if (length >= 0x80)
-        for (size_t rest = length; rest; rest >>= 8) ++count;
+        for (size_t rest = length; rest; rest >>= 8)
+            ++count;
     return count;
 }
 
-size_t ItemSize(size_t contentLength) { return 1 + LengthOctets(contentLength) + contentLength; }
+size_t ItemSize(size_t contentLength) {
+    return 1 + LengthOctets(contentLength) + contentLength;
+}
 
 } // namespace
 
@@ -114,7 +115,8 @@ void TSnmpMessage::ResetMessage() {
     SnmpVersion = 0;
     if (OwnerClient) {
         CommunityName = OwnerClient->Community();
-        PeerPort = OwnerClient->TrapMessage.get() == this ? OwnerClient->TrapPort : OwnerClient->Port;
+        PeerPort =
+            OwnerClient->TrapMessage.get() == this ? OwnerClient->TrapPort : OwnerClient->Port;
         PeerHost = OwnerClient->Host;
     } else {
         CommunityName.clear();
@@ -143,10 +145,13 @@ void TSnmpMessage::AddBinding(const std::string& oid, const std::string& value, 
 }
 
 void TSnmpMessage::PadBindingValues() {
-    while (BindingValues.size() < BindingOIDs.size()) BindingValues.emplace_back(std::string(), 0);
+    while (BindingValues.size() < BindingOIDs.size())
+        BindingValues.emplace_back(std::string(), 0);
 }
 
-int TSnmpMessage::BindingCount() const { return static_cast<int>(BindingValues.size()); }
+int TSnmpMessage::BindingCount() const {
+    return static_cast<int>(BindingValues.size());
+}
 
 const std::string& TSnmpMessage::BindingOID(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= BindingOIDs.size())
@@ -236,8 +241,11 @@ void TSnmpMessage::ParsePacket(const std::string& packet) {
         std::string oid = ItemText(oidItem, data);
         TBerItemHeader valueItem = ReadBerItemHeader(position, data);
         if (!Readable(valueItem)) break;
+        // The value's text first: an unfinished OID value raises, and then no
+        // half binding may stay behind.
+        std::string value = ItemText(valueItem, data);
         PadBindingValues();
         BindingOIDs.push_back(std::move(oid));
-        BindingValues.emplace_back(ItemText(valueItem, data), valueItem.Tag);
+        BindingValues.emplace_back(std::move(value), valueItem.Tag);
     }
 }

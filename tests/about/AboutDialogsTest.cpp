@@ -29,9 +29,11 @@ struct TExpectedControl {
     const char* Parent;
 };
 
-QString Family(const QWidget* widget) { return widget->font().family(); }
+QString Family(const QWidget* widget) {
+    return widget->font().family();
+}
 
-class TMainWindowFixture : public ::testing::Test {
+class AboutCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         Main.setGeometry(100, 50, 570, 300);
@@ -43,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST(DialogPlacement, CentresOverTheMainWindow) {
+TEST(AboutDialogPlacement, CentresOverTheMainWindow) {
     EXPECT_EQ(MessageDialogPosition({100, 50, 570, 300}, {251, 105}), QPoint(260, 148));
     // A dialog larger than the window goes left and above it, unchecked.
     EXPECT_EQ(MessageDialogPosition({0, 0, 100, 100}, {301, 201}), QPoint(-100, -50));
@@ -69,10 +71,10 @@ TEST(AboutBox, FormAndControlsAsDesigned) {
     EXPECT_EQ(box.font().family(), "MS Sans Serif");
 
     const std::vector<TExpectedControl> controls = {
-        {"Panel1", {8, 7, 269, 132}, "AboutBox"},      {"ProductName", {84, 7, 161, 37}, "Panel1"},
-        {"lblVersion", {84, 50, 161, 13}, "Panel1"},   {"lblNotice", {0, 79, 265, 14}, "Panel1"},
-        {"Email", {0, 93, 265, 14}, "Panel1"},         {"Image1", {46, 7, 32, 32}, "Panel1"},
-        {"Bevel1", {24, 65, 221, 3}, "Panel1"},        {"OKButton", {105, 296, 75, 25}, "AboutBox"},
+        {"Panel1", {8, 7, 269, 132}, "AboutBox"},    {"ProductName", {84, 7, 161, 37}, "Panel1"},
+        {"lblVersion", {84, 50, 161, 13}, "Panel1"}, {"lblNotice", {0, 79, 265, 14}, "Panel1"},
+        {"Email", {0, 93, 265, 14}, "Panel1"},       {"Image1", {46, 7, 32, 32}, "Panel1"},
+        {"Bevel1", {24, 65, 221, 3}, "Panel1"},      {"OKButton", {105, 296, 75, 25}, "AboutBox"},
         {"Memo1", {8, 150, 269, 141}, "AboutBox"},
     };
     for (const TExpectedControl& c : controls) {
@@ -146,7 +148,7 @@ TEST(AboutBox, ReportFromInjectedFactsUsesTheLocaleSeparator) {
     EXPECT_FALSE(english.Memo1->toPlainText().contains("Memory"));
 }
 
-TEST_F(TMainWindowFixture, AboutExecuteFillsPlacesAndFreesTheBox) {
+TEST_F(AboutCommands, AboutExecuteFillsPlacesAndFreesTheBox) {
     QApplication::setWindowIcon(QIcon(QPixmap(32, 32)));
     TRecordingDesktop desktop;
     QPointer<TAboutBox> seen;
@@ -166,13 +168,13 @@ TEST_F(TMainWindowFixture, AboutExecuteFillsPlacesAndFreesTheBox) {
     acAboutExecute(&Main, desktop);
     ASSERT_EQ(desktop.Dialogs.size(), 1u);
     const QRect& shown = desktop.Dialogs[0].FrameGeometry;
-    EXPECT_EQ(shown.topLeft(),
-              AboutBoxPosition(Main.frameGeometry(), shown.size(),
-                               Main.screen()->virtualGeometry()));
+    const QSize frameMargins = Main.frameGeometry().size() - Main.size();
+    EXPECT_EQ(shown.topLeft(), AboutBoxPosition(Main.frameGeometry(), shown.size() + frameMargins,
+                                                Main.screen()->virtualGeometry()));
     EXPECT_TRUE(seen.isNull()); // freed when the command ends
 }
 
-TEST_F(TMainWindowFixture, AboutBoxShownForRealClosesWithOK) {
+TEST_F(AboutCommands, AboutBoxShownForRealClosesWithOK) {
     TClosingDesktop desktop([](QDialog& dialog) {
         auto* box = qobject_cast<TAboutBox*>(&dialog);
         ASSERT_NE(box, nullptr);
@@ -182,9 +184,12 @@ TEST_F(TMainWindowFixture, AboutBoxShownForRealClosesWithOK) {
     acAboutExecute(&Main, desktop);
     EXPECT_TRUE(desktop.SeenVisible);
     EXPECT_EQ(desktop.Result, QDialog::Accepted);
+    EXPECT_EQ(desktop.ShownGeometry.topLeft(),
+              AboutBoxPosition(Main.frameGeometry(), desktop.ShownGeometry.size(),
+                               Main.screen()->virtualGeometry()));
 }
 
-TEST_F(TMainWindowFixture, HelpOpensContext100OfTheShippedPages) {
+TEST_F(AboutCommands, HelpOpensContext100OfTheShippedPages) {
     TRecordingDesktop desktop;
     QStringList linked;
     desktop.OnDialog = [&](QDialog& dialog) {
@@ -194,7 +199,8 @@ TEST_F(TMainWindowFixture, HelpOpensContext100OfTheShippedPages) {
         // Every topic the contents page links to is there and readable.
         const QString html = browser->toHtml();
         const QRegularExpression link("href=\"([a-z]+\\.html)\"");
-        for (auto it = link.globalMatch(html); it.hasNext();) linked << it.next().captured(1);
+        for (auto it = link.globalMatch(html); it.hasNext();)
+            linked << it.next().captured(1);
         for (const QString& page : linked) {
             browser->setSource(QUrl(page));
             EXPECT_FALSE(browser->document()->isEmpty()) << page.toStdString();
@@ -205,12 +211,13 @@ TEST_F(TMainWindowFixture, HelpOpensContext100OfTheShippedPages) {
     ASSERT_EQ(desktop.Dialogs.size(), 1u);
     EXPECT_EQ(desktop.Dialogs[0].Title, "Tolvane Help");
     EXPECT_EQ(desktop.Dialogs[0].Source, QUrl("qrc:/help/Tolvane/index.html"));
-    for (const char* page : {"get.html", "walk.html", "columns.html", "export.html", "settings.html"})
+    for (const char* page :
+         {"get.html", "walk.html", "columns.html", "export.html", "settings.html"})
         EXPECT_TRUE(linked.contains(page)) << page;
     EXPECT_TRUE(desktop.Urls.empty());
 }
 
-TEST_F(TMainWindowFixture, MissingHelpFileGivesAClearMessage) {
+TEST_F(AboutCommands, MissingHelpFileGivesAClearMessage) {
     TRecordingDesktop desktop;
     acHelpExecute(&Main, desktop, "Missing.chm");
     ASSERT_EQ(desktop.Dialogs.size(), 1u);
@@ -219,7 +226,7 @@ TEST_F(TMainWindowFixture, MissingHelpFileGivesAClearMessage) {
     EXPECT_EQ(HelpTopicUrl("Tolvane.chm", 101), QString());
 }
 
-TEST_F(TMainWindowFixture, HelpViewerShownForRealCloses) {
+TEST_F(AboutCommands, HelpViewerShownForRealCloses) {
     TClosingDesktop desktop([](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "HelpViewer");
         dialog.reject();
@@ -229,7 +236,7 @@ TEST_F(TMainWindowFixture, HelpViewerShownForRealCloses) {
     EXPECT_EQ(desktop.Result, QDialog::Rejected);
 }
 
-TEST_F(TMainWindowFixture, WebSiteCommandHandsTheAddressToTheBrowser) {
+TEST_F(AboutCommands, WebSiteCommandHandsTheAddressToTheBrowser) {
     TRecordingDesktop desktop;
     acQuenmarkExecute(&Main, desktop);
     ASSERT_EQ(desktop.Urls.size(), 1u);

@@ -3,6 +3,7 @@
 // images give empty text without reading outside their bytes.
 
 #include "about/FileVersion.h"
+
 #include "platform/VersionNote.h"
 
 #include <algorithm>
@@ -51,18 +52,20 @@ public:
         const std::uint64_t notesAt = headerSize;
         const std::uint64_t phAt = notesAt + FNotes.size();
         const std::uint64_t shAt = phAt + phSize;
-        std::string image("\x7F" "ELF", 4);
+        std::string image("\x7F"
+                          "ELF",
+                          4);
         image += static_cast<char>(F64 ? 2 : 1);
         image += static_cast<char>(FBig ? 2 : 1);
         image += '\x01';
         image.resize(16, '\0');
-        Put(image, 2, 2);    // e_type
-        Put(image, 0x3E, 2); // e_machine
-        Put(image, 1, 4);    // e_version
-        Put(image, 0, F64 ? 8 : 4);                        // e_entry
-        Put(image, withSegments ? phAt : 0, F64 ? 8 : 4);  // e_phoff
-        Put(image, withSections ? shAt : 0, F64 ? 8 : 4);  // e_shoff
-        Put(image, 0, 4);                                  // e_flags
+        Put(image, 2, 2);                                 // e_type
+        Put(image, 0x3E, 2);                              // e_machine
+        Put(image, 1, 4);                                 // e_version
+        Put(image, 0, F64 ? 8 : 4);                       // e_entry
+        Put(image, withSegments ? phAt : 0, F64 ? 8 : 4); // e_phoff
+        Put(image, withSections ? shAt : 0, F64 ? 8 : 4); // e_shoff
+        Put(image, 0, 4);                                 // e_flags
         Put(image, headerSize, 2);
         Put(image, phSize, 2);
         Put(image, withSegments ? 1 : 0, 2);
@@ -106,18 +109,18 @@ private:
 
 } // namespace
 
-TEST(FileVersion, ThisProgramCarriesTheBuildVersion) {
+TEST(AboutFileVersion, ThisProgramCarriesTheBuildVersion) {
     EXPECT_EQ(ReadFileVersionText("/proc/self/exe"), "1.0.2.7");
     EXPECT_EQ(VersionNoteText(FileBytes("/proc/self/exe")), "1.0.2.7");
 }
 
-TEST(FileVersion, FilesWithoutTheNoteGiveEmptyText) {
-    for (const char* path : {"/bin/true", "/etc/os-release", "/nonexistent/file", "/dev/zero",
-                             "/proc", ""})
+TEST(AboutFileVersion, FilesWithoutTheNoteGiveEmptyText) {
+    for (const char* path :
+         {"/bin/true", "/etc/os-release", "/nonexistent/file", "/dev/zero", "/proc", ""})
         EXPECT_EQ(ReadFileVersionText(path), "") << path;
 }
 
-TEST(FileVersion, EveryWordSizeAndByteOrder) {
+TEST(AboutFileVersion, EveryWordSizeAndByteOrder) {
     for (const bool is64 : {false, true}) {
         for (const bool big : {false, true}) {
             TElfBuilder elf(is64, big);
@@ -137,14 +140,15 @@ TEST(FileVersion, EveryWordSizeAndByteOrder) {
     EXPECT_EQ(VersionNoteText(largest.Build(true, false)), "65535.65535.65535.0");
 }
 
-TEST(FileVersion, DamagedImagesGiveEmptyTextOrTheVersion) {
+TEST(AboutFileVersion, DamagedImagesGiveEmptyTextOrTheVersion) {
     TElfBuilder elf(true, false);
     elf.AddVersionNote(0x00010000, 0x00020007);
     const std::string good = elf.Build(true, true);
     ASSERT_EQ(VersionNoteText(good), "1.0.2.7");
-    // Every truncation: the note is found only while the program header
-    // that points at it is whole (the section table, last, is cut first).
-    const std::size_t sectionTable = good.size() - 2 * 0x40;
+    // Every truncation: the note is found only while the program header's
+    // fields up to p_filesz (0x28 bytes) are whole; the section table, last,
+    // is cut first.
+    const std::size_t sectionTable = good.size() - 2 * 0x40 - 0x38 + 0x28;
     for (std::size_t size = 0; size < good.size(); ++size)
         EXPECT_EQ(VersionNoteText(std::string_view(good).substr(0, size)),
                   size >= sectionTable ? "1.0.2.7" : "")
@@ -166,15 +170,15 @@ TEST(FileVersion, DamagedImagesGiveEmptyTextOrTheVersion) {
     // The real program, truncated and garbled: no crash, and text only when
     // the note survived.
     const std::string self = FileBytes("/proc/self/exe");
-    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{0x33}, std::size_t{0x40},
-                                   self.size() / 2, self.size() - 1})
-    {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{0x33},
+                                   std::size_t{0x40}, self.size() / 2, self.size() - 1}) {
         const std::string text = VersionNoteText(std::string_view(self).substr(0, size));
         EXPECT_TRUE(text.empty() || text == "1.0.2.7") << size;
     }
     for (int round = 0; round < 200; ++round) {
         std::string bad = self;
-        for (int i = 0; i < 8; ++i) bad[random() % 0x40] = static_cast<char>(random());
+        for (int i = 0; i < 8; ++i)
+            bad[random() % 0x40] = static_cast<char>(random());
         const std::string text = VersionNoteText(bad);
         EXPECT_TRUE(text.empty() || std::count(text.begin(), text.end(), '.') == 3) << text;
     }

@@ -19,11 +19,11 @@ struct TShownDialog {
     QString ClassName;
     QString ObjectName;
     QString Title;
-    QString Text;           // a message box's text
+    QString Text;            // a message box's text
     Qt::TextFormat Format{}; // a message box's text format
     QMessageBox::Icon Icon{};
     int ButtonCount = 0;
-    QUrl Source;            // a help viewer's page
+    QUrl Source; // a help viewer's page
     QRect FrameGeometry;
     bool Modal = false;
 };
@@ -67,6 +67,7 @@ public:
             if (QApplication::activeModalWidget() == &dialog && dialog.isVisible()) {
                 poll.stop();
                 SeenVisible = true;
+                ShownGeometry = dialog.frameGeometry();
                 FClose(dialog);
             }
         });
@@ -78,6 +79,7 @@ public:
     }
 
     bool SeenVisible = false;
+    QRect ShownGeometry; // where the dialog really appeared
     int Result = 0;
 
 private:

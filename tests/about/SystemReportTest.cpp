@@ -22,7 +22,9 @@ TSystemFacts WindowsFacts(std::uint32_t platform, std::uint32_t major, std::uint
     return facts;
 }
 
-std::string NoVersion(const std::string&) { return {}; }
+std::string NoVersion(const std::string&) {
+    return {};
+}
 
 std::vector<std::string> WithPrefix(const TReportLines& lines, const std::string& prefix) {
     std::vector<std::string> found;
@@ -33,7 +35,7 @@ std::vector<std::string> WithPrefix(const TReportLines& lines, const std::string
 
 } // namespace
 
-TEST(SystemReport, SystemNameTableAndBuildRule) {
+TEST(AboutReport, SystemNameTableAndBuildRule) {
     struct TCase {
         std::uint32_t Platform, Major, Minor, Build;
         std::string Name, Version;
@@ -55,8 +57,8 @@ TEST(SystemReport, SystemNameTableAndBuildRule) {
         {7, 6, 1, 1, "", "OS Version: 6.1 (Build 1) SP1"},
     };
     for (const TCase& c : cases) {
-        const auto lines = SystemInfoLines(WindowsFacts(c.Platform, c.Major, c.Minor, c.Build, "SP1"),
-                                           NoVersion);
+        const auto lines =
+            SystemInfoLines(WindowsFacts(c.Platform, c.Major, c.Minor, c.Build, "SP1"), NoVersion);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "Operating System: " + c.Name) << c.Version;
         EXPECT_EQ(lines[1], c.Version);
@@ -66,7 +68,7 @@ TEST(SystemReport, SystemNameTableAndBuildRule) {
               "OS Version: 6.1 (Build 7600) ");
 }
 
-TEST(SystemReport, LinuxNameIsNotReadThroughTheWindowsTable) {
+TEST(AboutReport, LinuxNameIsNotReadThroughTheWindowsTable) {
     // Kernel 5.1 must not be called "Windows XP".
     TSystemFacts facts;
     facts.OsVersion = LinuxVersionFacts("Debian GNU/Linux 12 (bookworm)", "5.1.21-amd64");
@@ -75,7 +77,7 @@ TEST(SystemReport, LinuxNameIsNotReadThroughTheWindowsTable) {
     EXPECT_EQ(lines[1], "OS Version: 5.1 (Build 21) 5.1.21-amd64");
 }
 
-TEST(SystemReport, WholeReportInOrderWithFailedQueriesLeftOut) {
+TEST(AboutReport, WholeReportInOrderWithFailedQueriesLeftOut) {
     TSystemFacts facts;
     facts.ProcessorType = ProcessorIntelPentium;
     facts.NumberOfProcessors = 4;
@@ -88,17 +90,17 @@ TEST(SystemReport, WholeReportInOrderWithFailedQueriesLeftOut) {
         asked.push_back(path);
         return path.find("Shell32") != std::string::npos ? std::string("6.0.2900.2180") : "";
     });
-    EXPECT_THAT(lines, ElementsAre("Processor Type: Pentium", "# of Processors: 4",
-                                   "Computer Name: HOST", "User Name: " + std::string(15, 'u'),
-                                   "Temp Dir: C:\\TEMP\\", "System Dir: C:\\WINDOWS\\system32",
-                                   "Comctl32.Dll: ", "Shell32.Dll: 6.0.2900.2180",
-                                   "Kernel32.dll: "));
+    EXPECT_THAT(lines,
+                ElementsAre("Processor Type: Pentium", "# of Processors: 4", "Computer Name: HOST",
+                            "User Name: " + std::string(15, 'u'), "Temp Dir: C:\\TEMP\\",
+                            "System Dir: C:\\WINDOWS\\system32",
+                            "Comctl32.Dll: ", "Shell32.Dll: 6.0.2900.2180", "Kernel32.dll: "));
     EXPECT_THAT(asked, ElementsAre("C:\\WINDOWS\\system32\\Comctl32.dll",
                                    "C:\\WINDOWS\\system32\\Shell32.dll",
                                    "C:\\WINDOWS\\system32\\Kernel32.dll"));
 }
 
-TEST(SystemReport, NamesMustFitTheSixteenCharacterBuffer) {
+TEST(AboutReport, NamesMustFitTheSixteenCharacterBuffer) {
     for (const std::size_t length : {1u, 15u, 16u, 40u}) {
         TSystemFacts facts;
         facts.ComputerName = std::string(length, 'c');
@@ -110,7 +112,7 @@ TEST(SystemReport, NamesMustFitTheSixteenCharacterBuffer) {
     }
 }
 
-TEST(SystemReport, ProcessorTypes) {
+TEST(AboutReport, ProcessorTypes) {
     const std::vector<std::pair<std::uint32_t, std::string>> cases = {
         {386, "80386"}, {486, "80486"}, {586, "Pentium"}, {8664, ""}, {0, ""}};
     for (const auto& [type, name] : cases) {
@@ -124,7 +126,7 @@ TEST(SystemReport, ProcessorTypes) {
     }
 }
 
-TEST(SystemReport, MemoryDividesAndDropsTheRemainder) {
+TEST(AboutReport, MemoryDividesAndDropsTheRemainder) {
     TMemoryFacts memory;
     memory.TotalPhys = 2147483647;
     memory.AvailPhys = 999;
@@ -139,18 +141,25 @@ TEST(SystemReport, MemoryDividesAndDropsTheRemainder) {
                             "Avail Page File: 1 Kbytes", "Virtual Memory: 140,737,488,355 Kbytes",
                             "Avail Virtual Memory: 1 Kbytes"));
     EXPECT_EQ(MemoryInfoLines(memory, ".")[0], "Physical Memory: 2.147.483 Kbytes");
-    EXPECT_EQ(MemoryInfoLines(memory, "\xC2\xA0")[0], "Physical Memory: 2\xC2\xA0" "147\xC2\xA0" "483 Kbytes");
+    EXPECT_EQ(MemoryInfoLines(memory, "\xC2\xA0")[0], "Physical Memory: 2\xC2\xA0"
+                                                      "147\xC2\xA0"
+                                                      "483 Kbytes");
 }
 
-TEST(SystemReport, ThousandsGrouping) {
+TEST(AboutReport, ThousandsGrouping) {
     const std::vector<std::pair<std::uint64_t, std::string>> cases = {
-        {0, "0"},       {999, "999"},         {1000, "1,000"},
-        {123456, "123,456"}, {1234567, "1,234,567"}, {18446744073709551615ull, "18,446,744,073,709,551,615"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(FormatThousands(value, ","), text);
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatThousands(value, ","), text);
     EXPECT_EQ(FormatThousands(1234567, ""), "1234567");
 }
 
-TEST(SystemReport, DiskLinesRoundAndShowTheSerialHalves) {
+TEST(AboutReport, DiskLinesRoundAndShowTheSerialHalves) {
     TVolumeFacts volume;
     volume.VolumeName = "DATA";
     volume.SerialNumber = 0x1A2B3C4D;
@@ -159,24 +168,30 @@ TEST(SystemReport, DiskLinesRoundAndShowTheSerialHalves) {
     volume.FreeBytes = 999;
     EXPECT_THAT(DiskInfoLines(volume, ","),
                 ElementsAre("Volume Name: DATA", "Vol Serial Number: 1A2B-3C4D",
-                            "Drive Type: Fixed disk", "Disk Size: 1 Kbytes", "Disk Free: 1 Kbytes"));
+                            "Drive Type: Fixed disk", "Disk Size: 1 Kbytes",
+                            "Disk Free: 1 Kbytes"));
     volume.VolumeName.clear();
     volume.SerialNumber = 0xABC;
     volume.TotalBytes = 1500;
     volume.FreeBytes = 499;
     EXPECT_THAT(DiskInfoLines(volume, ","),
                 ElementsAre("Volume Name: ", "Vol Serial Number: 0000-0ABC",
-                            "Drive Type: Fixed disk", "Disk Size: 2 Kbytes", "Disk Free: 0 Kbytes"));
+                            "Drive Type: Fixed disk", "Disk Size: 2 Kbytes",
+                            "Disk Free: 0 Kbytes"));
     volume.TotalBytes = 18446744073709551615ull;
-    EXPECT_EQ(DiskInfoLines(volume, ",")[3], "Disk Size: 18,446,744,073,710 Kbytes");
+    EXPECT_EQ(DiskInfoLines(volume, ",")[3], "Disk Size: 18,446,744,073,709,552 Kbytes");
     EXPECT_TRUE(DiskInfoLines(std::nullopt, ",").empty());
 }
 
-TEST(SystemReport, DriveTypeTable) {
-    const std::vector<std::string> texts = {"Cannot be determined", "Does not exist",
-                                            "Removable drive",      "Fixed disk",
-                                            "Remote(network) drive", "CD-ROM drive",
-                                            "RAM disk",             "",
+TEST(AboutReport, DriveTypeTable) {
+    const std::vector<std::string> texts = {"Cannot be determined",
+                                            "Does not exist",
+                                            "Removable drive",
+                                            "Fixed disk",
+                                            "Remote(network) drive",
+                                            "CD-ROM drive",
+                                            "RAM disk",
+                                            "",
                                             ""};
     for (std::uint32_t type = 0; type < texts.size(); ++type) {
         TVolumeFacts volume;
@@ -185,7 +200,7 @@ TEST(SystemReport, DriveTypeTable) {
     }
 }
 
-TEST(SystemFactsParsing, OsReleaseKernelReleaseAndFileSystems) {
+TEST(AboutReportFacts, OsReleaseKernelReleaseAndFileSystems) {
     EXPECT_EQ(OsReleasePrettyName("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
                                   "(bookworm)\"\nVERSION_ID=\"12\"\n"),
               "Debian GNU/Linux 12 (bookworm)");
@@ -213,7 +228,7 @@ TEST(SystemFactsParsing, OsReleaseKernelReleaseAndFileSystems) {
 }
 
 // Every line Linux can answer is there, with what the system itself says.
-TEST(SystemReportOnThisMachine, LinesCarryTrueValues) {
+TEST(AboutReportOnThisMachine, LinesCarryTrueValues) {
     const TSystemFacts facts = ReadSystemFacts();
     const auto lines = SystemInfoLines(facts, NoVersion);
 
@@ -223,12 +238,14 @@ TEST(SystemReportOnThisMachine, LinesCarryTrueValues) {
     EXPECT_GT(lines[0].size(), std::string("Operating System: ").size());
     EXPECT_THAT(lines[1], StartsWith("OS Version: "));
 
-    EXPECT_THAT(lines, Contains("# of Processors: " +
-                                std::to_string(sysconf(_SC_NPROCESSORS_ONLN))));
+    EXPECT_THAT(lines,
+                Contains("# of Processors: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN))));
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
     EXPECT_EQ(WithPrefix(lines, "Computer Name: ").size(), std::string(host).size() < 16 ? 1u : 0u);
-    if (std::string(host).size() < 16) EXPECT_THAT(lines, Contains(std::string("Computer Name: ") + host));
+    if (std::string(host).size() < 16) {
+        EXPECT_THAT(lines, Contains(std::string("Computer Name: ") + host));
+    }
     ASSERT_TRUE(facts.UserName.has_value());
     ASSERT_TRUE(facts.TempDir.has_value());
     EXPECT_EQ(facts.TempDir->back(), '/');

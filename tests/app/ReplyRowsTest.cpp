@@ -45,6 +45,16 @@ std::string Octets(std::initializer_list<int> values) {
     return text;
 }
 
+std::string OIDOf(std::string_view descriptor) {
+    const TOIDList& list = KnownObjects();
+    for (size_t i = 0; i < list.Count(); ++i) {
+        const std::string& value = list.Row(i).Value;
+        if (value.substr(value.find('|') + 1) == descriptor) return list.Row(i).Key;
+    }
+    ADD_FAILURE() << "not listed: " << descriptor;
+    return {};
+}
+
 // The naming steps exactly as the row builder is meant to take them: one full
 // lookup of the OID, then shorter and shorter identifiers, each read by the
 // row-by-row scan, and the cut-off arcs put back.
@@ -154,41 +164,102 @@ TEST(AddReplyRows, ShowsOIDValuesByNameOnly) {
     }
 }
 
-TEST(AddReplyRows, DecodesByTheFirstMatchingRowOfTheName) {
+// Every number row of the dispatch, found by its object's descriptor in the
+// list, with values that tell its decoder apart from those of the other rows.
+TEST(AddReplyRows, EveryNumberRowPicksItsDecoder) {
+    struct TCase {
+        const char* Descriptor;
+        std::vector<std::pair<const char*, const char*>> Shown;
+    };
+    const TCase cases[] = {
+        {"ifType", {{"24", "softwareLoopback(24)"}, {"33", "33"}}},
+        {"ipRouteProto", {{"9", "is-is(9)"}}},
+        {"ipForwarding", {{"2", "not-forwarding(2)"}}},
+        {"ipRouteType", {{"3", "direct(3)"}}},
+        {"tcpRtoAlgorithm", {{"3", "rsre(3)"}}},
+        {"snmpEnableAuthenTraps", {{"2", "disabled(2)"}}},
+        {"igmpInterfaceVersion", {{"1", "version1(1)"}}},
+        {"prtGeneralReset", {{"5", "resetToNVRAM(5)"}}},
+        {"prtCoverStatus", {{"5", "interlockOpen(5)"}}},
+        {"prtInputType", {{"6", "continuousRoll(6)"}}},
+        {"prtInputDimUnit", {{"1", "1"}, {"4", "micrometers(4)"}}},
+        {"prtInputCapacityUnit", {{"8", "sheets(8)"}, {"7", "7"}}},
+        {"prtInputSecurity", {{"5", "notPresent(5)"}}},
+        {"prtOutputType", {{"6", "mailBox(6)"}}},
+        {"prtOutputCapacityUnit", {{"2", "unknown(2)"}, {"7", "7"}}},
+        {"prtOutputSecurity", {{"3", "on(3)"}}},
+        {"prtOutputDimUnit", {{"1", "1"}, {"3", "tenThousandthsOfInches(3)"}}},
+        {"prtOutputStackingOrder", {{"3", "firstToLast(3)"}}},
+        {"prtOutputPageDeliveryOrientation", {{"4", "faceDown(4)"}}},
+        {"prtMarkerAddressabilityUnit", {{"1", "1"}, {"4", "micrometers(4)"}}},
+        {"prtMarkerSuppliesClass", {{"3", "supplyThatIsConsumed(3)"}}},
+        {"prtMarkerSuppliesType", {{"21", "tonerCartridge(21)"}}},
+        {"prtMarkerSuppliesSupplyUnit", {{"7", "impressions(7)"}}},
+        {"prtMarkerColorantRole", {{"3", "process(3)"}}},
+        {"prtMediaPathMaxSpeedPrintUnit", {{"7", "impressionsPerHour(7)"}}},
+        {"prtMediaPathMediaSizeUnit", {{"1", "1"}, {"4", "micrometers(4)"}}},
+        {"prtMediaPathType", {{"5", "simplex(5)"}}},
+        {"prtChannelType", {{"11", "chPort9100(11)"}}},
+        {"prtChannelState", {{"3", "printDataAccepted(3)"}}},
+        {"prtInterpreterLangFamily", {{"6", "langPS(6)"}}},
+        {"prtInterpreterDefaultOrientation", {{"3", "portrait(3)"}}},
+        {"prtInterpreterTwoWay", {{"3", "yes(3)"}}},
+        {"prtConsoleColor", {{"5", "green(5)"}}},
+        {"prtAlertSeverityLevel", {{"4", "warning(4)"}}},
+        {"prtAlertTrainingLevel", {{"5", "fieldService(5)"}}},
+        {"prtAlertGroup", {{"13", "mediaPath(13)"}}},
+        {"prtAlertCode",
+         {{"1101", "markerTonerEmpty(1101)"}, {"31", "subunitRecoverableStorageError31)"}}},
+        {"svSecurityMode", {{"2", "user-level(2)"}}},
+        {"svSvcInstalledState", {{"4", "installed(4)"}}},
+        {"svSvcOperatingState", {{"4", "paused(4)"}}},
+        {"svSvcCanBeUninstalled", {{"2", "can-be-uninstalled(2)"}}},
+        {"svSvcCanBePaused", {{"2", "can-be-paused(2)"}}},
+        {"svSesClientType", {{"8", "afp-1-1(8)"}}},
+        {"useStatus", {{"3", "use-session-lost(3)"}}},
+        // The test is "starts with", so the group's index column decodes too.
+        {"prtAlertGroupIndex", {{"3", "hostResourcesMIBStorageTable(3)"}}},
+        // Not a number row: the value is shown as it came.
+        {"prtMarkerSuppliesLevel", {{"3", "3"}}},
+    };
+    for (const TCase& c : cases) {
+        const std::string oid = OIDOf(c.Descriptor) + ".1.2";
+        for (const auto& [value, shown] : c.Shown) {
+            // An Integer, and a number sent as any other type, decode alike.
+            for (int32_t type : {2, 4, 65}) {
+                const TResultRows rows = RowsOf({{oid, value, type}});
+                ASSERT_EQ(rows.at(0).SubItems.size(), 4u) << c.Descriptor;
+                EXPECT_EQ(rows[0].SubItems[0], std::string(c.Descriptor) + ".1.2");
+                EXPECT_EQ(rows[0].SubItems[3], shown) << c.Descriptor << " " << value;
+            }
+        }
+    }
+}
+
+TEST(AddReplyRows, OctetRowsShowOctetStringsAndLeaveOtherTypes) {
     const std::string mac = Octets({0x00, 0x0C, 0x29, 0x00, 0xCD, 0xEF});
     const std::string date8 = Octets({0x07, 0xE8, 0x03, 0x0F, 0x0D, 0x2D, 0x1E, 0x00});
     const std::string date11 = date8 + Octets({'+', 0x01, 0x00});
     const std::tuple<const char*, int32_t, std::string, const char*> cases[] = {
-        {"1.3.6.1.2.1.4.21.1.9.10.0.0.0", 2, "9", "is-is(9)"},
-        {"1.3.6.1.2.1.4.1.0", 2, "2", "not-forwarding(2)"},
-        {"1.3.6.1.2.1.4.21.1.8.10.0.0.0", 2, "4", "indirect(4)"},
-        {"1.3.6.1.2.1.6.1.0", 2, "4", "vanj(4)"},
-        {"1.3.6.1.2.1.11.30.0", 2, "1", "enabled(1)"},
+        // hrPartitionID shows octets whatever the value's type.
         {"1.3.6.1.2.1.25.3.7.1.3.1.1", 4, Octets({0x00, 0x80, 0x01}), "00:80:01"},
+        {"1.3.6.1.2.1.25.3.7.1.3.1.1", 2, "5", "35"},
         {"1.3.6.1.2.1.2.2.1.6.3", 4, mac, "00:0C:29:00:CD:EF"},
         {"1.3.6.1.2.1.4.22.1.2.2.10.0.0.1", 4, mac, "00:0C:29:00:CD:EF"},
+        {"1.3.6.1.2.1.3.1.1.2.1.1.10.0.0.1", 4, Octets({0x02, 0x1A}), "02:1A"},
         // Not an octet string: the default, which drops zero octets.
         {"1.3.6.1.2.1.2.2.1.6.3", 64, Octets({0x01, 0x00, 0x02}), "\x01\x02"},
         {"1.3.6.1.2.1.25.1.2.0", 4, date8, "2024-03-15 13:45.30"},
         {"1.3.6.1.2.1.25.1.2.0", 4, date11, "2024-03-15 13:45.30 +01:00"},
         {"1.3.6.1.2.1.25.6.3.1.5.1", 4, date8, "2024-03-15 13:45.30"},
+        {"1.3.6.1.2.1.25.3.8.1.8.1", 4, date11, "2024-03-15 13:45.30 +01:00"},
         // A date of another length still shows, and the Walk goes on.
         {"1.3.6.1.2.1.25.1.2.0", 4, Octets({0x07, 0xE8, 0x03}), "07:E8:03"},
+        {"1.3.6.1.2.1.25.1.2.0", 4, date8 + Octets({0x2B}), "07:E8:03:0F:0D:2D:1E:00:2B"},
         {"1.3.6.1.2.1.25.1.2.0", 4, "", ""},
         {"1.3.6.1.2.1.25.1.2.0", 67, "12345", "12345"},
         {"1.3.6.1.4.1.77.1.1.3.0", 4, Octets({0x74, 0x00, 0x01}), "74:00:01"},
-        {"1.3.6.1.3.59.1.1.1.1.4.1", 2, "2", "version2(2)"},
-        {"1.3.6.1.2.1.43.8.2.1.3.1.1", 2, "4", "micrometers(4)"},
-        {"1.3.6.1.2.1.43.9.2.1.13.1.1", 2, "5", "notPresent(5)"},
-        {"1.3.6.1.2.1.43.13.4.1.3.1.1", 2, "3", "tenThousandthsOfInches(3)"},
-        {"1.3.6.1.2.1.43.10.2.1.8.1.1", 2, "1", "1"},
-        {"1.3.6.1.2.1.43.18.1.1.7.1.1", 2, "31", "subunitRecoverableStorageError31)"},
-        // The test is "starts with", so the group's index column decodes too.
-        {"1.3.6.1.2.1.43.18.1.1.5.1.1", 2, "3", "hostResourcesMIBStorageTable(3)"},
-        {"1.3.6.1.4.1.77.1.2.20.1.7.9", 2, "10", "nt-3-1(10)"},
-        {"1.3.6.1.4.1.77.1.3.8.1.3.1", 2, "6", "use-reconnecting(6)"},
-        // A type the names do not know still goes through the dispatch.
-        {"1.3.6.1.2.1.2.2.1.3.1", 68, "24", "softwareLoopback(24)"},
+        {"1.3.6.1.4.1.77.1.1.3.0", 2, "7", "7"},
         {"1.3.6.1.2.1.1.3.0", 67, "123456", "123456"},
         {"1.3.6.1.2.1.1.5.0", 4, std::string("ho\0st\0", 6), "host"},
     };
@@ -268,4 +339,19 @@ TEST(AddReplyRows, AppendsWithoutClearing) {
     EXPECT_EQ(rows[0], Row("RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "42"));
     EXPECT_EQ(rows[1].SubItems[0], "sysServices.0");
     EXPECT_EQ(rows[2].SubItems[0], "sysDescr.0");
+}
+
+TEST(AddReplyRows, SplitsAtTheFirstBarOfTheWholeText) {
+    TOIDList list;
+    list.SetValue("1.1", "NoBar");
+    list.SetValue("1.2", "A|b|c");
+    const TResultRows rows =
+        RowsOf({{"1.1.5", "v", 4}, {"1.1.x|y", "v", 4}, {"1.2.7", "v", 4}}, list);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Caption, "");
+    EXPECT_EQ(rows[0].SubItems[0], "");
+    EXPECT_EQ(rows[1].Caption, "NoBar.x");
+    EXPECT_EQ(rows[1].SubItems[0], "y");
+    EXPECT_EQ(rows[2].Caption, "A");
+    EXPECT_EQ(rows[2].SubItems[0], "b|c.7");
 }

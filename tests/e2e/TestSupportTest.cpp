@@ -1,21 +1,20 @@
 // The test helpers themselves: what the engine's and the window's end-to-end
 // tests stand on must be right on its own.
 
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <stdexcept>
-
 #include "support/FakeAgent.h"
 #include "support/Process.h"
 #include "support/SnmpPackets.h"
 #include "support/SnmpdProcess.h"
 #include "support/ToolOutput.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace testsupport;
@@ -77,7 +76,8 @@ TEST(SnmpPackets, EncodesIntegersLengthsAndSubIdentifiers) {
     EXPECT_EQ(OctetsToHex(BerIntegerContent(-129)), "FF 7F");
     EXPECT_EQ(OctetsToHex(BerUnsignedContent(4294967295u)), "00 FF FF FF FF");
     EXPECT_EQ(OctetsToHex(BerLength(8192)), "82 20 00");
-    EXPECT_EQ(OctetsToHex(BerOidContent(".1.3.6.1.4.1.2147483647")), "2B 06 01 04 01 87 FF FF FF 7F");
+    EXPECT_EQ(OctetsToHex(BerOidContent(".1.3.6.1.4.1.2147483647")),
+              "2B 06 01 04 01 87 FF FF FF 7F");
     EXPECT_EQ(OctetsToHex(BerIpContent("192.168.1.1")), "C0 A8 01 01");
     EXPECT_THROW(HexToOctets("3"), std::invalid_argument);
     EXPECT_EQ(HexToOctets("30:0a 0B"), std::string("\x30\x0A\x0B"));
@@ -101,23 +101,24 @@ TEST(SnmpPackets, ReadsBackWhatItBuildsAndRefusesBrokenMessages) {
     EXPECT_EQ(parsed->bindings[1].content, "\x48");
     EXPECT_EQ(parsed->bindings[2].tag, 0x05);
 
-    for (const std::string& broken :
-         {std::string(), reply.substr(0, reply.size() - 1), reply + '\0', std::string("\x30\x00", 2)})
+    for (const std::string& broken : {std::string(), reply.substr(0, reply.size() - 1),
+                                      reply + '\0', std::string("\x30\x00", 2)})
         EXPECT_FALSE(ParseMessage(broken)) << OctetsToHex(broken);
 }
 
 TEST(ToolOutput, ReadsEveryKindOfLineTheToolsPrint) {
-    const std::string output = ".1.3.6.1.2.1.1.1.0 = Hex-STRING: 54 6F 6C 76 61 6E 65 20 74 65 73 74 "
-                               "20 61 67 65 \n6E 74 \n"
-                               ".1.3.6.1.2.1.1.2.0 = OID: .1.3.6.1.4.1.8072.3.2.10\n"
-                               ".1.3.6.1.2.1.1.3.0 = Timeticks: (16) 0:00:00.16\n"
-                               ".1.3.6.1.2.1.1.7.0 = INTEGER: 72\n"
-                               ".1.3.6.1.2.1.2.2.1.6.1 = \"\"\n"
-                               ".1.3.6.1.2.1.2.2.1.6.2 = Hex-STRING: 00 0C 29 00 CD EF \n"
-                               ".1.3.6.1.2.1.2.2.1.5.1 = Gauge32: 10000000\n"
-                               ".1.3.6.1.2.1.2.2.1.10.1 = Counter32: 4294967295\n"
-                               ".1.3.6.1.2.1.4.20.1.1.127.0.0.1 = IpAddress: 127.0.0.1\n"
-                               "End of MIB\n";
+    const std::string output =
+        ".1.3.6.1.2.1.1.1.0 = Hex-STRING: 54 6F 6C 76 61 6E 65 20 74 65 73 74 "
+        "20 61 67 65 \n6E 74 \n"
+        ".1.3.6.1.2.1.1.2.0 = OID: .1.3.6.1.4.1.8072.3.2.10\n"
+        ".1.3.6.1.2.1.1.3.0 = Timeticks: (16) 0:00:00.16\n"
+        ".1.3.6.1.2.1.1.7.0 = INTEGER: 72\n"
+        ".1.3.6.1.2.1.2.2.1.6.1 = \"\"\n"
+        ".1.3.6.1.2.1.2.2.1.6.2 = Hex-STRING: 00 0C 29 00 CD EF \n"
+        ".1.3.6.1.2.1.2.2.1.5.1 = Gauge32: 10000000\n"
+        ".1.3.6.1.2.1.2.2.1.10.1 = Counter32: 4294967295\n"
+        ".1.3.6.1.2.1.4.20.1.1.127.0.0.1 = IpAddress: 127.0.0.1\n"
+        "End of MIB\n";
     const std::vector<ToolBinding> bindings = ParseToolOutput(output);
     const std::pair<std::string, EngineValue> expected[] = {
         {"1.3.6.1.2.1.1.1.0", {4, "Tolvane test agent"}},
@@ -190,8 +191,8 @@ TEST(FakeAgent, ARespondingAgentAnswersEveryRequestAndStopsCleanly) {
         }));
     RawPeer peer;
     for (int id = 1; id <= 2000; ++id) {
-        peer.Send("127.0.0.5", agent->Port(), BuildRequest("1.3.6.1.2.1.1.1.0", GetNextRequestTag,
-                                                           "tarnel", id));
+        peer.Send("127.0.0.5", agent->Port(),
+                  BuildRequest("1.3.6.1.2.1.1.1.0", GetNextRequestTag, "tarnel", id));
         const auto reply = peer.Receive(2000);
         ASSERT_TRUE(reply) << id;
         const auto parsed = ParseMessage(reply->octets);
@@ -214,9 +215,8 @@ TEST(FakeAgent, RefusesAnAddressOutsideTheLoopbackNet) {
 
 TEST(SnmpdProcess, StartsAnswersTheToolsAndStops) {
     auto agent = std::make_unique<SnmpdProcess>();
-    const std::vector<ToolBinding> bindings = ParseToolOutput(
-        RunTool(SnmpToolArgs("snmpget", "127.0.0.1",
-                             {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.7.0"})));
+    const std::vector<ToolBinding> bindings = ParseToolOutput(RunTool(SnmpToolArgs(
+        "snmpget", "127.0.0.1", {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.7.0"})));
     ASSERT_EQ(bindings.size(), 3u) << agent->Log();
     EXPECT_EQ(ToEngineValue(bindings[0]), (EngineValue{4, SnmpdConfigTexts::SysDescr}));
     EXPECT_EQ(ToEngineValue(bindings[1]), (EngineValue{4, SnmpdConfigTexts::SysName}));
@@ -224,13 +224,13 @@ TEST(SnmpdProcess, StartsAnswersTheToolsAndStops) {
               (EngineValue{2, std::to_string(SnmpdConfigTexts::SysServices)}));
 
     // Another community gets no answer from it.
-    EXPECT_TRUE(ParseToolOutput(RunTool(SnmpToolArgs("snmpget", "127.0.0.1",
-                                                     {"1.3.6.1.2.1.1.1.0"}, "public")))
+    EXPECT_TRUE(ParseToolOutput(
+                    RunTool(SnmpToolArgs("snmpget", "127.0.0.1", {"1.3.6.1.2.1.1.1.0"}, "public")))
                     .empty());
 
     agent->Stop();
-    const ProgramRun after =
-        RunProgram(SnmpToolArgs("snmpget", "127.0.0.1", {"1.3.6.1.2.1.1.1.0"}), NetSnmpEnvironment());
+    const ProgramRun after = RunProgram(SnmpToolArgs("snmpget", "127.0.0.1", {"1.3.6.1.2.1.1.1.0"}),
+                                        NetSnmpEnvironment());
     EXPECT_NE(after.exitStatus, 0);
     EXPECT_TRUE(ParseToolOutput(after.out).empty());
 }
@@ -239,8 +239,8 @@ TEST(SnmpdProcess, AVethInterfaceShowsItsHardwareAddress) {
     SnmpdOptions options;
     options.vethHardwareAddress = ZeroOctetHardwareAddress;
     SnmpdProcess agent(options);
-    const std::vector<ToolBinding> column = ParseToolOutput(
-        RunTool(SnmpToolArgs("snmpwalk", "127.0.0.1", {"1.3.6.1.2.1.2.2.1.6"})));
+    const std::vector<ToolBinding> column =
+        ParseToolOutput(RunTool(SnmpToolArgs("snmpwalk", "127.0.0.1", {"1.3.6.1.2.1.2.2.1.6"})));
     bool found = false;
     for (const ToolBinding& b : column)
         found = found || ToEngineValue(b).value == std::string("\x00\x0C\x29\x00\xCD\xEF", 6);

@@ -1,15 +1,15 @@
 // The UDP client on real sockets, inside a private network namespace.
 
+#include "platform/UdpClient.h"
+
+#include "support/FakeAgent.h"
+
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
-
-#include "platform/UdpClient.h"
-#include "support/FakeAgent.h"
 
 using namespace std::chrono_literals;
 using namespace testsupport;
@@ -108,7 +108,8 @@ TEST(UdpClient, AHostThatCannotBeResolvedRaisesTheResolverText) {
             client.SendDatagram(host, 161, "x");
             ADD_FAILURE() << "no error for host '" << host << "'";
         } catch (const ESocketError& e) {
-            EXPECT_TRUE(e.ErrorCode == SocketErrorHostNotFound || e.ErrorCode == SocketErrorTryAgain)
+            EXPECT_TRUE(e.ErrorCode == SocketErrorHostNotFound ||
+                        e.ErrorCode == SocketErrorTryAgain)
                 << e.ErrorCode;
             const std::string head = "Socket Error # " + std::to_string(e.ErrorCode) + "\n";
             EXPECT_EQ(e.Message().substr(0, head.size()), head);

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <random>
-
 #include "io/Delimited.h"
+
+#include <gtest/gtest.h>
+#include <random>
 
 using TItems = std::vector<std::string>;
 using namespace std::string_literals;
@@ -50,10 +49,10 @@ TEST(SplitDelimited, ReadsJoinedAndHandEditedTexts) {
         {"\"x,y\"", ',', {"x,y"}},
         {"\"a\"\"b\"", ',', {"a\"b"}},
         {" a , b ", ',', {"a", "b"}},
-        {"a b", ',', {"a", "b"}},          // a space ends an unquoted item
-        {"a, ", ',', {"a"}},               // the delimiter is not the last character
+        {"a b", ',', {"a", "b"}}, // a space ends an unquoted item
+        {"a, ", ',', {"a"}},      // the delimiter is not the last character
         {"\"ab\"cd,e", ',', {"ab", "cd", "e"}},
-        {"a\"b,c", ',', {"a\"b", "c"}},    // a quote inside a plain item is kept
+        {"a\"b,c", ',', {"a\"b", "c"}}, // a quote inside a plain item is kept
         {"x,y\tz", '\t', {"x,y", "z"}},
         // A TAB delimiter is not skipped as a blank.
         {"a\t\tb", '\t', {"a", "", "b"}},
@@ -74,14 +73,18 @@ TEST(SplitDelimited, ReadsJoinedAndHandEditedTexts) {
 TEST(SplitDelimited, GivesBackEveryListThatJoinDelimitedMade) {
     // Octets that each touch a rule: blanks, controls, NUL, the quote, both
     // delimiters, DEL, UTF-8 lead and trail bytes and a byte that is no UTF-8.
-    static const std::string alphabet = " ,\"\t\r\n\x01\x1f\x7f;a Z9\xc3\xa9\xe2\x82\xac\xff"s + '\0';
+    static const std::string alphabet =
+        " ,\"\t\r\n\x01\x1f\x7f;a Z9\xc3\xa9\xe2\x82\xac\xff"s + '\0';
     std::mt19937 random(20261222);
-    const auto below = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    const auto below = [&random](size_t n) {
+        return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
     for (int round = 0; round < 20000; ++round) {
         TItems items(below(6));
         for (std::string& item : items) {
             item.resize(below(7));
-            for (char& c : item) c = alphabet[below(alphabet.size())];
+            for (char& c : item)
+                c = alphabet[below(alphabet.size())];
         }
         for (char delimiter : {',', '\t'}) {
             const std::string text = JoinDelimited(items, delimiter);

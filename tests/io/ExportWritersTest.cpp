@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "io/ExportWriters.h"
+
+#include "TempFolder.h"
+#include "core/Exceptions.h"
 
 #include <QXmlStreamReader>
+#include <gtest/gtest.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "TempFolder.h"
-#include "core/Exceptions.h"
-#include "io/ExportWriters.h"
 
 using namespace std::string_literals;
 
@@ -37,7 +37,8 @@ const std::string HtmlTail = "</table>\r\n</body>\r\n</html>\r\n";
 
 std::string HtmlRow(const std::vector<std::string>& cells) {
     std::string row = "<tr>\r\n";
-    for (const std::string& cell : cells) row += "<td>\r\n" + cell + "\r\n</td>\r\n";
+    for (const std::string& cell : cells)
+        row += "<td>\r\n" + cell + "\r\n</td>\r\n";
     return row + "</tr>\r\n";
 }
 
@@ -72,26 +73,29 @@ TEST(ExportWriters, SmallListInEveryForm) {
                            "Hardware: x86"}) +
                   HtmlRow({"Caf\xc3\xa9", "a,b", "1.2", "&lt;b&gt;x&amp;y&lt;/b&gt;", "\xff\x01"}) +
                   HtmlTail);
-    EXPECT_EQ(BuildXmlDocument(Captions, SmallList),
-              XmlHead +
-                  "<Row><Cell column=\"MIB\">A B</Cell><Cell column=\"Name\">x</Cell>"
-                  "<Cell column=\"OID\">1.3</Cell><Cell column=\"Type\">Integer</Cell>"
-                  "<Cell column=\"Value\">say &quot;hi&quot;</Cell></Row>\r\n"
-                  "<Row><Cell column=\"MIB\">RFC1213-MIB</Cell><Cell column=\"Name\">tab&#9;here</Cell>"
-                  "<Cell column=\"OID\">1.3.6.1.2.1.1.1.0</Cell><Cell column=\"Type\">OctetString</Cell>"
-                  "<Cell column=\"Value\">Hardware: x86</Cell></Row>\r\n"
-                  "<Row><Cell column=\"MIB\">Caf\xc3\xa9</Cell><Cell column=\"Name\">a,b</Cell>"
-                  "<Cell column=\"OID\">1.2</Cell><Cell column=\"Type\">&lt;b&gt;x&amp;y&lt;/b&gt;</Cell>"
-                  "<Cell column=\"Value\" encoding=\"hex\">ff01</Cell></Row>\r\n"
-                  "</Rows>\r\n");
+    EXPECT_EQ(
+        BuildXmlDocument(Captions, SmallList),
+        XmlHead +
+            "<Row><Cell column=\"MIB\">A B</Cell><Cell column=\"Name\">x</Cell>"
+            "<Cell column=\"OID\">1.3</Cell><Cell column=\"Type\">Integer</Cell>"
+            "<Cell column=\"Value\">say &quot;hi&quot;</Cell></Row>\r\n"
+            "<Row><Cell column=\"MIB\">RFC1213-MIB</Cell><Cell column=\"Name\">tab&#9;here</Cell>"
+            "<Cell column=\"OID\">1.3.6.1.2.1.1.1.0</Cell><Cell column=\"Type\">OctetString</Cell>"
+            "<Cell column=\"Value\">Hardware: x86</Cell></Row>\r\n"
+            "<Row><Cell column=\"MIB\">Caf\xc3\xa9</Cell><Cell column=\"Name\">a,b</Cell>"
+            "<Cell column=\"OID\">1.2</Cell><Cell column=\"Type\">&lt;b&gt;x&amp;y&lt;/b&gt;</Cell>"
+            "<Cell column=\"Value\" encoding=\"hex\">ff01</Cell></Row>\r\n"
+            "</Rows>\r\n");
 }
 
 TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
     const TResultRows partial = {{"P", {"only"}}, {"Q", {}}};
-    EXPECT_EQ(BuildDelimitedText(Captions, partial, ','), "MIB,Name,OID,Type,Value\r\nP,only\r\nQ,\r\n");
+    EXPECT_EQ(BuildDelimitedText(Captions, partial, ','),
+              "MIB,Name,OID,Type,Value\r\nP,only\r\nQ,\r\n");
     EXPECT_EQ(BuildXmlDocument(Captions, partial),
-              XmlHead + "<Row><Cell column=\"MIB\">P</Cell><Cell column=\"Name\">only</Cell></Row>\r\n"
-                        "<Row><Cell column=\"MIB\">Q</Cell></Row>\r\n</Rows>\r\n");
+              XmlHead +
+                  "<Row><Cell column=\"MIB\">P</Cell><Cell column=\"Name\">only</Cell></Row>\r\n"
+                  "<Row><Cell column=\"MIB\">Q</Cell></Row>\r\n</Rows>\r\n");
     struct Case {
         TResultRows rows;
         const char* message;
@@ -116,13 +120,18 @@ TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
 namespace {
 
 std::string RandomText(std::mt19937& random) {
-    static const std::string alphabet = "aZ9 ,;\"'&<>\t\r\n\x01\x0b\x1f\x7f\xc3\xa9\xe2\x82\xac\xef\xbf\xbf\xed\xa0\x80\xff"s + '\0';
+    static const std::string alphabet =
+        "aZ9 ,;\"'&<>\t\r\n\x01\x0b\x1f\x7f\xc3\xa9\xe2\x82\xac\xef\xbf\xbf\xed\xa0\x80\xff"s +
+        '\0';
     std::string text(std::uniform_int_distribution<size_t>(0, 8)(random), ' ');
-    for (char& c : text) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    for (char& c : text)
+        c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
     return text;
 }
 
-std::string Unhex(const QString& hex) { return QByteArray::fromHex(hex.toLatin1()).toStdString(); }
+std::string Unhex(const QString& hex) {
+    return QByteArray::fromHex(hex.toLatin1()).toStdString();
+}
 
 // Reads an element's text back into octets, undoing the hexadecimal form.
 std::string CellOctets(QXmlStreamReader& reader) {
@@ -133,8 +142,9 @@ std::string CellOctets(QXmlStreamReader& reader) {
 
 std::string ColumnOctets(const QXmlStreamAttributes& attributes) {
     const QString column = attributes.value(QStringLiteral("column")).toString();
-    return attributes.value(QStringLiteral("columnEncoding")) == QStringLiteral("hex") ? Unhex(column)
-                                                                                      : column.toStdString();
+    return attributes.value(QStringLiteral("columnEncoding")) == QStringLiteral("hex")
+               ? Unhex(column)
+               : column.toStdString();
 }
 
 struct TReadBack {
@@ -166,8 +176,9 @@ TReadBack ParseXmlExport(const std::string& bytes) {
                 back.Rows.back().SubItems.push_back(std::move(text));
         }
     }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line "
-                                    << reader.lineNumber() << " in " << testing::PrintToString(bytes);
+    EXPECT_FALSE(reader.hasError())
+        << reader.errorString().toStdString() << " at line " << reader.lineNumber() << " in "
+        << testing::PrintToString(bytes);
     EXPECT_EQ(encoding, QStringLiteral("UTF-8"));
     return back;
 }
@@ -178,12 +189,14 @@ TEST(ExportWriters, XmlFormParsesBackToEveryOctet) {
     std::mt19937 random(1222);
     for (int round = 0; round < 300; ++round) {
         TColumnCaptions captions(std::uniform_int_distribution<size_t>(0, 5)(random));
-        for (std::string& caption : captions) caption = RandomText(random);
+        for (std::string& caption : captions)
+            caption = RandomText(random);
         TResultRows rows(std::uniform_int_distribution<size_t>(0, 4)(random));
         for (TResultRow& row : rows) {
             row.Caption = RandomText(random);
             row.SubItems.resize(std::uniform_int_distribution<size_t>(0, 5)(random));
-            for (std::string& text : row.SubItems) text = RandomText(random);
+            for (std::string& text : row.SubItems)
+                text = RandomText(random);
         }
         const TReadBack back = ParseXmlExport(BuildXmlDocument(captions, rows));
         ASSERT_EQ(back.Captions, captions);
@@ -218,8 +231,8 @@ TEST(ExportRowsToFile, ExtensionChoosesTheForm) {
 }
 
 TEST(ExportRowsToFile, OtherExtensionsEndSilentlyAndWriteNothing) {
-    for (const char* name : {"rows.html", "rows", "rows.text", "rows.", "rows.csv.bak", "dir.csv/rows",
-                             "rows.c\xc5\x9bv"}) {
+    for (const char* name : {"rows.html", "rows", "rows.text", "rows.", "rows.csv.bak",
+                             "dir.csv/rows", "rows.c\xc5\x9bv"}) {
         TTempFolder folder;
         std::filesystem::create_directory(folder / "dir.csv");
         try {
@@ -317,7 +330,8 @@ bool EnterPrivateMountNamespace() {
         }
     }
     if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
-    if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.csv"}) Fail("a file was left behind");
+    if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.csv"})
+        Fail("a file was left behind");
     std::_Exit(0);
 }
 
@@ -331,7 +345,7 @@ TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    ASSERT_NE(WEXITSTATUS(status), 77) << "no private mount namespace could be made here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -1,4 +1,7 @@
-#include <gtest/gtest.h>
+#include "io/Settings.h"
+
+#include "TempFolder.h"
+#include "core/Exceptions.h"
 
 #include <QComboBox>
 #include <QDomDocument>
@@ -8,11 +11,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 #include <memory>
-
-#include "TempFolder.h"
-#include "core/Exceptions.h"
-#include "io/Settings.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ struct TStandInWindow {
 
 QStringList Items(const QComboBox* box) {
     QStringList items;
-    for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
     return items;
 }
 
@@ -89,7 +90,8 @@ protected:
     std::string FilePath;
 
     void SetUp() override {
-        const std::string programFolder = Folder / "Gr\xc3\xbc\xc3\x9f" "e bin";
+        const std::string programFolder = Folder / "Gr\xc3\xbc\xc3\x9f"
+                                                   "e bin";
         std::filesystem::create_directory(programFolder);
         ExecutablePath = QString::fromStdString(programFolder + "/tolvane");
         FilePath = programFolder + "/tolvane.XML";
@@ -137,7 +139,8 @@ TEST(SettingsFilePath, ReplacesOrAppendsTheExtension) {
         {"/opt/t/tolvane.1.2", "/opt/t/tolvane.1.XML"},
         {"tolvane", "tolvane.XML"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SettingsFilePath(c.executable), c.file) << c.executable;
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsFilePath(c.executable), c.file) << c.executable;
 }
 
 TEST_F(SettingsFile, FirstStartCreatesTheOwnerOnlyRoot) {
@@ -181,8 +184,15 @@ TEST_F(SettingsFile, CloseWritesTheTreeAndTheNextStartRestoresIt) {
 }
 
 TEST_F(SettingsFile, PlacementWidthsAndAwkwardHistoriesComeBackWhole) {
-    const QStringList hosts = {"my host", "a,b", "say \"hi\"", "Gr\u00fc\u00dfe \u65e5\u672c", "",
-                               " lead", "tab\there", "a\x01" "b"};
+    const QStringList hosts = {"my host",
+                               "a,b",
+                               "say \"hi\"",
+                               "Gr\u00fc\u00dfe \u65e5\u672c",
+                               "",
+                               " lead",
+                               "tab\there",
+                               "a\x01"
+                               "b"};
     {
         TSettingsDocument document;
         auto window = Start(document);
@@ -242,20 +252,23 @@ TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
     } cases[] = {
         {"missing Left", "<Settings><State>0</State><Top>5</Top><Col0>9</Col0></Settings>" + values,
          true, false},
-        {"missing Top", "<Settings><State>0</State><Left>7</Left><Col0>9</Col0></Settings>" + values,
-         true, true},
-        {"missing State", "<Settings><Left>7</Left><Col0>9</Col0></Settings>" + values, false, false},
+        {"missing Top",
+         "<Settings><State>0</State><Left>7</Left><Col0>9</Col0></Settings>" + values, true, true},
+        {"missing State", "<Settings><Left>7</Left><Col0>9</Col0></Settings>" + values, false,
+         false},
         {"empty State", "<Settings><State/></Settings>" + values, false, false},
         {"hex State", "<Settings><State>$0</State></Settings>" + values, false, false},
         {"unknown State", "<Settings><State>3</State></Settings>" + values, false, false},
         {"State with children", "<Settings><State>0<b/></State></Settings>" + values, false, false},
-        {"Left too large",
-         "<Settings><State>0</State><Left>2147483648</Left></Settings>" + values, true, false},
-        {"Left not a number", "<Settings><State>0</State><Left>1a</Left></Settings>" + values,
+        {"Left too large", "<Settings><State>0</State><Left>2147483648</Left></Settings>" + values,
          true, false},
+        {"Left not a number", "<Settings><State>0</State><Left>1a</Left></Settings>" + values, true,
+         false},
         {"bad column",
          "<Settings><State>0</State><Left>7</Left><Top>0</Top><FWidth>562</FWidth>"
-         "<FHeight>263</FHeight><Col0>x</Col0></Settings>" + values, true, true},
+         "<FHeight>263</FHeight><Col0>x</Col0></Settings>" +
+             values,
+         true, true},
         {"history with children", "<Values><cbxHost>h1<x/></cbxHost></Values>", false, false},
     };
     for (const auto& c : cases) {
@@ -340,7 +353,8 @@ TEST_F(SettingsFile, FolderThatCannotHoldTheFileLeavesTheDefaults) {
     auto window = Start(document);
     ExpectDefaults(*window);
     Save(*window, document);
-    EXPECT_EQ(FolderEntries(Folder.Path()), std::vector<std::string>{"Gr\xc3\xbc\xc3\x9f" "e bin"});
+    EXPECT_EQ(FolderEntries(Folder.Path()), std::vector<std::string>{"Gr\xc3\xbc\xc3\x9f"
+                                                                     "e bin"});
 }
 
 TEST_F(SettingsFile, ReplacingTheFileThatWasReadFailsTheSave) {

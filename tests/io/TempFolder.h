@@ -13,7 +13,8 @@
 class TTempFolder {
 public:
     TTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-io-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane-io-XXXXXX").string();
         if (::mkdtemp(pattern.data())) FPath = pattern;
     }
     TTempFolder(const TTempFolder&) = delete;

@@ -117,13 +117,17 @@ TEST(TOIDList, KeysCompareWithoutLetterCase) {
     EXPECT_EQ(list.Value("K7"), "M|seven");
 }
 
-TEST(TOIDList, SurvivesAMove) {
+TEST(TOIDList, KeepsItsIndexWhenCopiedOrMoved) {
     TOIDList built = BuildOIDList();
+    TOIDList copy = built;
+    copy.SetValue("1.3.6.1.2.1.1.5", "X|renamed");
     TOIDList moved = std::move(built);
     EXPECT_EQ(moved.Value("1.3.6.1.2.1.1.5"), "RFC1213-MIB|sysName");
+    EXPECT_EQ(copy.Value("1.3.6.1.2.1.1.5"), "X|renamed");
+    EXPECT_EQ(copy.Count(), 754u);
     TOIDList assigned;
     assigned = std::move(moved);
-    EXPECT_EQ(assigned.Value("1.3.6.1.2.1.1.5"), "RFC1213-MIB|sysName");
+    EXPECT_EQ(assigned.Value("1.3.6.1.2.1.43.18.1.1.9"), "Printer-MIB|prtAlertTime");
 }
 
 TEST(LookupOID, FullModeTakesTheLastArcAsInstance) {

@@ -2,12 +2,11 @@
 
 #include "snmp/Asn1Util.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "Octets.h"
 #include "core/Exceptions.h"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,9 +17,16 @@ struct IntToOctets {
 
 TEST(Asn1Util, EncodeBerLength) {
     const IntToOctets cases[] = {
-        {0, "00"},          {5, "05"},          {127, "7F"},          {128, "81 80"},
-        {255, "81 FF"},     {256, "82 01 00"},  {8192, "82 20 00"},   {65535, "82 FF FF"},
-        {65536, "83 01 00 00"}, {0x01000000, "84 01 00 00 00"},
+        {0, "00"},
+        {5, "05"},
+        {127, "7F"},
+        {128, "81 80"},
+        {255, "81 FF"},
+        {256, "82 01 00"},
+        {8192, "82 20 00"},
+        {65535, "82 FF FF"},
+        {65536, "83 01 00 00"},
+        {0x01000000, "84 01 00 00 00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexOf(EncodeBerLength(c.value)), HexOf(Octets(c.hex))) << c.value;
@@ -37,10 +43,10 @@ TEST(Asn1Util, DecodeBerLength) {
         {"7F", 127, 1},
         {"81 80", 128, 2},
         {"82 20 00", 8192, 3},
-        {"80", 0, 1},                             // 0x80 alone is length 0
-        {"85 01 02 03 04 05", 0x02030405, 6},     // only the last four octets count
-        {"84 FF FF FF FF", -1, 5},                // 32 bits, as they are
-        {"81 05 AA", 5, 2},                       // what follows is not looked at
+        {"80", 0, 1},                         // 0x80 alone is length 0
+        {"85 01 02 03 04 05", 0x02030405, 6}, // only the last four octets count
+        {"84 FF FF FF FF", -1, 5},            // 32 bits, as they are
+        {"81 05 AA", 5, 2},                   // what follows is not looked at
     };
     for (const auto& c : cases) {
         size_t position = 0;

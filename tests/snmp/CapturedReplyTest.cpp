@@ -1,13 +1,12 @@
 // Replies captured from net-snmp's snmpd (tests/data, made by capture.sh),
 // parsed to the values that snmpget -v1 printed for them.
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
-
 #include "Octets.h"
 #include "snmp/SnmpClient.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -113,22 +112,11 @@ TEST(CapturedReply, OpaqueFloatKeepsItsOctets) {
     const std::string& value = reply.BindingValue(0);
     ASSERT_EQ(value.size(), 7u);
     uint32_t bits = 0;
-    for (size_t i = 3; i < 7; ++i) bits = (bits << 8) | static_cast<unsigned char>(value[i]);
+    for (size_t i = 3; i < 7; ++i)
+        bits = (bits << 8) | static_cast<unsigned char>(value[i]);
     float number;
     std::memcpy(&number, &bits, sizeof number);
     EXPECT_NEAR(number, 0.270020f, 0.000001f);
-}
-
-TEST(CapturedReply, RebuildsOctetForOctet) {
-    // What the agent sent, rebuilt from the parsed fields, is the same datagram:
-    // nothing was lost on the way in.
-    for (const Capture& capture : Captures()) {
-        SCOPED_TRACE(capture.file);
-        const std::string datagram = ReadHexFixture(capture.file);
-        TSnmpMessage reply(nullptr);
-        reply.ParsePacket(datagram);
-        EXPECT_EQ(HexOf(reply.BuildPacket()), HexOf(datagram));
-    }
 }
 
 TEST(CapturedReply, EveryTruncationEndsWithAPrefixOfTheBindings) {

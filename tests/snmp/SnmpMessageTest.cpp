@@ -1,14 +1,13 @@
 // TSnmpMessage on its own: building, parsing, the community rule, the
 // binding accessors.
 
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "Octets.h"
 #include "core/Exceptions.h"
 #include "snmp/Asn1Util.h"
 #include "snmp/SnmpClient.h"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,22 +41,18 @@ TEST(SnmpMessageBuild, GetNextRequestDiffersOnlyInThePduTag) {
 TEST(SnmpMessageBuild, CommunityOfNOctets) {
     const std::string tail = Octets(SysDescrRequest).substr(7);
     for (size_t n : {1u, 6u, 95u, 96u, 300u}) {
-        TSnmpMessage message = Query("1.3.6.1.2.1.1.1.0", GetRequestPdu);
+        TSnmpMessage message(nullptr);
         message.ChangeCommunity(std::string(n, 'c'));
-        message.AddBinding("1.3.6.1.2.1.1.1.0", "", 4); // the change emptied the bindings
-        // The outer length grows by n, and past 127 takes the long form.
-        std::string outerLength = 32 + n < 128 ? std::string(1, static_cast<char>(32 + n))
-                                 : 32 + n < 256 ? Octets("81") + static_cast<char>(32 + n)
-                                                : Octets("82") + static_cast<char>((32 + n) >> 8) +
-                                                      static_cast<char>((32 + n) & 0xFF);
-        std::string communityLength = n < 128 ? std::string(1, static_cast<char>(n))
-                                      : n < 256 ? Octets("81") + static_cast<char>(n)
-                                                : Octets("82") + static_cast<char>(n >> 8) +
-                                                      static_cast<char>(n & 0xFF);
-        std::string expected = Octets("30") + outerLength + Octets("02 01 00 04") +
-                               communityLength + std::string(n, 'c') + tail;
+        message.AddBinding("1.3.6.1.2.1.1.1.0", "", 4);
+        message.PduTag = GetRequestPdu;
+        const std::string communityLength = EncodeBerLength(static_cast<int32_t>(n));
+        const size_t outerLength = 31 + communityLength.size() + n;
+        std::string expected = Octets("30") + EncodeBerLength(static_cast<int32_t>(outerLength)) +
+                               Octets("02 01 00 04") + communityLength + std::string(n, 'c') + tail;
         EXPECT_EQ(HexOf(message.BuildPacket()), HexOf(expected)) << n;
-        if (n <= 95) EXPECT_EQ(message.BuildPacket().size(), 34 + n);
+        if (n <= 95) {
+            EXPECT_EQ(message.BuildPacket().size(), 34 + n);
+        }
     }
 }
 
@@ -87,8 +82,8 @@ TEST(SnmpMessageBuild, ValueItemOfEveryType) {
         TSnmpMessage message(nullptr);
         message.AddBinding("1.3", c.value, c.type);
         const std::string item = Octets(c.item);
-        const std::string binding = Octets("30") + static_cast<char>(3 + item.size()) +
-                                    Octets("06 01 2B") + item;
+        const std::string binding =
+            Octets("30") + static_cast<char>(3 + item.size()) + Octets("06 01 2B") + item;
         const std::string list = Octets("30") + static_cast<char>(binding.size()) + binding;
         const std::string pdu = Octets("00") + static_cast<char>(9 + list.size()) +
                                 Octets("02 01 00 02 01 00 02 01 00") + list;
@@ -150,8 +145,13 @@ TEST(SnmpMessageBuild, RoundTripThroughParse) {
     EXPECT_EQ(reply.ErrorPosition, 3);
     EXPECT_EQ(reply.BindingOIDs, message.BindingOIDs);
     const std::vector<std::pair<std::string, int32_t>> values = {
-        {Octets("00 0C 29 00 00 01"), 4}, {"0", 67}, {"1.3.6.1.4.1.8072.3.2.10", 6},
-        {"127.0.0.1", 64}, {"-7", 2}, {"", 5}, {"4294967295", 66},
+        {Octets("00 0C 29 00 00 01"), 4},
+        {"0", 67},
+        {"1.3.6.1.4.1.8072.3.2.10", 6},
+        {"127.0.0.1", 64},
+        {"-7", 2},
+        {"", 5},
+        {"4294967295", 66},
     };
     EXPECT_EQ(reply.BindingValues, values);
 }
@@ -177,10 +177,10 @@ TEST(SnmpMessageParse, TooShortForTheOuterLengthIsARangeError) {
 // Binding lists after the header "30 LL 02 01 00 04 00 A2 LL 02 01 07 02 01 00 02 01 00".
 std::string Reply(const std::string& bindingListContent, int extraOuterLength = 0) {
     // Short lengths inside; the outer one may be stretched past the data.
-    const std::string list = Octets("30") + static_cast<char>(bindingListContent.size()) +
-                             bindingListContent;
-    const std::string pdu =
-        Octets("A2") + static_cast<char>(9 + list.size()) + Octets("02 01 07 02 01 00 02 01 00") + list;
+    const std::string list =
+        Octets("30") + static_cast<char>(bindingListContent.size()) + bindingListContent;
+    const std::string pdu = Octets("A2") + static_cast<char>(9 + list.size()) +
+                            Octets("02 01 07 02 01 00 02 01 00") + list;
     const std::string content = Octets("02 01 00 04 00") + pdu;
     return Octets("30") + EncodeBerLength(static_cast<int32_t>(content.size()) + extraOuterLength) +
            content;
@@ -219,8 +219,12 @@ TEST(SnmpMessageParse, TruncatedDatagramKeepsTheBindingsReadSoFar) {
     for (const auto& c : cases) {
         TSnmpMessage message = Parsed(full.substr(0, full.size() - c.cut));
         ASSERT_EQ(static_cast<size_t>(message.BindingCount()), c.bindings) << c.cut;
-        if (c.bindings) EXPECT_EQ(message.BindingValue(0), "A") << c.cut;
-        if (c.bindings > 1) EXPECT_EQ(message.BindingValue(1), "BC") << c.cut;
+        if (c.bindings > 0) {
+            EXPECT_EQ(message.BindingValue(0), "A") << c.cut;
+        }
+        if (c.bindings > 1) {
+            EXPECT_EQ(message.BindingValue(1), "BC") << c.cut;
+        }
     }
 }
 
@@ -241,8 +245,8 @@ TEST(SnmpMessageParse, OuterLengthBoundsTheBindingLoop) {
 }
 
 TEST(SnmpMessageParse, HugeLengthsEndTheLoop) {
-    TSnmpMessage message =
-        Parsed(Reply(Octets("30 07 06 02 2B 06 04 01 41 30 84 FF FF FF FF 06 84 FF FF FF F0 2B"), 200));
+    TSnmpMessage message = Parsed(
+        Reply(Octets("30 07 06 02 2B 06 04 01 41 30 84 FF FF FF FF 06 84 FF FF FF F0 2B"), 200));
     ASSERT_EQ(message.BindingCount(), 1);
     EXPECT_EQ(message.BindingValue(0), "A");
 }
@@ -254,7 +258,10 @@ TEST(SnmpMessageParse, RangeErrorsKeepWhatWasAlreadySet) {
     };
     const Case cases[] = {
         {"30 07 06 02 2B 06 04 01 41 30 05 06 02 2B 86 05 00", 1}, // OID ends with bit 0x80 set
-        {"30 07 06 02 2B 06 04 01 41 30 06 06 02 2B 07 04 82 01", 1}, // long-form length past the end
+        {"30 07 06 02 2B 06 04 01 41 30 06 06 02 2B 07 04 82 01",
+         1}, // long-form length past the end
+        // A value that is an unfinished OID leaves no half binding (found by fuzzing).
+        {"30 07 06 02 2B 06 04 01 41 30 08 06 02 2B 07 06 02 2B 86", 1},
     };
     for (const auto& c : cases) {
         TSnmpMessage message(nullptr);
@@ -262,6 +269,7 @@ TEST(SnmpMessageParse, RangeErrorsKeepWhatWasAlreadySet) {
         EXPECT_EQ(message.RequestNumber, 7);
         EXPECT_EQ(message.PduTag, 162);
         EXPECT_EQ(message.BindingCount(), c.count) << c.bindings;
+        EXPECT_EQ(message.BindingOIDs.size(), message.BindingValues.size()) << c.bindings;
     }
 }
 
@@ -274,13 +282,14 @@ TEST(SnmpMessageParse, ItemsOfAnUnexpectedKindReadAsTheirText) {
     EXPECT_EQ(message.SnmpVersion, 0); // the community changed, so the message was reset
     EXPECT_EQ(message.PduTag, 9);
     EXPECT_EQ(message.RequestNumber, 99);
-    EXPECT_EQ(message.ErrorCode, 0);    // "1.3" is no number
+    EXPECT_EQ(message.ErrorCode, 0);     // "1.3" is no number
     EXPECT_EQ(message.ErrorPosition, 4); // " 4 " with its blanks
 }
 
 TEST(SnmpMessageParse, CommunityChangeResetsFirst) {
-    const std::string reply = Octets("30 1E 02 01 01 04 06 74 61 72 6E 65 6C A2 11 02 01 07 02 01 00 "
-                                     "02 01 00 30 06 30 04 06 00 05 00");
+    const std::string reply =
+        Octets("30 1E 02 01 01 04 06 74 61 72 6E 65 6C A2 11 02 01 07 02 01 00 "
+               "02 01 00 30 06 30 04 06 00 05 00");
     TSnmpMessage same(nullptr);
     same.ChangeCommunity("tarnel");
     same.AddBinding("1.3", "kept", 4);

@@ -1,15 +1,14 @@
 #include "support/FakeAgent.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -35,8 +34,8 @@ int BoundSocket(const std::string& address, uint16_t port) {
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         const int error = errno;
         close(fd);
-        throw std::runtime_error("fake agent: cannot bind " + address + ":" +
-                                 std::to_string(port) + ": " + strerror(error));
+        throw std::runtime_error("fake agent: cannot bind " + address + ":" + std::to_string(port) +
+                                 ": " + strerror(error));
     }
     return fd;
 }
@@ -107,7 +106,8 @@ FakeAgent::~FakeAgent() {
     Stop();
     CloseIfOpen(FSocket);
     CloseIfOpen(FOtherPortSocket);
-    for (auto& [address, fd] : FOtherAddressSockets) CloseIfOpen(fd);
+    for (auto& [address, fd] : FOtherAddressSockets)
+        CloseIfOpen(fd);
     CloseIfOpen(FWakeRead);
     CloseIfOpen(FWakeWrite);
 }
@@ -187,9 +187,8 @@ void FakeAgent::Answer(const std::string& request, const sockaddr_in& sender) {
     const size_t index = FRequestIndex++;
     if (FResponder) {
         const std::optional<std::string> reply = FResponder(request);
-        if (reply &&
-            sendto(FSocket, reply->data(), reply->size(), 0,
-                   reinterpret_cast<const sockaddr*>(&sender), sizeof sender) < 0)
+        if (reply && sendto(FSocket, reply->data(), reply->size(), 0,
+                            reinterpret_cast<const sockaddr*>(&sender), sizeof sender) < 0)
             NoteFailure(std::string("send: ") + strerror(errno));
         return;
     }
@@ -248,7 +247,8 @@ int FakeAgent::SocketFor(const FakeReply& reply) {
 int FakeAgent::TimeoutUntilNextDue() const {
     if (FPending.empty()) return -1;
     auto due = FPending.front().due;
-    for (const PendingReply& pending : FPending) due = std::min(due, pending.due);
+    for (const PendingReply& pending : FPending)
+        due = std::min(due, pending.due);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }

@@ -24,8 +24,6 @@
 //       return std::optional<std::string>(BuildGetResponse({...}));
 //   }));
 
-#include <netinet/in.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,7 +48,7 @@ enum class ReplySource {
 struct FakeReply {
     std::string octets;
     ReplySource source = ReplySource::Agent;
-    std::string otherAddress; // for OtherAddress
+    std::string otherAddress;           // for OtherAddress
     std::chrono::milliseconds delay{0}; // counted from the request's arrival
 };
 

@@ -1,17 +1,16 @@
 #include "support/Process.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -25,13 +24,15 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
         const std::string text = *entry;
         if (!overrides.contains(text.substr(0, text.find('=')))) merged.push_back(text);
     }
-    for (const auto& [name, value] : overrides) merged.push_back(name + "=" + value);
+    for (const auto& [name, value] : overrides)
+        merged.push_back(name + "=" + value);
     return merged;
 }
 
 std::vector<char*> PointerArray(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -131,8 +132,7 @@ pid_t StartProgram(const std::vector<std::string>& argv,
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(),
                                envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+    if (rc != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
     return pid;
 }
 
@@ -164,8 +164,8 @@ std::string RunTool(const std::vector<std::string>& argv) {
 std::vector<std::string> SnmpToolArgs(const std::string& tool, const std::string& host,
                                       const std::vector<std::string>& oids,
                                       const std::string& community) {
-    std::vector<std::string> args = {tool, "-v1", "-c", community, "-On", "-Ox", "-Oe",
-                                     "-r0", "-t1", host};
+    std::vector<std::string> args = {tool,  "-v1", "-c",  community, "-On",
+                                     "-Ox", "-Oe", "-r0", "-t1",     host};
     args.insert(args.end(), oids.begin(), oids.end());
     return args;
 }

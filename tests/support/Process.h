@@ -2,11 +2,10 @@
 // Running the peer programs the tests compare with (snmpget, snmpgetnext,
 // snmpwalk, ip), by argument vector and never through a shell.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {

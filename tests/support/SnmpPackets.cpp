@@ -1,7 +1,6 @@
 #include "support/SnmpPackets.h"
 
 #include <arpa/inet.h>
-
 #include <charconv>
 #include <stdexcept>
 
@@ -83,7 +82,8 @@ private:
         const size_t count = first & 0x7F;
         if (count == 0 || count > 4 || count > FData.size() - FPos) return std::nullopt;
         size_t length = 0;
-        for (size_t i = 0; i < count; ++i) length = length * 256 + static_cast<uint8_t>(FData[FPos++]);
+        for (size_t i = 0; i < count; ++i)
+            length = length * 256 + static_cast<uint8_t>(FData[FPos++]);
         return length;
     }
 
@@ -162,7 +162,8 @@ std::string OctetsToHex(std::string_view octets) {
 std::string BerLength(size_t length) {
     if (length < 0x80) return std::string(1, static_cast<char>(length));
     std::string octets;
-    for (; length != 0; length >>= 8) octets.insert(octets.begin(), static_cast<char>(length & 0xFF));
+    for (; length != 0; length >>= 8)
+        octets.insert(octets.begin(), static_cast<char>(length & 0xFF));
     return static_cast<char>(0x80 | octets.size()) + octets;
 }
 
@@ -198,7 +199,8 @@ std::string BerOidContent(std::string_view dottedOid) {
     const std::vector<uint32_t> arcs = OidArcs(dottedOid);
     if (arcs.empty()) return {};
     std::string content = SubIdentifier(arcs[0] * 40 + (arcs.size() > 1 ? arcs[1] : 0));
-    for (size_t i = 2; i < arcs.size(); ++i) content += SubIdentifier(arcs[i]);
+    for (size_t i = 2; i < arcs.size(); ++i)
+        content += SubIdentifier(arcs[i]);
     return content;
 }
 
@@ -224,7 +226,9 @@ RawBinding IpBinding(std::string oid, std::string_view address) {
 RawBinding UnsignedBinding(std::string oid, uint8_t tag, uint64_t value) {
     return {std::move(oid), tag, BerUnsignedContent(value)};
 }
-RawBinding NullBinding(std::string oid) { return {std::move(oid), 0x05, {}}; }
+RawBinding NullBinding(std::string oid) {
+    return {std::move(oid), 0x05, {}};
+}
 
 std::string BuildMessage(const MessageFields& fields, const std::vector<RawBinding>& bindings) {
     std::string list;
@@ -266,8 +270,7 @@ std::optional<ParsedMessage> ParseMessage(std::string_view octets) {
     const auto version = reader.Integer();
     const auto community = reader.Item(0x04);
     const auto pdu = reader.AnyItem();
-    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 ||
-        pdu->first > 0xA4)
+    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 || pdu->first > 0xA4)
         return std::nullopt;
     parsed.fields.version = *version;
     parsed.fields.community = std::string(*community);

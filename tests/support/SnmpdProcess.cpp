@@ -1,24 +1,23 @@
 #include "support/SnmpdProcess.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/Process.h"
+#include "support/SnmpPackets.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
-
-#include "support/Process.h"
-#include "support/SnmpPackets.h"
+#include <unistd.h>
 
 #ifndef TOLVANE_SOURCE_DIR
 #error "TOLVANE_SOURCE_DIR must name the source tree"
@@ -31,7 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::filesystem::path MakeTemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-snmpd-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tolvane-snmpd-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error(std::string("snmpd: cannot make a directory: ") + strerror(errno));
     return pattern;
@@ -41,7 +41,8 @@ void RunOrThrow(const std::vector<std::string>& argv) {
     const ProgramRun run = RunProgram(argv);
     if (run.exitStatus != 0) {
         std::string command;
-        for (const std::string& arg : argv) command += arg + " ";
+        for (const std::string& arg : argv)
+            command += arg + " ";
         throw std::runtime_error(command + "failed (" + std::to_string(run.exitStatus) +
                                  "): " + run.err);
     }
@@ -67,7 +68,9 @@ bool ProbeOnce(const sockaddr_in& agent, const std::string& request) {
 
 } // namespace
 
-std::string DefaultSnmpdConfig() { return TOLVANE_SOURCE_DIR "/tests/snmpd/snmpd.conf"; }
+std::string DefaultSnmpdConfig() {
+    return TOLVANE_SOURCE_DIR "/tests/snmpd/snmpd.conf";
+}
 
 void RequirePrivateNetworkNamespace(const std::string& what) {
     const char* marker = getenv("TOLVANE_IN_NETNS");

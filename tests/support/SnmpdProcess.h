@@ -15,12 +15,11 @@
 // It runs only inside a private network namespace (tests registered with
 // NETNS), where the agent may own port 161 and nothing leaves the machine.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
 

@@ -1,9 +1,9 @@
 #include "support/ToolOutput.h"
 
+#include "support/SnmpPackets.h"
+
 #include <map>
 #include <stdexcept>
-
-#include "support/SnmpPackets.h"
 
 namespace testsupport {
 
@@ -78,13 +78,13 @@ std::vector<ToolBinding> ParseToolOutput(std::string_view output) {
 
 EngineValue ToEngineValue(const ToolBinding& binding) {
     static const std::map<std::string, int32_t> plainTypes = {
-        {"INTEGER", 2},  {"IpAddress", 64}, {"Counter32", 65},
-        {"Gauge32", 66}, {"NULL", 5},
+        {"INTEGER", 2}, {"IpAddress", 64}, {"Counter32", 65}, {"Gauge32", 66}, {"NULL", 5},
     };
     const std::string value = Trimmed(binding.value);
     if (binding.type.empty()) return {4, {}};
     if (binding.type == "Hex-STRING") return {4, HexToOctets(value)};
-    if (binding.type == "STRING") return {4, value.size() >= 2 ? value.substr(1, value.size() - 2) : value};
+    if (binding.type == "STRING")
+        return {4, value.size() >= 2 ? value.substr(1, value.size() - 2) : value};
     if (binding.type == "OID") return {6, value.starts_with('.') ? value.substr(1) : value};
     if (binding.type == "Timeticks") return {67, TimeticksNumber(value)};
     if (const auto found = plainTypes.find(binding.type); found != plainTypes.end())

@@ -1,0 +1,130 @@
+// The result list taking 100,000 rows offscreen: the main window's own model
+// and view (ListView1), beside a plain QStandardItemModel in a view set up the
+// same way, and the memory each holds per row, beside the bare vector of rows.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <chrono>
+
+#include "BenchSupport.h"
+#include "BindingMix.h"
+#include "app/ResultListModel.h"
+#include "app/Unit1.h"
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+const TResultRows& MixRows() {
+    static const TResultRows rows = BuildMixRows();
+    return rows;
+}
+
+// Lays the view out and paints it, as the window does when a command ends.
+void ShowNow(QTreeView& view) {
+    QApplication::processEvents();
+    view.viewport()->repaint();
+}
+
+void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
+    TResultListModel& model = form->ResultList();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        model.Clear();
+        ShowNow(*form->ListView1);
+        // The rows' memory moves into the model with them, so it counts.
+        const size_t before = HeapInUse();
+        TResultRows rows = MixRows();
+        const auto t0 = std::chrono::steady_clock::now();
+        model.AppendRows(std::move(rows));
+        ShowNow(*form->ListView1);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        bytes = HeapInUse() - before;
+        if (model.rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
+    }
+    model.Clear();
+    state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
+// The rows alone, as the builder leaves them: the least any list can hold.
+void BM_ModelVector(benchmark::State& state) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        const auto t0 = std::chrono::steady_clock::now();
+        TResultRows rows = MixRows();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        bytes = HeapInUse() - before;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
+// The usual way without a model of one's own: an item per cell, the texts
+// decoded once, filled before the view sees the model so no row is announced
+// to it one by one.
+void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        QTreeView view;
+        view.setRootIsDecorated(false);
+        view.setItemsExpandable(false);
+        view.setUniformRowHeights(form->ListView1->uniformRowHeights());
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setAllColumnsShowFocus(true);
+        view.resize(form->ListView1->size());
+        view.show();
+        ShowNow(view);
+        const size_t before = HeapInUse();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto* model = new QStandardItemModel(0, 5, &view);
+        for (const TResultRow& row : MixRows()) {
+            QList<QStandardItem*> items;
+            items.reserve(5);
+            items.append(new QStandardItem(QString::fromLocal8Bit(row.Caption)));
+            for (const std::string& text : row.SubItems)
+                items.append(new QStandardItem(QString::fromLocal8Bit(text)));
+            model->appendRow(items);
+        }
+        view.setModel(model);
+        ShowNow(view);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        bytes = HeapInUse() - before;
+        if (model->rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
+    }
+    state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    TForm1 form;
+    form.ShowFailureMessage = [](const QString& text) { FailCheck(text.toStdString()); };
+    form.show();
+    QApplication::processEvents();
+    MixRows();
+
+    const auto configure = [](benchmark::internal::Benchmark* b) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
+    configure(benchmark::RegisterBenchmark("model/tolvane", BM_ModelTolvane, &form));
+    configure(benchmark::RegisterBenchmark("model/standarditem", BM_ModelStandardItem, &form));
+    configure(benchmark::RegisterBenchmark("model/vector", BM_ModelVector));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

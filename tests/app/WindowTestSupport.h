@@ -1,0 +1,49 @@
+#pragma once
+// What the window tests share: a window started the way main() starts it,
+// with its messages recorded instead of shown and its settings file in a
+// folder of the test's own, and a small agent over a fixed table of objects.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "support/FakeAgent.h"
+#include "support/SnmpPackets.h"
+
+class QComboBox;
+
+namespace windowtest {
+
+// Answers Get and GetNext from the table like an agent: a Get of an object it
+// lacks and a GetNext past its end give noSuchName. The table is sorted here.
+testsupport::FakeResponder TableAgent(std::vector<testsupport::RawBinding> table);
+
+// The display texts of every row of ListView1, column by column.
+std::vector<std::vector<std::string>> ShownRows(const TForm1& form);
+// The OID column of ListView1.
+std::vector<std::string> ShownOIDs(const TForm1& form);
+QStringList Items(const QComboBox* combo);
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Types the three texts into the boxes.
+    void Type(const QString& community, const QString& host, const QString& oid);
+    // Gives the window a history of entries, most recent first.
+    static void SetHistory(QComboBox* combo, const QStringList& entries);
+    // Lets queued work (timers, held requests, deferred deletes) run.
+    static void Settle();
+
+    QTemporaryDir FFolder;
+    std::unique_ptr<TForm1> FForm;
+    QStringList FMessages;
+};
+
+} // namespace windowtest
