@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -38,9 +39,16 @@ std::string WalkRoot() { return DirectoryFromEnvironment("TOLVANE_BENCH_WALK_ROO
 
 double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
-double CpuOf(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
+// User and system CPU seconds.
+struct TCpu {
+    double User = 0;
+    double System = 0;
+    TCpu operator-(const TCpu& other) const { return {User - other.User, System - other.System}; }
+};
 
-double SelfCpu() {
+TCpu CpuOf(const rusage& usage) { return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)}; }
+
+TCpu SelfCpu() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return CpuOf(usage);
@@ -107,7 +115,7 @@ private:
 
 struct TPeerWalk {
     std::vector<std::string> Oids;
-    double CpuSeconds = 0;
+    TCpu Cpu;
 };
 
 // snmpwalk as a user runs it; its output is read from a pipe and the OID of
@@ -136,7 +144,7 @@ TPeerWalk WalkWithSnmpwalk() {
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck("snmpwalk failed");
     TPeerWalk walk;
-    walk.CpuSeconds = CpuOf(usage);
+    walk.Cpu = CpuOf(usage);
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
@@ -155,20 +163,36 @@ TPeerWalk WalkWithSnmpwalk() {
 
 size_t CheckedObjectCount = 0;
 
+// The UDP listener tables list every client's own socket, under its own
+// port: there the two walkers see one row each, under different OIDs.
+bool SameObject(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    for (const char* table : {"1.3.6.1.2.1.7.5.1.", "1.3.6.1.2.1.7.7.1."}) {
+        const size_t column = std::string_view(table).size();
+        const auto columnOf = [column](const std::string& oid) {
+            return oid.substr(0, oid.find('.', column));
+        };
+        if (a.rfind(table, 0) == 0 && b.rfind(table, 0) == 0) return columnOf(a) == columnOf(b);
+    }
+    return false;
+}
+
 void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
                       const char* side) {
-    if (ours == theirs) return;
     size_t i = 0;
-    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+    while (i < ours.size() && i < theirs.size() && SameObject(ours[i], theirs[i])) ++i;
+    if (i == ours.size() && i == theirs.size()) return;
     FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) +
               " objects, snmpwalk " + std::to_string(theirs.size()) + "; first difference at " +
               std::to_string(i) + ": " + (i < ours.size() ? ours[i] : "(end)") + " against " +
               (i < theirs.size() ? theirs[i] : "(end)"));
 }
 
-void Record(benchmark::State& state, double wall, double cpu, size_t objects) {
+void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects) {
     state.SetIterationTime(wall);
-    state.counters["cpu_s"] = cpu;
+    state.counters["cpu_s"] = cpu.User + cpu.System;
+    state.counters["user_s"] = cpu.User;
+    state.counters["system_s"] = cpu.System;
     state.counters["objects"] = static_cast<double>(objects);
     if (objects != CheckedObjectCount)
         state.SkipWithError("the number of objects walked changed between runs");
@@ -176,7 +200,7 @@ void Record(benchmark::State& state, double wall, double cpu, size_t objects) {
 
 void BM_WalkEngine(benchmark::State& state, const TOIDList* list) {
     for (auto _ : state) {
-        const double cpu0 = SelfCpu();
+        const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
         const size_t objects = WalkWithEngine(*list).size();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -186,7 +210,7 @@ void BM_WalkEngine(benchmark::State& state, const TOIDList* list) {
 
 void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     for (auto _ : state) {
-        const double cpu0 = SelfCpu();
+        const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
         const size_t objects = walker->Walk().size();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -199,7 +223,7 @@ void BM_WalkPeer(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const TPeerWalk walk = WalkWithSnmpwalk();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, walk.CpuSeconds, walk.Oids.size());
+        Record(state, wall, walk.Cpu, walk.Oids.size());
     }
 }
 

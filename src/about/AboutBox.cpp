@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <filesystem>
 #include <memory>
 
@@ -119,6 +120,8 @@ void TAboutBox::FormCreate() {
     AddSystemInfo();
     AddMemoryInfo();
     AddDiskInfo();
+    // The report is read from its first line.
+    Memo1->moveCursor(QTextCursor::Start);
 }
 
 std::string TAboutBox::GetFileVersionText(const std::string& fileName) const {

@@ -27,7 +27,6 @@
 
 #include "about/AboutBox.h"
 #include "about/HelpCommands.h"
-#include "about/VersionCheck.h"
 #include "app/Application.h"
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
@@ -509,7 +508,9 @@ void TForm1::acHelpExecute(QObject*) {
 
 void TForm1::acQuenmarkExecute(QObject*) { ::acQuenmarkExecute(this, *Desktop); }
 
-void TForm1::acCheckVersionExecute(QObject*) { ::acCheckVersionExecute(this, *Desktop); }
+void TForm1::acCheckVersionExecute(QObject*) {
+    ::acCheckVersionExecute(this, *Desktop, VersionCheckOptions);
+}
 
 // ---------------------------------------------------------------------------
 // Keys

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "about/VersionCheck.h"
 #include "app/SaveDialog.h"
 #include "core/ResultRow.h"
 #include "io/Settings.h"
@@ -77,6 +78,8 @@ public:
     // Shows the Help menu's dialogs and opens addresses; tests put a recorder
     // here.
     std::unique_ptr<TDesktop> Desktop;
+    // Where Check Version asks; tests point it at a server of their own.
+    TVersionCheckOptions VersionCheckOptions;
     // The executable the settings file belongs beside; tests point it into a
     // folder of their own.
     QString ExecutablePath;

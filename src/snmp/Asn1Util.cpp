@@ -5,7 +5,6 @@
 #include "snmp/BerItem.h"
 
 #include <charconv>
-#include <limits>
 
 namespace {
 
@@ -17,7 +16,6 @@ constexpr int32_t TagCounter = 0x41;
 constexpr int32_t TagGauge = 0x42;
 constexpr int32_t TagTimeTicks = 0x43;
 constexpr int32_t TagOpaque = 0x44;
-constexpr unsigned ConstructedBit = 0x20;
 
 unsigned char OctetAt(std::string_view data, size_t position) {
     return static_cast<unsigned char>(data[position]);
@@ -27,15 +25,6 @@ template <typename Integer> void AppendDecimal(std::string& text, Integer value)
     char digits[24];
     auto result = std::to_chars(digits, digits + sizeof digits, value);
     text.append(digits, result.ptr);
-}
-
-// Minimal big-endian octets of value (0 gives one 00 octet).
-void AppendMinimalBigEndian(std::string& out, uint32_t value) {
-    int count = 1;
-    while (count < 4 && (value >> (8 * count)) != 0)
-        ++count;
-    for (int i = count - 1; i >= 0; --i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
 int64_t DecodeUnsigned(std::string_view content) {
@@ -103,26 +92,23 @@ char* WriteFirstArcs(char* out, uint32_t value, bool singleOctet) {
     return WriteDecimal(out, second);
 }
 
-// Decimal digits of one arc of OID text: what the text-to-integer rule reads
-// for plain digits, without its general case for the common arc.
-int32_t ArcValue(std::string_view arc) {
-    if (!arc.empty() && arc.size() <= 9) {
-        uint32_t value = 0;
-        for (char c : arc) {
-            const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-            if (digit > 9) return TextToInteger(arc);
-            value = value * 10 + digit;
-        }
-        return static_cast<int32_t>(value);
-    }
-    return TextToInteger(arc);
-}
-
 } // namespace
 
 // ---- building blocks --------------------------------------------------------
 
-void ThrowRangeError() { throw ERangeError(); }
+void ThrowRangeError() {
+    throw ERangeError();
+}
+
+uint32_t ReadLongBerLength(size_t& position, std::string_view data) {
+    if (position >= data.size()) ThrowRangeError();
+    const size_t count = static_cast<unsigned char>(data[position++]) & 0x7Fu;
+    if (count > data.size() - position) ThrowRangeError();
+    uint32_t length = 0;
+    for (size_t i = 0; i < count; ++i)
+        length = (length << 8) | static_cast<unsigned char>(data[position++]);
+    return length;
+}
 
 int32_t DecodeBerLength(size_t& position, const std::string& data) {
     return static_cast<int32_t>(ReadBerLength(position, data));
@@ -160,114 +146,102 @@ void AppendOidText(std::string& text, std::string_view octets) {
     const size_t start = text.size();
     text.resize(start + 4 * octets.size() + 4);
     char* const begin = text.data() + start;
-    char* out = begin;
     size_t position = 0;
     const uint32_t first = ReadSubIdentifier(position, octets);
-    out = WriteFirstArcs(out, first, position == 1);
+    char* out = WriteFirstArcs(begin, first, position == 1);
     while (position < octets.size()) {
         *out++ = '.';
-        out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+        // Most sub-identifiers are one octet.
+        const unsigned char octet = OctetAt(octets, position);
+        if (octet < 0x80) {
+            ++position;
+            out = WriteDecimal(out, octet);
+        } else {
+            out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+        }
     }
     text.resize(start + static_cast<size_t>(out - begin));
 }
 
-void AppendBerLength(std::string& out, uint32_t length) {
-    if (length < 0x80) {
-        out.push_back(static_cast<char>(length));
-        return;
-    }
-    int count = 1;
-    while (count < 4 && (length >> (8 * count)) != 0)
-        ++count;
-    out.push_back(static_cast<char>(0x80 | count));
-    for (int i = count - 1; i >= 0; --i)
-        out.push_back(static_cast<char>(length >> (8 * i)));
-}
-
-void AppendBerItemHeader(std::string& out, int32_t tag, size_t contentLength) {
-    out.push_back(static_cast<char>(tag & 0xFF));
-    AppendBerLength(out, static_cast<uint32_t>(contentLength));
-}
-
-void AppendBerSigned(std::string& out, int32_t value) {
-    if (value == std::numeric_limits<int32_t>::min()) ThrowRangeError();
-    uint32_t bits = static_cast<uint32_t>(value);
-    if (value < 0) {
-        for (int i = 3; i >= 0; --i)
-            out.push_back(static_cast<char>(bits >> (8 * i)));
-        return;
-    }
-    size_t start = out.size();
-    AppendMinimalBigEndian(out, bits);
-    if (static_cast<unsigned char>(out[start]) >= 0x80) out.insert(out.begin() + start, '\0');
-}
-
-void AppendBerUnsigned(std::string& out, int32_t value) {
-    size_t start = out.size();
-    AppendMinimalBigEndian(out, static_cast<uint32_t>(value) & 0x7FFFFFFFu);
-    if (value < 0) out[start] = static_cast<char>(out[start] | 0x80);
-}
-
-void AppendSubIdentifier(std::string& out, uint32_t subIdentifier) {
-    int groups = 1;
-    while (groups < 5 && (subIdentifier >> (7 * groups)) != 0)
-        ++groups;
-    for (int i = groups - 1; i > 0; --i)
-        out.push_back(static_cast<char>(0x80 | ((subIdentifier >> (7 * i)) & 0x7F)));
-    out.push_back(static_cast<char>(subIdentifier & 0x7F));
-}
-
 int32_t TakeOidArc(std::string_view& oid) {
-    size_t dot = oid.find('.');
-    if (dot == std::string_view::npos) {
-        int32_t arc = ArcValue(oid);
-        oid = {};
-        return arc;
+    // One scan for the arc and its end; plain decimal digits, the usual arc,
+    // are read on the way, anything else by the text-to-integer rule.
+    const size_t size = oid.size();
+    size_t end = 0;
+    uint32_t value = 0;
+    bool plain = true;
+    for (; end < size && oid[end] != '.'; ++end) {
+        const unsigned digit = static_cast<unsigned char>(oid[end]) - unsigned{'0'};
+        if (digit > 9) plain = false;
+        value = value * 10 + digit;
     }
-    int32_t arc = ArcValue(oid.substr(0, dot));
-    oid.remove_prefix(dot + 1);
+    int32_t arc = 0;
+    if (end > 0)
+        arc = plain && end <= 9 ? static_cast<int32_t>(value) : TextToInteger(oid.substr(0, end));
+    oid.remove_prefix(end < size ? end + 1 : size);
     return arc;
 }
 
-void AppendOidBer(std::string& out, std::string_view oid) {
+char* WriteOidBer(char* out, std::string_view oid) {
+    // TakeOidArc's reading in one scan of the text.
+    const char* next = oid.data();
+    const char* const end = next + oid.size();
+    auto takeArc = [&next, end]() -> uint32_t {
+        const char* const start = next;
+        uint32_t value = 0;
+        bool plain = true;
+        for (; next < end && *next != '.'; ++next) {
+            const unsigned digit = static_cast<unsigned char>(*next) - unsigned{'0'};
+            plain = plain && digit <= 9;
+            value = value * 10 + digit;
+        }
+        const size_t length = static_cast<size_t>(next - start);
+        if (next < end) ++next; // the "."
+        if (length == 0) return 0;
+        if (plain && length <= 9) return value;
+        return static_cast<uint32_t>(TextToInteger(std::string_view(start, length)));
+    };
     // Unsigned arithmetic: arcs out of range wrap instead of overflowing.
-    uint32_t first = static_cast<uint32_t>(TakeOidArc(oid));
-    uint32_t second = static_cast<uint32_t>(TakeOidArc(oid));
-    AppendSubIdentifier(out, 40u * first + second);
-    while (!oid.empty())
-        AppendSubIdentifier(out, static_cast<uint32_t>(TakeOidArc(oid)));
+    const uint32_t first = takeArc();
+    const uint32_t second = takeArc();
+    out = WriteSubIdentifier(out, 40u * first + second);
+    while (next < end)
+        out = WriteSubIdentifier(out, takeArc());
+    return out;
 }
 
-void AppendIpBer(std::string& out, std::string_view ip) {
+char* WriteIpBer(char* out, std::string_view ip) {
     for (int i = 0; i < 3; ++i)
-        out.push_back(static_cast<char>(TakeOidArc(ip) & 0xFF));
-    out.push_back(static_cast<char>(TextToInteger(ip) & 0xFF));
+        *out++ = static_cast<char>(TakeOidArc(ip) & 0xFF);
+    *out++ = static_cast<char>(TextToInteger(ip) & 0xFF);
+    return out;
 }
 
 // ---- the routines ---------------------------------------------------------------
 
 std::string EncodeBerLength(int32_t length) {
-    std::string out;
-    AppendBerLength(out, static_cast<uint32_t>(length));
-    return out;
+    char octets[BerHeaderBound];
+    return std::string(octets, WriteBerLength(octets, static_cast<uint32_t>(length)));
 }
 
 std::string EncodeBerSigned(int32_t value) {
-    std::string out;
-    AppendBerSigned(out, value);
-    return out;
+    char octets[BerIntegerBound];
+    return std::string(octets, WriteBerSigned(octets, value));
 }
 
 std::string EncodeBerUnsigned(int32_t value) {
-    std::string out;
-    AppendBerUnsigned(out, value);
-    return out;
+    char octets[BerIntegerBound];
+    return std::string(octets, WriteBerUnsigned(octets, value));
 }
 
 std::string EncodeBerItem(const std::string& content, int32_t tag) {
+    char header[BerHeaderBound];
+    char* end = header;
+    *end++ = static_cast<char>(tag & 0xFF);
+    end = WriteBerLength(end, static_cast<uint32_t>(content.size()));
     std::string out;
-    out.reserve(content.size() + 6);
-    AppendBerItemHeader(out, tag, content.size());
+    out.reserve(static_cast<size_t>(end - header) + content.size());
+    out.append(header, end);
     out.append(content);
     return out;
 }
@@ -281,9 +255,8 @@ std::string DecodeBerItem(size_t& position, const std::string& data, int32_t& va
 }
 
 std::string EncodeSubIdentifier(int32_t subIdentifier) {
-    std::string out;
-    AppendSubIdentifier(out, static_cast<uint32_t>(subIdentifier));
-    return out;
+    char octets[BerIntegerBound];
+    return std::string(octets, WriteSubIdentifier(octets, static_cast<uint32_t>(subIdentifier)));
 }
 
 int32_t DecodeSubIdentifier(size_t& position, const std::string& data) {
@@ -298,9 +271,8 @@ int32_t TakeOidArc(std::string& oid) {
 }
 
 std::string OidTextToBer(std::string oid) {
-    std::string out;
-    out.reserve(oid.size() / 2 + 4);
-    AppendOidBer(out, oid);
+    std::string out(OidBerBound(oid.size()), '\0');
+    out.resize(static_cast<size_t>(WriteOidBer(out.data(), oid) - out.data()));
     return out;
 }
 
@@ -311,7 +283,6 @@ std::string BerToOidText(const std::string& octets) {
 }
 
 std::string IpTextToBer(const std::string& ip) {
-    std::string out;
-    AppendIpBer(out, ip);
-    return out;
+    char octets[4];
+    return std::string(octets, WriteIpBer(octets, ip));
 }

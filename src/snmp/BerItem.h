@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,52 +19,50 @@ enum class TBerItemKind {
     Primitive,   // the position is just after the content
 };
 
+// Kind and Tag are kept apart on purpose: side by side, a compiler may test
+// both with one wide load of two narrow stores, which stalls the parser.
 struct TBerItemHeader {
     TBerItemKind Kind = TBerItemKind::Missing;
-    int32_t Tag = 5; // what a missing item reports as its type
     size_t ContentStart = 0;
     size_t ContentLength = 0;
+    int32_t Tag = 5; // what a missing item reports as its type
 
     std::string_view Content(std::string_view data) const {
         return data.substr(ContentStart, ContentLength);
     }
 };
 
+// The long form of ReadBerLength, and its range errors.
+uint32_t ReadLongBerLength(size_t& position, std::string_view data);
+
 // Length octets at position: short form, or 0x80 plus the count of big-endian
 // octets, of which only the last four count. Octets past the data raise
 // ERangeError.
 inline uint32_t ReadBerLength(size_t& position, std::string_view data) {
-    if (position >= data.size()) ThrowRangeError();
-    const unsigned char first = static_cast<unsigned char>(data[position++]);
-    if (first < 0x80) return first;
-    const size_t count = first & 0x7Fu;
-    if (count > data.size() - position) ThrowRangeError();
-    uint32_t length = 0;
-    for (size_t i = 0; i < count; ++i)
-        length = (length << 8) | static_cast<unsigned char>(data[position++]);
-    return length;
+    if (position < data.size()) {
+        const unsigned char first = static_cast<unsigned char>(data[position]);
+        if (first < 0x80) {
+            ++position;
+            return first;
+        }
+    }
+    return ReadLongBerLength(position, data);
 }
 
 // Reads the tag and length octets of the item at position and moves the
 // position as its kind says.
 inline TBerItemHeader ReadBerItemHeader(size_t& position, std::string_view data) {
-    TBerItemHeader item;
-    if (position >= data.size() || data.size() - position < 2) return item;
-    item.Tag = static_cast<unsigned char>(data[position++]);
+    if (position >= data.size() || data.size() - position < 2) return {};
+    const int32_t tag = static_cast<unsigned char>(data[position++]);
     // Read unsigned: a length above 2^31 - 1 simply does not fit, it never
     // moves the position backwards.
-    const uint32_t length = ReadBerLength(position, data);
-    item.ContentStart = position;
-    item.ContentLength = length;
-    if (length > data.size() - position) {
-        item.Kind = TBerItemKind::PastEnd;
-    } else if (item.Tag & 0x20) {
-        item.Kind = TBerItemKind::Constructed;
-    } else {
-        item.Kind = TBerItemKind::Primitive;
-        position += length;
-    }
-    return item;
+    const size_t length = ReadBerLength(position, data);
+    const size_t start = position;
+    // Built whole from locals, so that the parser keeps it in registers.
+    if (length > data.size() - start) return {TBerItemKind::PastEnd, start, length, tag};
+    if (tag & 0x20) return {TBerItemKind::Constructed, start, length, tag};
+    position += length;
+    return {TBerItemKind::Primitive, start, length, tag};
 }
 
 // INTEGER content as a big-endian two's-complement number kept to 32 bits.
@@ -71,7 +70,8 @@ inline int32_t BerIntegerValue(std::string_view content) {
     // Accumulate in unsigned 32 bits: the sign comes from the first octet and
     // only the last four octets survive the shifts.
     uint32_t value = (!content.empty() && (content[0] & 0x80)) ? 0xFFFFFFFFu : 0u;
-    for (char octet : content) value = (value << 8) | static_cast<unsigned char>(octet);
+    for (char octet : content)
+        value = (value << 8) | static_cast<unsigned char>(octet);
     return static_cast<int32_t>(value);
 }
 
@@ -87,30 +87,113 @@ inline void CheckOidOctets(std::string_view octets) {
     if (!octets.empty() && (octets.back() & 0x80)) ThrowRangeError();
 }
 
-void AppendBerLength(std::string& out, uint32_t length);
-void AppendBerItemHeader(std::string& out, int32_t tag, size_t contentLength);
-void AppendBerSigned(std::string& out, int32_t value); // -2147483648 raises ERangeError
-void AppendBerUnsigned(std::string& out, int32_t value);
-void AppendSubIdentifier(std::string& out, uint32_t subIdentifier);
-void AppendOidBer(std::string& out, std::string_view oid);
-void AppendIpBer(std::string& out, std::string_view ip);
+// ---- writing ----------------------------------------------------------------
+// The writers put octets at out and return the position after them; the
+// caller sizes the buffer by the bounds below, so no write is checked.
 
-// Appends an item whose content fill() appends to out: the length octet is
-// patched in afterwards, and grows into the long form when the content needs it.
-template <typename Fill> void AppendBerItemWith(std::string& out, int32_t tag, Fill&& fill) {
-    out.push_back(static_cast<char>(tag & 0xFF));
-    const size_t lengthAt = out.size();
-    out.push_back('\0');
-    fill();
-    const size_t length = out.size() - lengthAt - 1;
+constexpr size_t BerHeaderBound = 6;  // a tag and up to five length octets
+constexpr size_t BerIntegerBound = 5; // EncodeBerSigned / EncodeBerUnsigned content
+
+// OBJECT IDENTIFIER octets of a text of textSize characters: at most one
+// sub-identifier per character and one more, each at most five octets.
+constexpr size_t OidBerBound(size_t textSize) {
+    return 5 * (textSize + 1);
+}
+
+inline char* WriteBerLength(char* out, uint32_t length) {
     if (length < 0x80) {
-        out[lengthAt] = static_cast<char>(length);
+        *out++ = static_cast<char>(length);
+        return out;
+    }
+    int count = 1;
+    while (count < 4 && (length >> (8 * count)) != 0)
+        ++count;
+    *out++ = static_cast<char>(0x80 | count);
+    for (int i = count - 1; i >= 0; --i)
+        *out++ = static_cast<char>(length >> (8 * i));
+    return out;
+}
+
+// Minimal big-endian octets of value (0 gives one 00 octet).
+inline char* WriteMinimalBigEndian(char* out, uint32_t value) {
+    int count = 1;
+    while (count < 4 && (value >> (8 * count)) != 0)
+        ++count;
+    for (int i = count - 1; i >= 0; --i)
+        *out++ = static_cast<char>(value >> (8 * i));
+    return out;
+}
+
+// INTEGER content; -2147483648 raises ERangeError.
+inline char* WriteBerSigned(char* out, int32_t value) {
+    if (value == INT32_MIN) ThrowRangeError();
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (value < 0) {
+        for (int i = 3; i >= 0; --i)
+            *out++ = static_cast<char>(bits >> (8 * i));
+        return out;
+    }
+    char* const start = out;
+    out = WriteMinimalBigEndian(out, bits);
+    if (static_cast<unsigned char>(*start) & 0x80) {
+        // A leading 00 keeps a value with its top bit set positive.
+        for (char* p = out; p > start; --p)
+            *p = p[-1];
+        *start = '\0';
+        ++out;
+    }
+    return out;
+}
+
+// Counter, Gauge and TimeTicks content: the low 31 bits, and the top bit of
+// the first octet set for a negative value.
+inline char* WriteBerUnsigned(char* out, int32_t value) {
+    char* const start = out;
+    out = WriteMinimalBigEndian(out, static_cast<uint32_t>(value) & 0x7FFFFFFFu);
+    if (value < 0) *start = static_cast<char>(*start | 0x80);
+    return out;
+}
+
+inline char* WriteSubIdentifier(char* out, uint32_t subIdentifier) {
+    if (subIdentifier < 0x80) {
+        *out++ = static_cast<char>(subIdentifier);
+        return out;
+    }
+    int groups = 2;
+    while (groups < 5 && (subIdentifier >> (7 * groups)) != 0)
+        ++groups;
+    for (int i = groups - 1; i > 0; --i)
+        *out++ = static_cast<char>(0x80 | ((subIdentifier >> (7 * i)) & 0x7F));
+    *out++ = static_cast<char>(subIdentifier & 0x7F);
+    return out;
+}
+
+// OBJECT IDENTIFIER content of a dotted text; at most OidBerBound(oid.size()).
+char* WriteOidBer(char* out, std::string_view oid);
+// The four IpAddress octets of a dotted text.
+char* WriteIpBer(char* out, std::string_view ip);
+
+// A constructed or nested item whose content length is known only once it is
+// written: OpenBerItem writes the tag and a one-octet length and returns where
+// that length is; CloseBerItem sets it, moving the content along when it
+// needs the long form. Give each item BerHeaderBound octets of room.
+inline char* OpenBerItem(char*& out, int32_t tag) {
+    *out++ = static_cast<char>(tag & 0xFF);
+    return out++;
+}
+
+inline void CloseBerItem(char* lengthAt, char*& out) {
+    const size_t length = static_cast<size_t>(out - lengthAt - 1);
+    if (length < 0x80) {
+        *lengthAt = static_cast<char>(length);
         return;
     }
-    std::string longForm;
-    AppendBerLength(longForm, static_cast<uint32_t>(length));
-    out[lengthAt] = longForm[0];
-    out.insert(lengthAt + 1, longForm, 1);
+    char longForm[BerHeaderBound];
+    const size_t count =
+        static_cast<size_t>(WriteBerLength(longForm, static_cast<uint32_t>(length)) - longForm);
+    std::memmove(lengthAt + count, lengthAt + 1, length);
+    std::memcpy(lengthAt, longForm, count);
+    out += count - 1;
 }
 
 // TakeOidArc on a view: the arc and its "." are removed from the front.

@@ -4,6 +4,7 @@
 #include "snmp/BerItem.h"
 #include "snmp/SnmpClient.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -25,9 +26,9 @@ int32_t StoredTypeRead(int32_t valueType) {
 // Reads one item for its text, and drops the text: the only effect left is the
 // range error an unfinished OBJECT IDENTIFIER raises.
 void SkipItem(size_t& position, std::string_view data) {
-    TBerItemHeader item = ReadBerItemHeader(position, data);
+    const TBerItemHeader item = ReadBerItemHeader(position, data);
     if (item.Kind == TBerItemKind::Primitive && item.Tag == TagOid)
-        CheckOidOctets(data.substr(item.ContentStart, item.ContentLength));
+        CheckOidOctets(item.Content(data));
 }
 
 std::string ItemText(const TBerItemHeader& item, std::string_view data) {
@@ -36,70 +37,105 @@ std::string ItemText(const TBerItemHeader& item, std::string_view data) {
     return text;
 }
 
-// One item's text read by the text-to-integer rule; an INTEGER goes straight
-// to its value, which is what its decimal text reads back as.
-int32_t ReadItemAsInteger(size_t& position, std::string_view data) {
-    TBerItemHeader item = ReadBerItemHeader(position, data);
-    if (item.Kind == TBerItemKind::Primitive && item.Tag == TagInteger)
-        return BerIntegerValue(data.substr(item.ContentStart, item.ContentLength));
+// The text of an item of some other kind read by the text-to-integer rule:
+// rare, so kept out of the parser's way.
+[[gnu::noinline]] int32_t ItemTextAsInteger(const TBerItemHeader& item, std::string_view data) {
     return TextToInteger(ItemText(item, data));
+}
+
+// One item's text read by the text-to-integer rule, taking the short way
+// where the answer is known: an empty text reads 0, a constructed item's "$"
+// and two hexadecimal digits read as its tag, an INTEGER as its value.
+inline int32_t ReadItemAsInteger(size_t& position, std::string_view data) {
+    const TBerItemHeader item = ReadBerItemHeader(position, data);
+    if (item.Kind == TBerItemKind::Primitive)
+        return item.Tag == TagInteger ? BerIntegerValue(item.Content(data))
+                                      : ItemTextAsInteger(item, data);
+    return item.Kind == TBerItemKind::Constructed ? item.Tag : 0;
 }
 
 bool Readable(const TBerItemHeader& item) {
     return item.Kind == TBerItemKind::Primitive || item.Kind == TBerItemKind::Constructed;
 }
 
-// The INTEGER item of a header field; its content never exceeds four octets,
-// so the length is one octet patched in afterwards.
-void AppendIntegerItem(std::string& out, int32_t value) {
-    const size_t start = out.size();
-    out.push_back(static_cast<char>(TagInteger));
-    out.push_back('\0');
-    AppendBerSigned(out, value);
-    out[start + 1] = static_cast<char>(out.size() - start - 2);
+// The INTEGER item of a header field or value.
+char* WriteIntegerItem(char* out, int32_t tag, int32_t value) {
+    *out++ = static_cast<char>(tag);
+    char* const lengthAt = out++;
+    out = WriteBerSigned(out, value);
+    *lengthAt = static_cast<char>(out - lengthAt - 1);
+    return out;
 }
 
-// Appends the value item of one binding to out.
-void AppendValueItem(std::string& out, const std::string& value, int32_t valueType,
-                     std::string& scratch) {
-    scratch.clear();
+// The value item of one binding.
+char* WriteValueItem(char* out, const std::string& value, int32_t valueType) {
     switch (valueType) {
     case TagInteger:
-        AppendBerSigned(scratch, TextToInteger(value));
-        break;
+        return WriteIntegerItem(out, TagInteger, TextToInteger(value));
     case TagNull:
-        break; // 05 00 whatever the text says
-    case TagOid:
-        AppendOidBer(scratch, value);
-        break;
+        *out++ = static_cast<char>(TagNull); // whatever the text says
+        *out++ = '\0';
+        return out;
+    case TagOid: {
+        char* const lengthAt = OpenBerItem(out, TagOid);
+        out = WriteOidBer(out, value);
+        CloseBerItem(lengthAt, out);
+        return out;
+    }
     case TagIpAddress:
-        AppendIpBer(scratch, value);
-        break;
+        *out++ = static_cast<char>(TagIpAddress);
+        *out++ = 4;
+        return WriteIpBer(out, value);
     case TagCounter:
     case TagGauge:
-    case TagTimeTicks:
-        AppendBerUnsigned(scratch, TextToInteger(value));
-        break;
+    case TagTimeTicks: {
+        *out++ = static_cast<char>(valueType);
+        char* const lengthAt = out++;
+        out = WriteBerUnsigned(out, TextToInteger(value));
+        *lengthAt = static_cast<char>(out - lengthAt - 1);
+        return out;
+    }
     default:
-        // The text's octets as they are: no copy into the scratch buffer.
-        AppendBerItemHeader(out, valueType, value.size());
-        out.append(value);
+        *out++ = static_cast<char>(valueType & 0xFF);
+        out = WriteBerLength(out, static_cast<uint32_t>(value.size()));
+        std::memcpy(out, value.data(), value.size());
+        return out + value.size();
+    }
+}
+
+// Room enough for the whole message, whatever its texts hold.
+size_t PacketBound(const TSnmpMessage& message) {
+    size_t bound = 4 * BerHeaderBound + 4 * (2 + BerIntegerBound) + message.CommunityName.size();
+    for (size_t i = 0; i < message.BindingOIDs.size(); ++i)
+        bound += 3 * BerHeaderBound + OidBerBound(message.BindingOIDs[i].size()) +
+                 OidBerBound(message.BindingValues[i].first.size());
+    return bound;
+}
+
+char* WriteBindings(char* out, const TSnmpMessage& message) {
+    for (size_t i = 0; i < message.BindingOIDs.size(); ++i) {
+        char* const bindingLength = OpenBerItem(out, TagSequence);
+        char* const oidLength = OpenBerItem(out, TagOid);
+        out = WriteOidBer(out, message.BindingOIDs[i]);
+        CloseBerItem(oidLength, out);
+        const auto& [value, storedType] = message.BindingValues[i];
+        out = WriteValueItem(out, value, StoredTypeRead(storedType));
+        CloseBerItem(bindingLength, out);
+    }
+    return out;
+}
+
+// Item 2, the community: ChangeCommunity with its text.
+void TakeCommunity(TSnmpMessage& message, size_t& position, std::string_view data) {
+    const TBerItemHeader item = ReadBerItemHeader(position, data);
+    // The usual reply repeats the community as an OCTET STRING: compare it in
+    // place, and copy it only when it differs.
+    if (item.Kind == TBerItemKind::Primitive && item.Tag == TagOctetString) {
+        const std::string_view community = item.Content(data);
+        if (community != message.CommunityName) message.ChangeCommunity(std::string(community));
         return;
     }
-    AppendBerItemHeader(out, valueType, scratch.size());
-    out.append(scratch);
-}
-
-size_t LengthOctets(size_t length) {
-    size_t count = 1;
-    if (length >= 0x80)
-        for (size_t rest = length; rest; rest >>= 8)
-            ++count;
-    return count;
-}
-
-size_t ItemSize(size_t contentLength) {
-    return 1 + LengthOctets(contentLength) + contentLength;
+    message.ChangeCommunity(ItemText(item, data));
 }
 
 } // namespace
@@ -173,44 +209,31 @@ int32_t TSnmpMessage::BindingType(int index) const {
 
 std::string TSnmpMessage::BuildPacket() {
     PadBindingValues();
-
-    // The binding list's content first: its length decides every header above it.
-    std::string bindings;
-    bindings.reserve(BindingOIDs.size() * 40);
-    std::string oidOctets, valueItem, scratch;
-    for (size_t i = 0; i < BindingOIDs.size(); ++i) {
-        oidOctets.clear();
-        valueItem.clear();
-        AppendOidBer(oidOctets, BindingOIDs[i]);
-        const auto& [value, storedType] = BindingValues[i];
-        AppendValueItem(valueItem, value, StoredTypeRead(storedType), scratch);
-        AppendBerItemHeader(bindings, TagSequence, ItemSize(oidOctets.size()) + valueItem.size());
-        AppendBerItemHeader(bindings, TagOid, oidOctets.size());
-        bindings.append(oidOctets);
-        bindings.append(valueItem);
-    }
-
-    std::string pduFields;
-    AppendIntegerItem(pduFields, RequestNumber);
-    AppendIntegerItem(pduFields, ErrorCode);
-    AppendIntegerItem(pduFields, ErrorPosition);
-    const size_t pduContent = pduFields.size() + ItemSize(bindings.size());
-
-    std::string version;
-    AppendIntegerItem(version, SnmpVersion);
-    const size_t messageContent =
-        version.size() + ItemSize(CommunityName.size()) + ItemSize(pduContent);
-
+    // Written front to back into room for the largest message these fields can
+    // make, each item's length set once its content is there. The usual query
+    // fits on the stack and is copied out once.
+    const size_t bound = PacketBound(*this);
+    char onStack[512];
     std::string packet;
-    packet.reserve(ItemSize(messageContent));
-    AppendBerItemHeader(packet, TagSequence, messageContent);
-    packet.append(version);
-    AppendBerItemHeader(packet, TagOctetString, CommunityName.size());
-    packet.append(CommunityName);
-    AppendBerItemHeader(packet, PduTag, pduContent);
-    packet.append(pduFields);
-    AppendBerItemHeader(packet, TagSequence, bindings.size());
-    packet.append(bindings);
+    char* const begin = bound <= sizeof onStack ? onStack : (packet.resize(bound), packet.data());
+    char* out = begin;
+    char* const messageLength = OpenBerItem(out, TagSequence);
+    out = WriteIntegerItem(out, TagInteger, SnmpVersion);
+    *out++ = static_cast<char>(TagOctetString);
+    out = WriteBerLength(out, static_cast<uint32_t>(CommunityName.size()));
+    std::memcpy(out, CommunityName.data(), CommunityName.size());
+    out += CommunityName.size();
+    char* const pduLength = OpenBerItem(out, PduTag);
+    out = WriteIntegerItem(out, TagInteger, RequestNumber);
+    out = WriteIntegerItem(out, TagInteger, ErrorCode);
+    out = WriteIntegerItem(out, TagInteger, ErrorPosition);
+    char* const listLength = OpenBerItem(out, TagSequence);
+    out = WriteBindings(out, *this);
+    CloseBerItem(listLength, out);
+    CloseBerItem(pduLength, out);
+    CloseBerItem(messageLength, out);
+    if (begin == onStack) return std::string(onStack, out);
+    packet.resize(static_cast<size_t>(out - begin));
     return packet;
 }
 
@@ -218,14 +241,11 @@ void TSnmpMessage::ParsePacket(const std::string& packet) {
     const std::string_view data = packet;
     // The outer tag is not looked at; the outer length bounds the binding loop.
     size_t position = 1;
-    size_t outerLength = static_cast<uint32_t>(DecodeBerLength(position, packet));
+    const size_t outerLength = ReadBerLength(position, data);
     const size_t outerEnd = position + outerLength;
 
     SnmpVersion = ReadItemAsInteger(position, data);
-    {
-        TBerItemHeader item = ReadBerItemHeader(position, data);
-        ChangeCommunity(ItemText(item, data));
-    }
+    TakeCommunity(*this, position, data);
     PduTag = ReadItemAsInteger(position, data);
     RequestNumber = ReadItemAsInteger(position, data);
     ErrorCode = ReadItemAsInteger(position, data);
@@ -236,10 +256,10 @@ void TSnmpMessage::ParsePacket(const std::string& packet) {
     // value cannot be read in full; the bindings before it stay.
     while (position < outerEnd) {
         SkipItem(position, data); // the binding header
-        TBerItemHeader oidItem = ReadBerItemHeader(position, data);
+        const TBerItemHeader oidItem = ReadBerItemHeader(position, data);
         if (!Readable(oidItem)) break;
         std::string oid = ItemText(oidItem, data);
-        TBerItemHeader valueItem = ReadBerItemHeader(position, data);
+        const TBerItemHeader valueItem = ReadBerItemHeader(position, data);
         if (!Readable(valueItem)) break;
         // The value's text first: an unfinished OID value raises, and then no
         // half binding may stay behind.

@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +22,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "about/Maker.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
+#include "platform/Desktop.h"
 
 using namespace testsupport;
 using namespace windowtest;
@@ -689,6 +694,97 @@ TEST_F(WindowTest, WindowThatSurvivesAFailedSaveKeepsAUsableOIDList) {
     StartAgent();
     form.acGet->trigger();
     EXPECT_EQ(ShownRows(form), std::vector<std::vector<std::string>>{SysDescrRow});
+}
+
+// ---------------------------------------------------------------------------
+// Commands handed to the export and Help menu code
+
+std::string FileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "(no file)";
+    return file.readAll().toStdString();
+}
+
+TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
+    StartAgent();
+    FForm->acGet->trigger();
+    QString chosen;
+    int shown = 0;
+    FForm->SaveDialog1.Run = [&](TSaveDialog& dialog, QWidget* parent) {
+        ++shown;
+        EXPECT_EQ(parent, FForm.get());
+        EXPECT_EQ(dialog.NameFilters(),
+                  QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
+                               "Web Page (*.htm)"}));
+        if (chosen.isEmpty()) return false;
+        dialog.FileName = chosen;
+        return true;
+    };
+    QWidget* exportButton = FForm->ToolBar2->widgetForAction(FForm->acExport);
+
+    QTest::mouseClick(exportButton, Qt::LeftButton); // cancelled
+    EXPECT_EQ(shown, 1);
+    chosen = FFolder.filePath("rows.CSV");
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(FileText(chosen), "MIB,Name,OID,Type,Value\r\n"
+                                "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
+    chosen = FFolder.filePath("rows.html"); // not a form the program writes
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(FileText(chosen), "(no file)");
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(FForm->SaveDialog1.FileName, chosen); // kept for the next export
+}
+
+TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
+    StartAgent();
+    FForm->acGet->trigger();
+    const QString chosen = FFolder.filePath("rows.txt");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(10);
+    FForm->acExport->trigger();
+    EXPECT_EQ(FileText(chosen), "MIB\tName\tOID\tType\tValue\r\n"
+                                "RFC1213-MIB\tsysDescr.0\t1.3.6.1.2.1.1.1.0\tString\t\"Fake agent\"\r\n");
+    EXPECT_EQ(FForm->SaveDialog1.FileName, chosen);
+}
+
+class RecordingDesktop : public TDesktop {
+public:
+    int ExecDialog(QDialog& dialog) override {
+        QString text;
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text = box->text();
+        Dialogs << QString(dialog.metaObject()->className()) + ":" + text;
+        return QDialog::Accepted;
+    }
+    void OpenUrl(const QUrl& url) override { Urls << url.toString(); }
+    QStringList Dialogs;
+    QStringList Urls;
+};
+
+TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
+    auto* desktop = new RecordingDesktop;
+    FForm->Desktop.reset(desktop);
+    FForm->VersionCheckOptions.ServerUrl = "http://127.0.0.1:1"; // refused at once
+    FForm->VersionCheckOptions.TimeoutMs = 3000;
+
+    FForm->acQuenmark->trigger();
+    EXPECT_EQ(desktop->Urls, QStringList({MakerWebSiteAddress}));
+    FForm->acAbout->trigger();
+    FForm->acHelp->trigger();
+    FForm->acCheckVersion->trigger();
+    ASSERT_EQ(desktop->Dialogs.size(), 3);
+    EXPECT_EQ(desktop->Dialogs[0], "TAboutBox:");
+    EXPECT_FALSE(desktop->Dialogs[1].startsWith("QMessageBox")) << "the help file was not found";
+    EXPECT_EQ(desktop->Dialogs[2], "QMessageBox:Unable to check version.");
+    EXPECT_EQ(desktop->Urls.size(), 1);
+    EXPECT_TRUE(FMessages.isEmpty());
 }
 
 } // namespace
