@@ -1,11 +1,10 @@
 #include "BenchSupport.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,8 +55,12 @@ std::string DirectoryFromEnvironment(const char* variable, const std::string& fa
     return value && *value ? std::string(value) : fallback;
 }
 
-double SelfCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
-double ChildrenCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
+double SelfCpuSeconds() {
+    return CpuSeconds(RUSAGE_SELF);
+}
+double ChildrenCpuSeconds() {
+    return CpuSeconds(RUSAGE_CHILDREN);
+}
 
 void FailCheck(const std::string& reason) {
     std::fprintf(stderr, "benchmark check failed: %s\n", reason.c_str());

@@ -1,11 +1,11 @@
 #include "BindingMix.h"
 
-#include <functional>
-#include <string>
-
 #include "BenchSupport.h"
 #include "app/ReplyRows.h"
 #include "snmp/SnmpClient.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -26,7 +26,9 @@ struct TTable {
     const char* IndexPrefix; // arcs between the column and the row number
 };
 
-std::string Number(long long n) { return std::to_string(n); }
+std::string Number(long long n) {
+    return std::to_string(n);
+}
 
 std::vector<TTable> Tables() {
     const auto fixed = [](std::string text) { return [text](int) { return text; }; };
@@ -37,15 +39,19 @@ std::vector<TTable> Tables() {
            // 2024-03-15 13:45:30.1 +01:30, the 11-octet form agents send.
            fixed(std::string("\x07\xE8\x03\x0F\x0D\x2D\x1E\x01\x2B\x01\x1E", 11))},
           {"1.3.6.1.2.1.25.1.3", TypeInteger, fixed("1536")},
-          {"1.3.6.1.2.1.25.1.4", TypeString, fixed("BOOT_IMAGE=/boot/vmlinuz root=UUID=3f2a ro quiet")},
+          {"1.3.6.1.2.1.25.1.4", TypeString,
+           fixed("BOOT_IMAGE=/boot/vmlinuz root=UUID=3f2a ro quiet")},
           {"1.3.6.1.2.1.25.1.5", TypeGauge, fixed("3")},
           {"1.3.6.1.2.1.25.1.6", TypeGauge, fixed("3000")},
           {"1.3.6.1.2.1.25.1.7", TypeInteger, fixed("4194304")}},
-         1, ""},
+         1,
+         ""},
         // The interface table of a large switch stack.
         {{{"1.3.6.1.2.1.2.2.1.1", TypeInteger, index},
           {"1.3.6.1.2.1.2.2.1.2", TypeString,
-           [](int i) { return "GigabitEthernet" + Number(i / 48 + 1) + "/0/" + Number(i % 48 + 1); }},
+           [](int i) {
+               return "GigabitEthernet" + Number(i / 48 + 1) + "/0/" + Number(i % 48 + 1);
+           }},
           {"1.3.6.1.2.1.2.2.1.3", TypeInteger, [](int i) { return i % 50 ? "6" : "24"; }},
           {"1.3.6.1.2.1.2.2.1.4", TypeInteger, fixed("1500")},
           {"1.3.6.1.2.1.2.2.1.5", TypeGauge, fixed("1000000000")},
@@ -57,28 +63,33 @@ std::vector<TTable> Tables() {
           {"1.3.6.1.2.1.2.2.1.7", TypeInteger, fixed("1")},
           {"1.3.6.1.2.1.2.2.1.8", TypeInteger, [](int i) { return i % 3 ? "1" : "2"; }},
           {"1.3.6.1.2.1.2.2.1.9", TypeTimeTicks, [](int i) { return Number(1200 + i * 7); }},
-          {"1.3.6.1.2.1.2.2.1.10", TypeCounter, [](int i) { return Number(3876543210LL - i * 977); }},
+          {"1.3.6.1.2.1.2.2.1.10", TypeCounter,
+           [](int i) { return Number(3876543210LL - i * 977); }},
           {"1.3.6.1.2.1.2.2.1.11", TypeCounter, [](int i) { return Number(98765432 + i * 13); }},
           {"1.3.6.1.2.1.2.2.1.12", TypeCounter, [](int i) { return Number(i * 31); }},
           {"1.3.6.1.2.1.2.2.1.13", TypeCounter, fixed("0")},
           {"1.3.6.1.2.1.2.2.1.14", TypeCounter, [](int i) { return Number(i % 7); }},
           {"1.3.6.1.2.1.2.2.1.15", TypeCounter, fixed("0")},
-          {"1.3.6.1.2.1.2.2.1.16", TypeCounter, [](int i) { return Number(2876543210LL - i * 1013); }},
+          {"1.3.6.1.2.1.2.2.1.16", TypeCounter,
+           [](int i) { return Number(2876543210LL - i * 1013); }},
           {"1.3.6.1.2.1.2.2.1.17", TypeCounter, [](int i) { return Number(87654321 + i * 17); }},
           {"1.3.6.1.2.1.2.2.1.18", TypeCounter, [](int i) { return Number(i * 3); }},
           {"1.3.6.1.2.1.2.2.1.19", TypeCounter, fixed("0")},
           {"1.3.6.1.2.1.2.2.1.20", TypeCounter, [](int i) { return Number(i % 5); }},
           {"1.3.6.1.2.1.2.2.1.21", TypeGauge, fixed("0")},
           {"1.3.6.1.2.1.2.2.1.22", TypeOid, fixed("0.0")}},
-         2000, ""},
+         2000,
+         ""},
         {{{"1.3.6.1.2.1.25.2.3.1.1", TypeInteger, index},
           {"1.3.6.1.2.1.25.2.3.1.2", TypeOid, fixed("1.3.6.1.2.1.25.2.1.4")},
-          {"1.3.6.1.2.1.25.2.3.1.3", TypeString, [](int i) { return "/srv/volumes/vol" + Number(i); }},
+          {"1.3.6.1.2.1.25.2.3.1.3", TypeString,
+           [](int i) { return "/srv/volumes/vol" + Number(i); }},
           {"1.3.6.1.2.1.25.2.3.1.4", TypeInteger, fixed("4096")},
           {"1.3.6.1.2.1.25.2.3.1.5", TypeInteger, [](int i) { return Number(26214400 + i); }},
           {"1.3.6.1.2.1.25.2.3.1.6", TypeInteger, [](int i) { return Number(13107200 + i * 11); }},
           {"1.3.6.1.2.1.25.2.3.1.7", TypeCounter, fixed("0")}},
-         1000, ""},
+         1000,
+         ""},
         {{{"1.3.6.1.2.1.25.3.2.1.1", TypeInteger, [](int i) { return Number(196607 + i); }},
           {"1.3.6.1.2.1.25.3.2.1.2", TypeOid, fixed("1.3.6.1.2.1.25.3.1.3")},
           {"1.3.6.1.2.1.25.3.2.1.3", TypeString,
@@ -86,14 +97,16 @@ std::vector<TTable> Tables() {
           {"1.3.6.1.2.1.25.3.2.1.4", TypeOid, fixed("0.0")},
           {"1.3.6.1.2.1.25.3.2.1.5", TypeInteger, fixed("2")},
           {"1.3.6.1.2.1.25.3.2.1.6", TypeCounter, fixed("0")}},
-         1000, ""},
+         1000,
+         ""},
         {{{"1.3.6.1.2.1.25.3.7.1.1", TypeInteger, index},
           {"1.3.6.1.2.1.25.3.7.1.2", TypeString, [](int i) { return "/dev/sd" + Number(i); }},
           {"1.3.6.1.2.1.25.3.7.1.3", TypeString,
            [](int i) { return std::string("\x08", 1) + char(1 + i % 200); }},
           {"1.3.6.1.2.1.25.3.7.1.4", TypeInteger, [](int i) { return Number(976762584 - i); }},
           {"1.3.6.1.2.1.25.3.7.1.5", TypeInteger, index}},
-         400, "1552."},
+         400,
+         "1552."},
         {{{"1.3.6.1.2.1.25.4.2.1.1", TypeInteger, index},
           {"1.3.6.1.2.1.25.4.2.1.2", TypeString, [](int i) { return "worker-" + Number(i % 97); }},
           {"1.3.6.1.2.1.25.4.2.1.3", TypeOid, fixed("0.0")},
@@ -102,10 +115,12 @@ std::vector<TTable> Tables() {
            [](int i) { return "--queue " + Number(i) + " --config /etc/service/worker.conf"; }},
           {"1.3.6.1.2.1.25.4.2.1.6", TypeInteger, fixed("4")},
           {"1.3.6.1.2.1.25.4.2.1.7", TypeInteger, [](int i) { return i % 4 ? "2" : "1"; }}},
-         3000, ""},
+         3000,
+         ""},
         {{{"1.3.6.1.2.1.25.5.1.1.1", TypeInteger, [](int i) { return Number(i * 37 % 100000); }},
           {"1.3.6.1.2.1.25.5.1.1.2", TypeInteger, [](int i) { return Number(4096 + i * 5); }}},
-         3000, ""},
+         3000,
+         ""},
         {{{"1.3.6.1.2.1.43.11.1.1.4", TypeInteger, fixed("3")},
           {"1.3.6.1.2.1.43.11.1.1.5", TypeInteger, [](int i) { return Number(3 + i % 5); }},
           {"1.3.6.1.2.1.43.11.1.1.6", TypeString,
@@ -113,18 +128,21 @@ std::vector<TTable> Tables() {
           {"1.3.6.1.2.1.43.11.1.1.7", TypeInteger, fixed("19")},
           {"1.3.6.1.2.1.43.11.1.1.8", TypeInteger, fixed("100")},
           {"1.3.6.1.2.1.43.11.1.1.9", TypeInteger, [](int i) { return Number(i % 101); }}},
-         1000, "1."},
+         1000,
+         "1."},
         {{{"1.3.6.1.2.1.43.8.2.1.2", TypeInteger, fixed("4")},
           {"1.3.6.1.2.1.43.8.2.1.3", TypeInteger, fixed("3")},
           {"1.3.6.1.2.1.43.8.2.1.8", TypeInteger, fixed("8")},
           {"1.3.6.1.2.1.43.8.2.1.9", TypeInteger, fixed("500")},
           {"1.3.6.1.2.1.43.8.2.1.12", TypeString, fixed("Letter")}},
-         800, "1."},
+         800,
+         "1."},
         {{{"1.3.6.1.2.1.43.18.1.1.2", TypeInteger, [](int i) { return i % 2 ? "3" : "4"; }},
           {"1.3.6.1.2.1.43.18.1.1.3", TypeInteger, fixed("3")},
           {"1.3.6.1.2.1.43.18.1.1.4", TypeInteger, fixed("8")},
           {"1.3.6.1.2.1.43.18.1.1.7", TypeInteger, [](int i) { return i % 2 ? "808" : "1101"; }}},
-         1000, "1."},
+         1000,
+         "1."},
     };
 }
 
@@ -136,10 +154,10 @@ void FillBindingMix(TSnmpMessage& reply) {
         for (const TColumn& column : table.Columns)
             for (int row = 1; row <= table.Rows; ++row) {
                 if (count == MixBindingCount) return;
-                const std::string oid = table.Rows == 1
-                                            ? std::string(column.Oid) + ".0"
-                                            : std::string(column.Oid) + "." + table.IndexPrefix +
-                                                  std::to_string(row);
+                const std::string oid =
+                    table.Rows == 1
+                        ? std::string(column.Oid) + ".0"
+                        : std::string(column.Oid) + "." + table.IndexPrefix + std::to_string(row);
                 reply.AddBinding(oid, column.Value(row), column.Type);
                 ++count;
             }
@@ -156,4 +174,6 @@ TResultRows BuildMixRows() {
     return rows;
 }
 
-std::vector<std::string> ResultColumnCaptions() { return {"MIB", "Name", "OID", "Type", "Value"}; }
+std::vector<std::string> ResultColumnCaptions() {
+    return {"MIB", "Name", "OID", "Type", "Value"};
+}

@@ -5,17 +5,16 @@
 // Both sides are checked before anything is timed: the encoders must produce
 // the same octets, and the parsers the same header and the same bindings.
 
-#include <benchmark/benchmark.h>
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "BenchSupport.h"
 #include "snmp/SnmpClient.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,8 +24,8 @@ const char* const Community = "tarnel";
 const char* const WalkedOid = "1.3.6.1.2.1.2.2.1.10.1";
 
 // The captured replies, by file name in the replies directory.
-const char* const ReplyNames[] = {"integer", "string",    "oid",      "ipaddress",
-                                  "counter", "gauge",     "timeticks", "twenty"};
+const char* const ReplyNames[] = {"integer", "string", "oid",       "ipaddress",
+                                  "counter", "gauge",  "timeticks", "twenty"};
 
 struct TCapturedReply {
     std::string Name;
@@ -109,7 +108,8 @@ private:
 // set to 0 as ours is, so that the two messages are the same octets.
 class TPeerEncoder {
 public:
-    TPeerEncoder() : FSession(MakePeerSession()), FBuffer(static_cast<u_char*>(std::malloc(2048))) {}
+    TPeerEncoder()
+        : FSession(MakePeerSession()), FBuffer(static_cast<u_char*>(std::malloc(2048))) {}
     ~TPeerEncoder() { std::free(FBuffer); }
     TPeerEncoder(const TPeerEncoder&) = delete;
     TPeerEncoder& operator=(const TPeerEncoder&) = delete;
@@ -131,7 +131,8 @@ public:
             return nullptr;
         }
         length = offset;
-        const bool reverse = netsnmp_ds_get_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_REVERSE_ENCODE);
+        const bool reverse =
+            netsnmp_ds_get_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_REVERSE_ENCODE);
         return reverse ? FBuffer + FBufferLength - offset : FBuffer;
     }
 
@@ -150,8 +151,7 @@ void CheckEncodersAgree() {
     size_t length = 0;
     const u_char* theirs = peer.Encode(OidArcs(WalkedOid), length);
     if (!theirs)
-        FailCheck(std::string("net-snmp could not build the GetNextRequest: ") +
-                  peer.LastError());
+        FailCheck(std::string("net-snmp could not build the GetNextRequest: ") + peer.LastError());
     const std::string theirOctets(reinterpret_cast<const char*>(theirs), length);
     if (built != theirOctets)
         FailCheck("the GetNextRequests differ:\n  ours     " + HexText(built) + "\n  net-snmp " +
@@ -188,7 +188,8 @@ struct TParsedBinding {
 std::vector<TParsedBinding> OurBindings(const TSnmpMessage& message) {
     std::vector<TParsedBinding> bindings;
     for (int i = 0; i < message.BindingCount(); ++i)
-        bindings.push_back({message.BindingOID(i), message.BindingType(i), message.BindingValue(i)});
+        bindings.push_back(
+            {message.BindingOID(i), message.BindingType(i), message.BindingValue(i)});
     return bindings;
 }
 
@@ -239,7 +240,8 @@ void CheckParsersAgree(const TCapturedReply& reply) {
     std::vector<TParsedBinding> theirs;
     for (const netsnmp_variable_list* var = pdu->variables; var; var = var->next_variable)
         theirs.push_back({OidText(var->name, var->name_length), var->type, PeerValueText(var)});
-    const std::string theirCommunity(reinterpret_cast<const char*>(pdu->community), pdu->community_len);
+    const std::string theirCommunity(reinterpret_cast<const char*>(pdu->community),
+                                     pdu->community_len);
     const bool sameHeader = message.PduTag == pdu->command && message.RequestNumber == pdu->reqid &&
                             message.ErrorCode == pdu->errstat &&
                             message.ErrorPosition == pdu->errindex &&
@@ -250,8 +252,8 @@ void CheckParsersAgree(const TCapturedReply& reply) {
     if (!sameHeader) FailCheck("the " + reply.Name + " reply's header was read differently");
     if (!sameBindings)
         FailCheck("the " + reply.Name + " reply's bindings were read differently (" +
-                  std::to_string(message.BindingCount()) + " against " + std::to_string(theirCount) +
-                  ")");
+                  std::to_string(message.BindingCount()) + " against " +
+                  std::to_string(theirCount) + ")");
     if (theirCount == 0) FailCheck("the " + reply.Name + " reply holds no binding");
 }
 
@@ -300,7 +302,8 @@ int main(int argc, char** argv) {
 
     static const std::vector<TCapturedReply> replies = LoadReplies();
     CheckEncodersAgree();
-    for (const TCapturedReply& reply : replies) CheckParsersAgree(reply);
+    for (const TCapturedReply& reply : replies)
+        CheckParsersAgree(reply);
 
     benchmark::RegisterBenchmark("encode/tolvane", BM_EncodeTolvane);
     benchmark::RegisterBenchmark("encode/netsnmp", BM_EncodePeer);

@@ -4,17 +4,16 @@
 // they count as written: the export flushes its file before it renames it
 // over the target, so the plain write flushes too.
 
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <string>
-
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "io/ExportWriters.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -97,7 +96,8 @@ void BM_PlainWrite(benchmark::State& state, const TExportForm* form) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const TExportForm& form : Forms) CheckExport(form);
+    for (const TExportForm& form : Forms)
+        CheckExport(form);
     for (const TExportForm& form : Forms) {
         benchmark::RegisterBenchmark((std::string("export_") + form.Key + "/tolvane").c_str(),
                                      BM_Export, &form)

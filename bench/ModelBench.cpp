@@ -2,22 +2,23 @@
 // and view (ListView1), beside a plain QStandardItemModel in a view set up the
 // same way, and the memory each holds per row, beside the bare vector of rows.
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-
-#include <QApplication>
-#include <QStandardItemModel>
-#include <QTreeView>
-#include <chrono>
-
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
 
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
+
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 const TResultRows& MixRows() {
     static const TResultRows rows = BuildMixRows();

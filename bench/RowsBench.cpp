@@ -2,16 +2,15 @@
 // OID list's keyed index, beside the same builder reading every name by the
 // row-by-row scan of the list.
 
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <string_view>
-
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ReplyRows.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -78,11 +77,13 @@ void BM_Lookups(benchmark::State& state, TLookup lookup) {
 
 int main(int argc, char** argv) {
     CheckBuildersAgree();
-    benchmark::RegisterBenchmark("rows/keyed", BM_Rows, &AddReplyRows)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("rows/keyed", BM_Rows, &AddReplyRows)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rows/scan", BM_Rows, &AddReplyRowsByScan)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("lookups/keyed", BM_Lookups, &LookupOID)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lookups/keyed", BM_Lookups, &LookupOID)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("lookups/scan", BM_Lookups, &LookupOIDByScan)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

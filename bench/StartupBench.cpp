@@ -4,24 +4,28 @@
 //   startup/...          in this process, with the application object already
 //                        made: the window's own cost;
 //   startup_process/...  a new process each time (this program, started with
-//                        --show-window=tolvane or =bare), as main() would: Qt
-//                        loaded, the application made, the window shown.
-
-#include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <QMainWindow>
-#include <QWindow>
-#include <chrono>
-#include <cstring>
-#include <memory>
-#include <string>
+//                        --show-window=tolvane, =bare or =label), as main()
+//                        would: Qt loaded, the application made, the window
+//                        shown. "label" is a main window showing one line of
+//                        text: it tells the cost of the font set-up that any
+//                        window with text pays from what the window adds.
 
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +41,10 @@ bool WaitUntilShown(QWidget& window, const std::function<bool()>& ready) {
     return false;
 }
 
-std::unique_ptr<QWidget> ShowWindow(bool tolvane) {
-    if (tolvane) {
+enum class TWindowKind { Tolvane, Bare, Label };
+
+std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
+    if (kind == TWindowKind::Tolvane) {
         auto form = std::make_unique<TForm1>();
         form->ShowFailureMessage = [](const QString& text) { FailCheck(text.toStdString()); };
         form->show();
@@ -49,15 +55,16 @@ std::unique_ptr<QWidget> ShowWindow(bool tolvane) {
         return form;
     }
     auto window = std::make_unique<QMainWindow>();
+    if (kind == TWindowKind::Label) window->setCentralWidget(new QLabel("Tolvane", window.get()));
     window->show();
     if (!WaitUntilShown(*window, [] { return true; })) FailCheck("the bare window was not shown");
     return window;
 }
 
-void BM_StartupInProcess(benchmark::State& state, bool tolvane) {
+void BM_StartupInProcess(benchmark::State& state, TWindowKind kind) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        std::unique_ptr<QWidget> window = ShowWindow(tolvane);
+        std::unique_ptr<QWidget> window = ShowWindow(kind);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         window.reset();
@@ -65,8 +72,10 @@ void BM_StartupInProcess(benchmark::State& state, bool tolvane) {
     }
 }
 
-void BM_StartupProcess(benchmark::State& state, bool tolvane) {
-    const std::string option = std::string("--show-window=") + (tolvane ? "tolvane" : "bare");
+const char* const KindNames[] = {"tolvane", "bare", "label"};
+
+void BM_StartupProcess(benchmark::State& state, TWindowKind kind) {
+    const std::string option = std::string("--show-window=") + KindNames[static_cast<int>(kind)];
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const pid_t child = fork();
@@ -85,10 +94,10 @@ void BM_StartupProcess(benchmark::State& state, bool tolvane) {
 }
 
 // The started process: what main() does, up to the window shown.
-int ShowAndQuit(int argc, char** argv, bool tolvane) {
+int ShowAndQuit(int argc, char** argv, TWindowKind kind) {
     QApplication application(argc, argv);
-    if (tolvane) InitializeApplication(application);
-    std::unique_ptr<QWidget> window = ShowWindow(tolvane);
+    if (kind == TWindowKind::Tolvane) InitializeApplication(application);
+    std::unique_ptr<QWidget> window = ShowWindow(kind);
     // Leaving at once: tearing the window down is not part of start-up.
     std::fflush(stdout);
     _exit(0);
@@ -99,20 +108,25 @@ int ShowAndQuit(int argc, char** argv, bool tolvane) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     SelfPath = argv[0];
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--show-window=tolvane") == 0) return ShowAndQuit(argc, argv, true);
-        if (std::strcmp(argv[i], "--show-window=bare") == 0) return ShowAndQuit(argc, argv, false);
-    }
+    for (int i = 1; i < argc; ++i)
+        for (int kind = 0; kind < 3; ++kind)
+            if (argv[i] == std::string("--show-window=") + KindNames[kind])
+                return ShowAndQuit(argc, argv, static_cast<TWindowKind>(kind));
     QApplication application(argc, argv);
     InitializeApplication(application);
 
     const auto configure = [](benchmark::internal::Benchmark* b) {
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
     };
-    configure(benchmark::RegisterBenchmark("startup/tolvane", BM_StartupInProcess, true));
-    configure(benchmark::RegisterBenchmark("startup/bare", BM_StartupInProcess, false));
-    configure(benchmark::RegisterBenchmark("startup_process/tolvane", BM_StartupProcess, true));
-    configure(benchmark::RegisterBenchmark("startup_process/bare", BM_StartupProcess, false));
+    configure(
+        benchmark::RegisterBenchmark("startup/tolvane", BM_StartupInProcess, TWindowKind::Tolvane));
+    configure(benchmark::RegisterBenchmark("startup/bare", BM_StartupInProcess, TWindowKind::Bare));
+    configure(benchmark::RegisterBenchmark("startup_process/tolvane", BM_StartupProcess,
+                                           TWindowKind::Tolvane));
+    configure(
+        benchmark::RegisterBenchmark("startup_process/bare", BM_StartupProcess, TWindowKind::Bare));
+    configure(benchmark::RegisterBenchmark("startup_process/label", BM_StartupProcess,
+                                           TWindowKind::Label));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,20 +9,6 @@
 // Wall time and the client's CPU time (user and system) of each; the objects
 // listed must be the same OIDs in the same order before any figure counts.
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <chrono>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "BenchSupport.h"
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
@@ -30,14 +16,31 @@
 #include "app/Unit1.h"
 #include "snmp/SnmpClient.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 const char* const AgentHost = "127.0.0.1";
 const char* const Community = "tarnel";
 
-std::string WalkRoot() { return DirectoryFromEnvironment("TOLVANE_BENCH_WALK_ROOT", "1.3.6.1"); }
+std::string WalkRoot() {
+    return DirectoryFromEnvironment("TOLVANE_BENCH_WALK_ROOT", "1.3.6.1");
+}
 
-double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+double Seconds(const timeval& t) {
+    return t.tv_sec + t.tv_usec / 1e6;
+}
 
 // User and system CPU seconds.
 struct TCpu {
@@ -46,7 +49,9 @@ struct TCpu {
     TCpu operator-(const TCpu& other) const { return {User - other.User, System - other.System}; }
 };
 
-TCpu CpuOf(const rusage& usage) { return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)}; }
+TCpu CpuOf(const rusage& usage) {
+    return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
+}
 
 TCpu SelfCpu() {
     rusage usage{};
@@ -66,7 +71,8 @@ std::vector<std::string> WalkWithEngine(const TOIDList& list) {
     query.ResetMessage();
     query.PeerPort = 161;
     std::string base = WalkRoot();
-    if (base.size() >= 2 && base.compare(base.size() - 2, 2, ".0") == 0) base.resize(base.size() - 2);
+    if (base.size() >= 2 && base.compare(base.size() - 2, 2, ".0") == 0)
+        base.resize(base.size() - 2);
     std::string asked = base;
     query.AddBinding(asked, "", 4);
     query.PduTag = GetNextRequestPdu;
@@ -83,7 +89,8 @@ std::vector<std::string> WalkWithEngine(const TOIDList& list) {
     client.SetActive(false);
     std::vector<std::string> oids;
     oids.reserve(rows.size());
-    for (const TResultRow& row : rows) oids.push_back(row.SubItems.size() > 1 ? row.SubItems[1] : "");
+    for (const TResultRow& row : rows)
+        oids.push_back(row.SubItems.size() > 1 ? row.SubItems[1] : "");
     return oids;
 }
 
@@ -137,7 +144,8 @@ TPeerWalk WalkWithSnmpwalk() {
     close(pipeFds[1]);
     std::string output;
     char buffer[65536];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, n);
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};
@@ -180,11 +188,12 @@ bool SameObject(const std::string& a, const std::string& b) {
 void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
                       const char* side) {
     size_t i = 0;
-    while (i < ours.size() && i < theirs.size() && SameObject(ours[i], theirs[i])) ++i;
+    while (i < ours.size() && i < theirs.size() && SameObject(ours[i], theirs[i]))
+        ++i;
     if (i == ours.size() && i == theirs.size()) return;
-    FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) +
-              " objects, snmpwalk " + std::to_string(theirs.size()) + "; first difference at " +
-              std::to_string(i) + ": " + (i < ours.size() ? ours[i] : "(end)") + " against " +
+    FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) + " objects, snmpwalk " +
+              std::to_string(theirs.size()) + "; first difference at " + std::to_string(i) + ": " +
+              (i < ours.size() ? ours[i] : "(end)") + " against " +
               (i < theirs.size() ? theirs[i] : "(end)"));
 }
 
@@ -203,7 +212,8 @@ void BM_WalkEngine(benchmark::State& state, const TOIDList* list) {
         const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
         const size_t objects = WalkWithEngine(*list).size();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Record(state, wall, SelfCpu() - cpu0, objects);
     }
 }
@@ -213,7 +223,8 @@ void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
         const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
         const size_t objects = walker->Walk().size();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Record(state, wall, SelfCpu() - cpu0, objects);
     }
 }
@@ -222,7 +233,8 @@ void BM_WalkPeer(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const TPeerWalk walk = WalkWithSnmpwalk();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Record(state, wall, walk.Cpu, walk.Oids.size());
     }
 }

@@ -88,6 +88,10 @@ def figures():
              ours=("startup_process/tolvane", "time"),
              peer=("startup_process/bare", "time", "bare QMainWindow"), ratio=1 / 1.3,
              goal="≥ 1/1.3"),
+        dict(label="Start-up to the window shown, new process, against a window with text",
+             ours=("startup_process/tolvane", "time"),
+             peer=("startup_process/label", "time", "QMainWindow + QLabel"), ratio=1 / 1.3,
+             goal="≥ 1/1.3"),
     ]
     return rows
 

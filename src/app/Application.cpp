@@ -4,7 +4,9 @@
 #include <QIcon>
 
 // Outside any namespace, as the resource registration requires.
-void InitializeResources() { Q_INIT_RESOURCE(tolvane); }
+void InitializeResources() {
+    Q_INIT_RESOURCE(tolvane);
+}
 
 QIcon ProgramIcon() {
     InitializeResources();

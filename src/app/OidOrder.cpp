@@ -5,12 +5,13 @@
 namespace {
 
 bool IsNumber(std::string_view arc) {
-    return !arc.empty() && std::all_of(arc.begin(), arc.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    return !arc.empty() &&
+           std::all_of(arc.begin(), arc.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 int CompareArcs(std::string_view a, std::string_view b) {
     if (!IsNumber(a) || !IsNumber(b)) return Sign(a.compare(b));

@@ -4,11 +4,11 @@
 // export and copy read the octets themselves, so nothing is lost on the way
 // from the agent to a file.
 
+#include "core/ResultRow.h"
+
 #include <QAbstractTableModel>
 #include <string>
 #include <vector>
-
-#include "core/ResultRow.h"
 
 class TResultListModel : public QAbstractTableModel {
     Q_OBJECT

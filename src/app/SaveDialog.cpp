@@ -5,11 +5,14 @@
 QStringList TSaveDialog::NameFilters() const {
     const QStringList parts = Filter.split('|');
     QStringList captions;
-    for (qsizetype i = 0; i < parts.size(); i += 2) captions << parts[i];
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        captions << parts[i];
     return captions;
 }
 
-bool TSaveDialog::Execute(QWidget* parent) { return Run(*this, parent); }
+bool TSaveDialog::Execute(QWidget* parent) {
+    return Run(*this, parent);
+}
 
 bool TSaveDialog::RunFileDialog(TSaveDialog& dialog, QWidget* parent) {
     QFileDialog box(parent);

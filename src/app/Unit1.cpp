@@ -1,12 +1,22 @@
 #include "app/Unit1.h"
 
+#include "about/AboutBox.h"
+#include "about/HelpCommands.h"
+#include "app/Application.h"
+#include "app/OidOrder.h"
+#include "app/ReplyRows.h"
+#include "app/ResultListModel.h"
+#include "core/Exceptions.h"
+#include "io/ExportWriters.h"
+#include "platform/Desktop.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -25,16 +35,6 @@
 #include <thread>
 #include <utility>
 
-#include "about/AboutBox.h"
-#include "about/HelpCommands.h"
-#include "app/Application.h"
-#include "app/OidOrder.h"
-#include "app/ReplyRows.h"
-#include "app/ResultListModel.h"
-#include "core/Exceptions.h"
-#include "io/ExportWriters.h"
-#include "platform/Desktop.h"
-
 namespace {
 
 constexpr int VirtualKeyDelete = 46;
@@ -50,11 +50,11 @@ struct TColumn {
 constexpr TColumn Columns[] = {
     {"MIB", 75}, {"Name", 75}, {"OID", 150}, {"Type", 100}, {"Value", 125}};
 
-constexpr const char* PictureFiles[] = {
-    ":/icons/0-export.png", ":/icons/1-exit.png",        ":/icons/2-get.png",
-    ":/icons/3-walk.png",   ":/icons/4-about.png",       ":/icons/5-web-site.png",
-    ":/icons/6-help.png",   ":/icons/7-copy.png",        ":/icons/8-select-all.png",
-    ":/icons/9-check-version.png"};
+constexpr const char* PictureFiles[] = {":/icons/0-export.png",     ":/icons/1-exit.png",
+                                        ":/icons/2-get.png",        ":/icons/3-walk.png",
+                                        ":/icons/4-about.png",      ":/icons/5-web-site.png",
+                                        ":/icons/6-help.png",       ":/icons/7-copy.png",
+                                        ":/icons/8-select-all.png", ":/icons/9-check-version.png"};
 
 std::string TypedText(const QComboBox* combo) {
     return combo->currentText().toLocal8Bit().toStdString();
@@ -87,12 +87,21 @@ private:
 
 std::vector<std::string> ColumnCaptions() {
     std::vector<std::string> captions;
-    for (const TColumn& column : Columns) captions.emplace_back(column.Caption);
+    for (const TColumn& column : Columns)
+        captions.emplace_back(column.Caption);
     return captions;
 }
 
-} // namespace
+QFont DesignedFont() {
+    QFont font("Tahoma");
+    font.setPixelSize(13);
+    // Tahoma's stand-ins on Linux run wider; narrowed, the labels keep within
+    // the room the designed positions leave them.
+    if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::SemiCondensed);
+    return font;
+}
 
+} // namespace
 
 // Marks a Get or Walk as running; requests held meanwhile are released when
 // it ends.
@@ -115,17 +124,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<
     setObjectName("Form1");
     setWindowTitle(ApplicationTitle);
     setWindowIcon(ProgramIcon());
-    QFont font("Tahoma");
-    font.setPixelSize(13);
-    // Tahoma's stand-ins on Linux run wider; narrowed, the labels keep within
-    // the room the designed positions leave them.
-    if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::SemiCondensed);
-    setFont(font);
+    setFont(DesignedFont());
     setProperty("HelpContext", 100);
 
     ShowFailureMessage = [this](const QString& text) { ShowErrorBox(text); };
 
-    for (const char* file : PictureFiles) ImageList1.emplace_back(QString::fromLatin1(file));
+    for (const char* file : PictureFiles)
+        ImageList1.emplace_back(QString::fromLatin1(file));
     CreateActions();
 
     auto* client = new QWidget(this);
@@ -177,8 +182,9 @@ QAction* TForm1::AddAction(const char* name, const QString& caption, const QStri
 }
 
 void TForm1::ConnectAction(QAction* action, void (TForm1::*handler)(QObject*)) {
-    connect(action, &QAction::triggered, this,
-            [this, action, handler] { RunAction([this, action, handler] { (this->*handler)(action); }); });
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+        RunAction([this, action, handler] { (this->*handler)(action); });
+    });
 }
 
 void TForm1::CreateActions() {
@@ -469,9 +475,13 @@ void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose) {
     CanClose = true;
 }
 
-void TForm1::acLoadOIDListExecute(QObject*) { FOIDList = std::make_unique<TOIDList>(BuildOIDList()); }
+void TForm1::acLoadOIDListExecute(QObject*) {
+    FOIDList = std::make_unique<TOIDList>(BuildOIDList());
+}
 
-void TForm1::acDestroyOIDListExecute(QObject*) { FOIDList.reset(); }
+void TForm1::acDestroyOIDListExecute(QObject*) {
+    FOIDList.reset();
+}
 
 void TForm1::acLoadSettingsExecute(QObject*) {
     LoadSettings(XMLDocument1, this, ListView1->header(), ExecutablePath);
@@ -481,9 +491,13 @@ void TForm1::acSaveSettingsExecute(QObject*) {
     SaveSettings(XMLDocument1, this, ListView1->header(), ExecutablePath);
 }
 
-void TForm1::acExitExecute(QObject*) { close(); }
+void TForm1::acExitExecute(QObject*) {
+    close();
+}
 
-void TForm1::acSelectAllExecute(QObject*) { ListView1->selectAll(); }
+void TForm1::acSelectAllExecute(QObject*) {
+    ListView1->selectAll();
+}
 
 void TForm1::acExportExecute(QObject*) {
     if (!SaveDialog1.Execute(this)) return;
@@ -500,13 +514,17 @@ void TForm1::acCopyExecute(QObject*) {
         QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TForm1::acAboutExecute(QObject*) { ::acAboutExecute(this, *Desktop); }
+void TForm1::acAboutExecute(QObject*) {
+    ::acAboutExecute(this, *Desktop);
+}
 
 void TForm1::acHelpExecute(QObject*) {
     ::acHelpExecute(this, *Desktop, qApp->property(HelpFileProperty).toString());
 }
 
-void TForm1::acQuenmarkExecute(QObject*) { ::acQuenmarkExecute(this, *Desktop); }
+void TForm1::acQuenmarkExecute(QObject*) {
+    ::acQuenmarkExecute(this, *Desktop);
+}
 
 void TForm1::acCheckVersionExecute(QObject*) {
     ::acCheckVersionExecute(this, *Desktop, VersionCheckOptions);
@@ -515,7 +533,9 @@ void TForm1::acCheckVersionExecute(QObject*) {
 // ---------------------------------------------------------------------------
 // Keys
 
-bool TForm1::IsDroppedDown(const QComboBox* combo) const { return combo->view()->isVisible(); }
+bool TForm1::IsDroppedDown(const QComboBox* combo) const {
+    return combo->view()->isVisible();
+}
 
 bool TForm1::IsWindowShortcut(const QKeyEvent* event) const {
     const QKeySequence pressed(event->keyCombination());
@@ -615,7 +635,9 @@ bool TForm1::ExchangeQueryWhilePainting() {
     return answered;
 }
 
-void TForm1::acWalkExecute(QObject* Sender) { acGetExecute(Sender); }
+void TForm1::acWalkExecute(QObject* Sender) {
+    acGetExecute(Sender);
+}
 
 void TForm1::acGetExecute(QObject* Sender) {
     if (FCommandRunning) {

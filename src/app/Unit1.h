@@ -4,19 +4,19 @@
 // (objectName), so the settings, export and About code and the tests reach
 // them by name the way the form's own handlers do.
 
-#include <QMainWindow>
-#include <exception>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "about/VersionCheck.h"
 #include "app/SaveDialog.h"
 #include "core/ResultRow.h"
 #include "io/Settings.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
+
+#include <QMainWindow>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;

@@ -1,9 +1,9 @@
 // Tolvane: the program's entry point. The command line is not read; Qt is
 // given it only because QApplication must be constructed with it.
-#include <QApplication>
-
 #include "app/Application.h"
 #include "app/Unit1.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

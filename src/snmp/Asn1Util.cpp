@@ -21,10 +21,9 @@ unsigned char OctetAt(std::string_view data, size_t position) {
     return static_cast<unsigned char>(data[position]);
 }
 
-template <typename Integer> void AppendDecimal(std::string& text, Integer value) {
+template <typename Integer> std::string DecimalText(Integer value) {
     char digits[24];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 int64_t DecodeUnsigned(std::string_view content) {
@@ -35,18 +34,20 @@ int64_t DecodeUnsigned(std::string_view content) {
     return static_cast<int64_t>(value);
 }
 
-void AppendIpText(std::string& text, std::string_view content) {
-    for (size_t i = 0; i < content.size(); ++i) {
-        if (i) text.push_back('.');
-        AppendDecimal(text, static_cast<unsigned>(static_cast<unsigned char>(content[i])));
-    }
+std::string ConstructedText(int32_t tag) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    const char text[3] = {'$', HexDigits[(tag >> 4) & 0x0F], HexDigits[tag & 0x0F]};
+    return std::string(text, sizeof text);
 }
 
-void AppendConstructedText(std::string& text, int32_t tag) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
-    text.push_back('$');
-    text.push_back(HexDigits[(tag >> 4) & 0x0F]);
-    text.push_back(HexDigits[tag & 0x0F]);
+// A text written by write(out) into at most bound characters: on the stack
+// when it is small, and copied out once at its exact size.
+template <typename Write> std::string TextOfBound(size_t bound, Write&& write) {
+    char onStack[256];
+    if (bound <= sizeof onStack) return std::string(onStack, write(onStack));
+    std::string text(bound, '\0');
+    text.resize(static_cast<size_t>(write(text.data()) - text.data()));
+    return text;
 }
 
 // One sub-identifier from octets at position, base 128 in 32 bits; running
@@ -92,6 +93,54 @@ char* WriteFirstArcs(char* out, uint32_t value, bool singleOctet) {
     return WriteDecimal(out, second);
 }
 
+char* WriteIpText(char* out, std::string_view content) {
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (i) *out++ = '.';
+        out = WriteDecimal(out, static_cast<unsigned char>(content[i]));
+    }
+    return out;
+}
+
+// Dotted text of OBJECT IDENTIFIER content octets, at most 4 characters for
+// each octet and 4 more (a sub-identifier of k octets takes at most 4k with
+// its ".", the first one's two arcs included).
+char* WriteOidText(char* out, std::string_view octets) {
+    size_t position = 0;
+    const uint32_t first = ReadSubIdentifier(position, octets);
+    out = WriteFirstArcs(out, first, position == 1);
+    while (position < octets.size()) {
+        *out++ = '.';
+        // Most sub-identifiers are one octet.
+        const unsigned char octet = OctetAt(octets, position);
+        if (octet < 0x80) {
+            ++position;
+            out = WriteDecimal(out, octet);
+        } else {
+            out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+        }
+    }
+    return out;
+}
+
+// The arc of OID text at next, read by the text-to-integer rule, and next
+// moved past it and its ".". One scan: plain decimal digits, the usual arc,
+// are read on the way; anything else goes to the rule itself.
+int32_t TakeArc(const char*& next, const char* end) {
+    const char* const start = next;
+    uint32_t value = 0;
+    bool plain = true;
+    for (; next < end && *next != '.'; ++next) {
+        const unsigned digit = static_cast<unsigned char>(*next) - unsigned{'0'};
+        plain = plain && digit <= 9;
+        value = value * 10 + digit;
+    }
+    const size_t length = static_cast<size_t>(next - start);
+    if (next < end) ++next; // the "."
+    if (length == 0) return 0;
+    if (plain && length <= 9) return static_cast<int32_t>(value);
+    return TextToInteger(std::string_view(start, length));
+}
+
 } // namespace
 
 // ---- building blocks --------------------------------------------------------
@@ -114,99 +163,54 @@ int32_t DecodeBerLength(size_t& position, const std::string& data) {
     return static_cast<int32_t>(ReadBerLength(position, data));
 }
 
-void AppendBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data) {
-    if (item.Kind == TBerItemKind::Constructed) return AppendConstructedText(text, item.Tag);
-    if (item.Kind != TBerItemKind::Primitive) return;
-    std::string_view content = data.substr(item.ContentStart, item.ContentLength);
+std::string BerItemText(const TBerItemHeader& item, std::string_view data) {
+    if (item.Kind == TBerItemKind::Constructed) return ConstructedText(item.Tag);
+    if (item.Kind != TBerItemKind::Primitive) return {};
+    const std::string_view content = item.Content(data);
     switch (item.Tag) {
     case TagInteger:
-        return AppendDecimal(text, BerIntegerValue(content));
+        return DecimalText(BerIntegerValue(content));
     case TagOctetString:
     case TagOpaque:
         // Every octet is kept: a hardware address or a date may hold zeros.
-        text.append(content);
-        return;
+        return std::string(content);
     case TagOid:
-        return AppendOidText(text, content);
+        return OidText(content);
     case TagIpAddress:
-        return AppendIpText(text, content);
+        return TextOfBound(4 * content.size(),
+                           [content](char* out) { return WriteIpText(out, content); });
     case TagCounter:
     case TagGauge:
     case TagTimeTicks:
-        return AppendDecimal(text, DecodeUnsigned(content));
+        return DecimalText(DecodeUnsigned(content));
     default:
-        return; // NULL and every tag without a reading of its own
+        return {}; // NULL and every tag without a reading of its own
     }
 }
 
-void AppendOidText(std::string& text, std::string_view octets) {
-    if (octets.empty()) return;
-    // Written in place: a sub-identifier of k octets takes at most 4k characters
-    // with its ".", the first one's two arcs included.
-    const size_t start = text.size();
-    text.resize(start + 4 * octets.size() + 4);
-    char* const begin = text.data() + start;
-    size_t position = 0;
-    const uint32_t first = ReadSubIdentifier(position, octets);
-    char* out = WriteFirstArcs(begin, first, position == 1);
-    while (position < octets.size()) {
-        *out++ = '.';
-        // Most sub-identifiers are one octet.
-        const unsigned char octet = OctetAt(octets, position);
-        if (octet < 0x80) {
-            ++position;
-            out = WriteDecimal(out, octet);
-        } else {
-            out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
-        }
-    }
-    text.resize(start + static_cast<size_t>(out - begin));
+std::string OidText(std::string_view octets) {
+    if (octets.empty()) return {};
+    return TextOfBound(4 * octets.size() + 4,
+                       [octets](char* out) { return WriteOidText(out, octets); });
 }
 
 int32_t TakeOidArc(std::string_view& oid) {
-    // One scan for the arc and its end; plain decimal digits, the usual arc,
-    // are read on the way, anything else by the text-to-integer rule.
-    const size_t size = oid.size();
-    size_t end = 0;
-    uint32_t value = 0;
-    bool plain = true;
-    for (; end < size && oid[end] != '.'; ++end) {
-        const unsigned digit = static_cast<unsigned char>(oid[end]) - unsigned{'0'};
-        if (digit > 9) plain = false;
-        value = value * 10 + digit;
-    }
-    int32_t arc = 0;
-    if (end > 0)
-        arc = plain && end <= 9 ? static_cast<int32_t>(value) : TextToInteger(oid.substr(0, end));
-    oid.remove_prefix(end < size ? end + 1 : size);
+    const char* next = oid.data();
+    const char* const end = next + oid.size();
+    const int32_t arc = TakeArc(next, end);
+    oid.remove_prefix(static_cast<size_t>(next - oid.data()));
     return arc;
 }
 
 char* WriteOidBer(char* out, std::string_view oid) {
-    // TakeOidArc's reading in one scan of the text.
     const char* next = oid.data();
     const char* const end = next + oid.size();
-    auto takeArc = [&next, end]() -> uint32_t {
-        const char* const start = next;
-        uint32_t value = 0;
-        bool plain = true;
-        for (; next < end && *next != '.'; ++next) {
-            const unsigned digit = static_cast<unsigned char>(*next) - unsigned{'0'};
-            plain = plain && digit <= 9;
-            value = value * 10 + digit;
-        }
-        const size_t length = static_cast<size_t>(next - start);
-        if (next < end) ++next; // the "."
-        if (length == 0) return 0;
-        if (plain && length <= 9) return value;
-        return static_cast<uint32_t>(TextToInteger(std::string_view(start, length)));
-    };
     // Unsigned arithmetic: arcs out of range wrap instead of overflowing.
-    const uint32_t first = takeArc();
-    const uint32_t second = takeArc();
+    const uint32_t first = static_cast<uint32_t>(TakeArc(next, end));
+    const uint32_t second = static_cast<uint32_t>(TakeArc(next, end));
     out = WriteSubIdentifier(out, 40u * first + second);
     while (next < end)
-        out = WriteSubIdentifier(out, takeArc());
+        out = WriteSubIdentifier(out, static_cast<uint32_t>(TakeArc(next, end)));
     return out;
 }
 
@@ -249,9 +253,7 @@ std::string EncodeBerItem(const std::string& content, int32_t tag) {
 std::string DecodeBerItem(size_t& position, const std::string& data, int32_t& valueType) {
     TBerItemHeader item = ReadBerItemHeader(position, data);
     valueType = item.Tag;
-    std::string text;
-    AppendBerItemText(text, item, data);
-    return text;
+    return BerItemText(item, data);
 }
 
 std::string EncodeSubIdentifier(int32_t subIdentifier) {
@@ -277,9 +279,7 @@ std::string OidTextToBer(std::string oid) {
 }
 
 std::string BerToOidText(const std::string& octets) {
-    std::string text;
-    AppendOidText(text, octets);
-    return text;
+    return OidText(octets);
 }
 
 std::string IpTextToBer(const std::string& ip) {

@@ -75,14 +75,14 @@ inline int32_t BerIntegerValue(std::string_view content) {
     return static_cast<int32_t>(value);
 }
 
-// Appends the value text of an item already read by ReadBerItemHeader.
-void AppendBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data);
+// The value text of an item already read by ReadBerItemHeader.
+std::string BerItemText(const TBerItemHeader& item, std::string_view data);
 
-// Appends the dotted text of OBJECT IDENTIFIER content octets. A last octet
-// with bit 0x80 set leaves its sub-identifier unfinished and raises ERangeError.
-void AppendOidText(std::string& text, std::string_view octets);
+// The dotted text of OBJECT IDENTIFIER content octets. A last octet with bit
+// 0x80 set leaves its sub-identifier unfinished and raises ERangeError.
+std::string OidText(std::string_view octets);
 
-// Raises ERangeError exactly when AppendOidText would, without building the text.
+// Raises ERangeError exactly when OidText would, without building the text.
 inline void CheckOidOctets(std::string_view octets) {
     if (!octets.empty() && (octets.back() & 0x80)) ThrowRangeError();
 }

@@ -31,16 +31,10 @@ void SkipItem(size_t& position, std::string_view data) {
         CheckOidOctets(item.Content(data));
 }
 
-std::string ItemText(const TBerItemHeader& item, std::string_view data) {
-    std::string text;
-    AppendBerItemText(text, item, data);
-    return text;
-}
-
 // The text of an item of some other kind read by the text-to-integer rule:
 // rare, so kept out of the parser's way.
 [[gnu::noinline]] int32_t ItemTextAsInteger(const TBerItemHeader& item, std::string_view data) {
-    return TextToInteger(ItemText(item, data));
+    return TextToInteger(BerItemText(item, data));
 }
 
 // One item's text read by the text-to-integer rule, taking the short way
@@ -135,7 +129,7 @@ void TakeCommunity(TSnmpMessage& message, size_t& position, std::string_view dat
         if (community != message.CommunityName) message.ChangeCommunity(std::string(community));
         return;
     }
-    message.ChangeCommunity(ItemText(item, data));
+    message.ChangeCommunity(BerItemText(item, data));
 }
 
 } // namespace
@@ -258,13 +252,13 @@ void TSnmpMessage::ParsePacket(const std::string& packet) {
         SkipItem(position, data); // the binding header
         const TBerItemHeader oidItem = ReadBerItemHeader(position, data);
         if (!Readable(oidItem)) break;
-        std::string oid = ItemText(oidItem, data);
+        std::string oid = BerItemText(oidItem, data);
         const TBerItemHeader valueItem = ReadBerItemHeader(position, data);
         if (!Readable(valueItem)) break;
         // The value's text first: an unfinished OID value raises, and then no
         // half binding may stay behind.
-        std::string value = ItemText(valueItem, data);
-        PadBindingValues();
+        std::string value = BerItemText(valueItem, data);
+        if (BindingValues.size() < BindingOIDs.size()) PadBindingValues();
         BindingOIDs.push_back(std::move(oid));
         BindingValues.emplace_back(std::move(value), valueItem.Tag);
     }

@@ -1,6 +1,12 @@
 // The window against net-snmp's snmpd on 127.0.0.1:161 in the test's own
 // network namespace, compared with what snmpget and snmpwalk print for the
 // same objects.
+#include "WindowTestSupport.h"
+#include "app/ResultListModel.h"
+#include "support/Process.h"
+#include "support/SnmpdProcess.h"
+#include "support/ToolOutput.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -8,12 +14,6 @@
 #include <cstdio>
 #include <map>
 #include <regex>
-
-#include "WindowTestSupport.h"
-#include "app/ResultListModel.h"
-#include "support/Process.h"
-#include "support/SnmpdProcess.h"
-#include "support/ToolOutput.h"
 
 using namespace testsupport;
 using namespace windowtest;
@@ -30,7 +30,8 @@ std::vector<ToolBinding> Snmpwalk(const SnmpdProcess& agent, const std::string& 
 
 std::vector<std::string> OIDsOf(const std::vector<ToolBinding>& bindings) {
     std::vector<std::string> oids;
-    for (const ToolBinding& binding : bindings) oids.push_back(binding.oid);
+    for (const ToolBinding& binding : bindings)
+        oids.push_back(binding.oid);
     return oids;
 }
 
@@ -60,7 +61,8 @@ protected:
 TEST_F(WindowE2eTest, GetGivesTheRowOfWhatSnmpgetReturns) {
     SnmpdProcess agent;
     Run(FForm->acGet, SysDescr);
-    const auto tool = ParseToolOutput(RunTool(SnmpToolArgs("snmpget", agent.Address(), {SysDescr})));
+    const auto tool =
+        ParseToolOutput(RunTool(SnmpToolArgs("snmpget", agent.Address(), {SysDescr})));
     ASSERT_EQ(tool.size(), 1u);
     const std::string value = ToEngineValue(tool[0]).value;
     EXPECT_EQ(value, SnmpdConfigTexts::SysDescr);

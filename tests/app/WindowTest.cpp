@@ -1,6 +1,12 @@
 // The main window driven as a user drives it (keys, menus, tool buttons, the
 // list's shortcut menu) against a scripted agent on 127.0.0.1:161 inside the
 // test's own network namespace.
+#include "WindowTestSupport.h"
+#include "about/Maker.h"
+#include "app/ResultListModel.h"
+#include "core/Exceptions.h"
+#include "platform/Desktop.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -24,12 +30,6 @@
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
-
-#include "WindowTestSupport.h"
-#include "about/Maker.h"
-#include "app/ResultListModel.h"
-#include "core/Exceptions.h"
-#include "platform/Desktop.h"
 
 using namespace testsupport;
 using namespace windowtest;
@@ -76,6 +76,22 @@ protected:
     std::unique_ptr<FakeAgent> FAgent;
 };
 
+// Answers the modal dialog of type T that owner shows, as a user would, from
+// a timer that keeps trying until the dialog is gone. A dialog answered while
+// it was still being shown is shown again, so that its loop can end.
+template <typename T>
+std::unique_ptr<QTimer> AnswerDialog(QWidget* owner, std::function<void(T*)> answer) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [owner, answer] {
+        T* dialog = owner->findChild<T*>();
+        if (!dialog) return;
+        if (!dialog->isVisible()) dialog->show();
+        answer(dialog);
+    });
+    timer->start(50);
+    return timer;
+}
+
 // ---------------------------------------------------------------------------
 // The window as it opens
 
@@ -91,7 +107,8 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
 
     // The settings file keeps the boxes in the window's component order.
     QStringList order;
-    for (const QComboBox* combo : FForm->findChildren<QComboBox*>()) order << combo->objectName();
+    for (const QComboBox* combo : FForm->findChildren<QComboBox*>())
+        order << combo->objectName();
     EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID"}));
 
     struct BoxCase {
@@ -102,7 +119,10 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
         QRect geometry;
     };
     for (const BoxCase& c : {
-             BoxCase{FForm->cbxCommunity, FForm->lblCommunity, "&Community:", "tarnel",
+             BoxCase{FForm->cbxCommunity,
+                     FForm->lblCommunity,
+                     "&Community:",
+                     "tarnel",
                      {80, 8, 145, 24}},
              BoxCase{FForm->cbxHost, FForm->lblHost, "&Host:", "127.0.0.1", {80, 40, 145, 24}},
              BoxCase{FForm->cbxOID, FForm->lblOID, "&OID:", SysDescr, {320, 8, 145, 24}},
@@ -145,9 +165,9 @@ TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOID) {
         return focus == widget || widget->isAncestorOf(focus);
     };
     EXPECT_TRUE(holdsFocus(FForm->ListView1));
-    for (QWidget* next : {static_cast<QWidget*>(FForm->cbxCommunity),
-                          static_cast<QWidget*>(FForm->cbxHost),
-                          static_cast<QWidget*>(FForm->cbxOID)}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(FForm->cbxCommunity), static_cast<QWidget*>(FForm->cbxHost),
+          static_cast<QWidget*>(FForm->cbxOID)}) {
         PressInWindow(Qt::Key_Tab, Qt::NoModifier);
         EXPECT_TRUE(holdsFocus(next)) << next->objectName().toStdString();
     }
@@ -216,9 +236,9 @@ QStringList Entries(const QWidget* owner) {
 TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     ASSERT_EQ(FForm->MainMenu1.size(), 2u);
     EXPECT_EQ(FForm->MainMenu1[0]->title(), "SNMP");
-    EXPECT_EQ(Entries(FForm->MainMenu1[0]),
-              QStringList({"acGet", "acWalk", "-", "acCopy", "acSelectAll", "acExport", "-",
-                           "acExit"}));
+    EXPECT_EQ(
+        Entries(FForm->MainMenu1[0]),
+        QStringList({"acGet", "acWalk", "-", "acCopy", "acSelectAll", "acExport", "-", "acExit"}));
     EXPECT_EQ(FForm->MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(FForm->MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
@@ -265,9 +285,7 @@ void ClickAction(QMenu* menu, QAction* action) {
 
 const WayCase GetWays[] = {
     {"Shortcut",
-     [](TForm1&) {
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
-     }},
+     [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }},
     {"ToolButton",
      [](TForm1& form) {
          QTest::mouseClick(form.ToolBar2->widgetForAction(form.acGet), Qt::LeftButton);
@@ -293,7 +311,9 @@ const WayCase GetWays[] = {
      }},
 };
 
-void PrintTo(const WayCase& way, std::ostream* out) { *out << way.name; }
+void PrintTo(const WayCase& way, std::ostream* out) {
+    *out << way.name;
+}
 
 class GetWayTest : public WindowTest, public ::testing::WithParamInterface<WayCase> {};
 
@@ -325,14 +345,14 @@ TEST_F(WindowTest, WalkListsTheSubtreeInOneBatchAndStopsAtItsEnd) {
     QSignalSpy inserted(&FForm->ResultList(), &QAbstractItemModel::rowsInserted);
     PressInWindow(Qt::Key_W, Qt::ControlModifier);
 
-    EXPECT_EQ(ShownRows(*FForm),
-              (std::vector<std::vector<std::string>>{
-                  SysDescrRow,
-                  {"RFC1213-MIB", "sysObjectID.0", "1.3.6.1.2.1.1.2.0", "OID",
-                   "1.3.6.1.4.1.8072.3.2.10"},
-                  {"RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "12345"},
-                  {"RFC1213-MIB", "sysName.0", "1.3.6.1.2.1.1.5.0", "String", "agent-name"},
-              }));
+    EXPECT_EQ(
+        ShownRows(*FForm),
+        (std::vector<std::vector<std::string>>{
+            SysDescrRow,
+            {"RFC1213-MIB", "sysObjectID.0", "1.3.6.1.2.1.1.2.0", "OID", "1.3.6.1.4.1.8072.3.2.10"},
+            {"RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "12345"},
+            {"RFC1213-MIB", "sysName.0", "1.3.6.1.2.1.1.5.0", "String", "agent-name"},
+        }));
     EXPECT_EQ(inserted.count(), 1);
     // Four objects and the one that left the subtree.
     EXPECT_EQ(FAgent->RequestCount(), 5u);
@@ -378,10 +398,12 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
         std::function<std::string(const std::string& asked, int64_t id)> answer;
     };
     const AgentCase agents[] = {
-        {"Repeats", [](const std::string&, int64_t id) {
+        {"Repeats",
+         [](const std::string&, int64_t id) {
              return BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.1.0", "same")}, 0, 0, id);
          }},
-        {"GoesBack", [](const std::string& asked, int64_t id) {
+        {"GoesBack",
+         [](const std::string& asked, int64_t id) {
              const std::string oid =
                  asked == "1.3.6.1.2.1.1" ? "1.3.6.1.2.1.1.5.0" : "1.3.6.1.2.1.1.3.0";
              return BuildGetResponse({OctetsBinding(oid, "back")}, 0, 0, id);
@@ -391,8 +413,8 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
         SCOPED_TRACE(c.name);
         FakeAgent agent("127.0.0.1", 161, FakeResponder([&c](const std::string& request) {
                             const auto message = ParseMessage(request);
-                            return std::optional<std::string>(c.answer(
-                                message->bindings.at(0).oid, message->fields.requestId));
+                            return std::optional<std::string>(
+                                c.answer(message->bindings.at(0).oid, message->fields.requestId));
                         }));
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
         FForm->acWalk->trigger();
@@ -469,7 +491,8 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
         {"caf\xC3\xA9", "caf\xC3\xA9."},
         {"", ""},
     };
-    for (const auto& [message, shown] : cases) EXPECT_EQ(TForm1::WithFullStop(message), shown);
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(TForm1::WithFullStop(message), shown);
 
     FForm->RunGuarded([] { throw EAbort("silent"); });
     EXPECT_TRUE(FMessages.isEmpty());
@@ -521,9 +544,9 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
 
         EXPECT_EQ(FMessages, QStringList({c.message}));
         ASSERT_EQ(ShownRows(*FForm).size(), c.rows);
-        EXPECT_EQ(ShownRows(*FForm)[0], (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1",
-                                                                   "1.3.6.1.2.1.2.2.1.2.1",
-                                                                   "String", "lo"}));
+        EXPECT_EQ(ShownRows(*FForm)[0],
+                  (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1", "1.3.6.1.2.1.2.2.1.2.1",
+                                            "String", "lo"}));
         EXPECT_EQ(FForm->cbxOID->count(), 0);
         ExpectCommandLeftNoTrace();
     }
@@ -538,18 +561,13 @@ TEST_F(WindowTest, RealMessageBoxIsTitledTolvaneWithTheErrorIconAndOK) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        answer.stop();
+    const auto answer = AnswerDialog<QMessageBox>(FForm.get(), [&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         buttons = box->standardButtons();
         box->button(QMessageBox::Ok)->click();
     });
-    answer.start(10);
     QObject notAnAction;
     FForm->RunGuarded([&] { FForm->acGetExecute(&notAnAction); });
     EXPECT_EQ(title, "Tolvane");
@@ -600,7 +618,8 @@ TEST_F(WindowTest, WindowPaintsWhileWaitingAndHoldsRequestsUntilTheCommandEnds) 
     EXPECT_EQ(agent.RequestCount(), 1u);
 
     // The held Get runs, then the held close.
-    for (int i = 0; i < 50 && FForm->isVisible(); ++i) QTest::qWait(20);
+    for (int i = 0; i < 50 && FForm->isVisible(); ++i)
+        QTest::qWait(20);
     EXPECT_EQ(agent.RequestCount(), 2u);
     EXPECT_EQ(ShownRows(*FForm).at(0).at(4), "next");
     EXPECT_FALSE(FForm->isVisible());
@@ -650,9 +669,9 @@ TEST_F(WindowTest, CtrlCAndCtrlAInABoxActOnTheListRows) {
     EXPECT_TRUE(edit->selectedText().isEmpty());
 
     FForm->ListView1->clearSelection();
-    FForm->ListView1->selectionModel()->select(
-        FForm->ListView1->model()->index(0, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    FForm->ListView1->selectionModel()->select(FForm->ListView1->model()->index(0, 0),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
     QGuiApplication::clipboard()->setText("before");
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -726,8 +745,9 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     EXPECT_EQ(shown, 1);
     chosen = FFolder.filePath("rows.CSV");
     QTest::mouseClick(exportButton, Qt::LeftButton);
-    EXPECT_EQ(FileText(chosen), "MIB,Name,OID,Type,Value\r\n"
-                                "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
+    EXPECT_EQ(FileText(chosen),
+              "MIB,Name,OID,Type,Value\r\n"
+              "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
     chosen = FFolder.filePath("rows.html"); // not a form the program writes
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_EQ(FileText(chosen), "(no file)");
@@ -739,19 +759,18 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
     StartAgent();
     FForm->acGet->trigger();
     const QString chosen = FFolder.filePath("rows.txt");
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        answer.stop();
+    const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(chosen);
+        // Typed into the name field, as selectFile() leaves a focused field alone.
+        auto* name = dialog->template findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    answer.start(10);
     FForm->acExport->trigger();
-    EXPECT_EQ(FileText(chosen), "MIB\tName\tOID\tType\tValue\r\n"
-                                "RFC1213-MIB\tsysDescr.0\t1.3.6.1.2.1.1.1.0\tString\t\"Fake agent\"\r\n");
+    EXPECT_EQ(FileText(chosen),
+              "MIB\tName\tOID\tType\tValue\r\n"
+              "RFC1213-MIB\tsysDescr.0\t1.3.6.1.2.1.1.1.0\tString\t\"Fake agent\"\r\n");
     EXPECT_EQ(FForm->SaveDialog1.FileName, chosen);
 }
 

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "app/Application.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -7,8 +9,6 @@
 #include <QTreeView>
 #include <algorithm>
 #include <sstream>
-
-#include "app/Application.h"
 
 using namespace testsupport;
 
@@ -20,16 +20,16 @@ std::vector<unsigned long long> Arcs(const std::string& oid) {
     std::vector<unsigned long long> arcs;
     std::istringstream in(oid);
     std::string arc;
-    while (std::getline(in, arc, '.')) arcs.push_back(std::stoull(arc));
+    while (std::getline(in, arc, '.'))
+        arcs.push_back(std::stoull(arc));
     return arcs;
 }
 
 } // namespace
 
 FakeResponder TableAgent(std::vector<RawBinding> table) {
-    std::sort(table.begin(), table.end(), [](const RawBinding& a, const RawBinding& b) {
-        return Arcs(a.oid) < Arcs(b.oid);
-    });
+    std::sort(table.begin(), table.end(),
+              [](const RawBinding& a, const RawBinding& b) { return Arcs(a.oid) < Arcs(b.oid); });
     return [table](const std::string& request) -> std::optional<std::string> {
         const auto message = ParseMessage(request);
         if (!message || message->bindings.empty()) return std::nullopt;
@@ -60,13 +60,15 @@ std::vector<std::vector<std::string>> ShownRows(const TForm1& form) {
 
 std::vector<std::string> ShownOIDs(const TForm1& form) {
     std::vector<std::string> oids;
-    for (const auto& row : ShownRows(form)) oids.push_back(row.at(2));
+    for (const auto& row : ShownRows(form))
+        oids.push_back(row.at(2));
     return oids;
 }
 
 QStringList Items(const QComboBox* combo) {
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
     return items;
 }
 
@@ -98,7 +100,8 @@ void WindowFixture::SetHistory(QComboBox* combo, const QStringList& entries) {
 }
 
 void WindowFixture::Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -3,17 +3,16 @@
 // with its messages recorded instead of shown and its settings file in a
 // folder of the test's own, and a small agent over a fixed table of objects.
 
-#include <gtest/gtest.h>
-
-#include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/Unit1.h"
 #include "support/FakeAgent.h"
 #include "support/SnmpPackets.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QComboBox;
 

@@ -156,6 +156,33 @@ TEST(SnmpMessageBuild, RoundTripThroughParse) {
     EXPECT_EQ(reply.BindingValues, values);
 }
 
+TEST(SnmpMessageBuild, LongItemsTakeTheLongForm) {
+    // An OID of 140 arcs and a value of 200 octets: every enclosing length
+    // needs the long form, and the whole still reads back the same.
+    std::string oid = "1.3";
+    for (int i = 0; i < 140; ++i)
+        oid += "." + std::to_string(i % 3 == 0 ? 200 : i);
+    const std::string value(200, 'v');
+    TSnmpMessage message(nullptr);
+    message.PduTag = GetResponsePdu;
+    message.AddBinding(oid, value, 4);
+    message.AddBinding("1.3.6", oid, 6);
+    const std::string packet = message.BuildPacket();
+    const std::string oidOctets = OidTextToBer(oid);
+    ASSERT_GT(oidOctets.size(), 127u);
+    const std::string firstBinding =
+        EncodeBerItem(EncodeBerItem(oidOctets, 6) + EncodeBerItem(value, 4), 0x30);
+    EXPECT_NE(packet.find(firstBinding), std::string::npos);
+    EXPECT_EQ(HexOf(packet.substr(0, 2)), "30 82");
+
+    TSnmpMessage reply = Parsed(packet);
+    ASSERT_EQ(reply.BindingCount(), 2);
+    EXPECT_EQ(reply.BindingOID(0), oid);
+    EXPECT_EQ(reply.BindingValue(0), value);
+    EXPECT_EQ(reply.BindingValue(1), oid);
+    EXPECT_EQ(reply.BindingType(1), 6);
+}
+
 TEST(SnmpMessageParse, EmptySequenceGivesZeros) {
     TSnmpMessage message = Parsed(Octets("30 00"));
     EXPECT_EQ(message.SnmpVersion, 0);
