@@ -1,6 +1,19 @@
 #include "app/SaveDialog.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
+
+namespace {
+
+// "Comma Separated (*.csv)" gives "csv": a name typed without an extension
+// takes the one of the kind the user picked, as a desktop save dialog does.
+QString ExtensionOfFilter(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
 
 QStringList TSaveDialog::NameFilters() const {
     const QStringList parts = Filter.split('|');
@@ -27,6 +40,9 @@ bool TSaveDialog::RunFileDialog(TSaveDialog& dialog, QWidget* parent) {
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         box.selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+    box.setDefaultSuffix(ExtensionOfFilter(box.selectedNameFilter()));
+    QObject::connect(&box, &QFileDialog::filterSelected, &box,
+                     [&box](const QString& filter) { box.setDefaultSuffix(ExtensionOfFilter(filter)); });
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.FileName = box.selectedFiles().constFirst();
     dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;

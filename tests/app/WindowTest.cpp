@@ -774,6 +774,20 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
     EXPECT_EQ(FForm->SaveDialog1.FileName, chosen);
 }
 
+TEST_F(WindowTest, RealSaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
+    StartAgent();
+    FForm->acGet->trigger();
+    const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
+        auto* name = dialog->template findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(FFolder.filePath("rows")); // the first kind, comma separated, is selected
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FForm->acExport->trigger();
+    EXPECT_EQ(FForm->SaveDialog1.FileName, FFolder.filePath("rows.csv"));
+    EXPECT_EQ(FileText(FFolder.filePath("rows.csv")).substr(0, 25), "MIB,Name,OID,Type,Value\r\n");
+}
+
 class RecordingDesktop : public TDesktop {
 public:
     int ExecDialog(QDialog& dialog) override {
