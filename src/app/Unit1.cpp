@@ -3,6 +3,7 @@
 #include "about/AboutBox.h"
 #include "about/HelpCommands.h"
 #include "app/Application.h"
+#include "app/ExchangeWorker.h"
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "app/ResultListModel.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -32,7 +32,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -614,27 +613,6 @@ void TForm1::EndResultBatch() {
     FResultList->AppendRows(std::move(rows));
 }
 
-bool TForm1::ExchangeQueryWhilePainting() {
-    // The exchange waits on its own thread while this one goes on painting;
-    // user input stays queued until the command ends, as if the window were
-    // blocked. Only the worker touches the client until it is joined.
-    QEventLoop loop;
-    bool answered = false;
-    std::exception_ptr failure;
-    std::thread worker([this, &loop, &answered, &failure] {
-        try {
-            answered = SnmpClient1.ExchangeQuery();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure) std::rethrow_exception(failure);
-    return answered;
-}
-
 void TForm1::acWalkExecute(QObject* Sender) {
     acGetExecute(Sender);
 }
@@ -673,8 +651,9 @@ void TForm1::acGetExecute(QObject* Sender) {
     query.AddBinding(asked, std::string(), EmptyOctetStringType);
     query.PduTag = walk ? GetNextRequestPdu : GetRequestPdu;
 
+    TExchangeWorker exchanges([this] { return SnmpClient1.ExchangeQuery(); });
     bool answered = false;
-    while (ExchangeQueryWhilePainting()) {
+    while (exchanges.Run()) {
         answered = true;
         if (!walk) {
             AddReplyRows();

@@ -153,7 +153,6 @@ private:
 
     void ClearResultList();
     void EndResultBatch();
-    bool ExchangeQueryWhilePainting();
     bool IsDroppedDown(const QComboBox* combo) const;
     bool IsWindowShortcut(const QKeyEvent* event) const;
 

@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 
 add_library(tolvane_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OidOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveDialog.cpp

@@ -4,6 +4,9 @@
 // the histories. The window is driven as the user drives it; the disk is a
 // tiny tmpfs mounted over a folder of the test's own, in the private mount
 // namespace that netns-mount-run gives every case.
+#include "app/Application.h"
+#include "app/WindowTestSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,9 +19,6 @@
 #include <functional>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include "app/Application.h"
-#include "app/WindowTestSupport.h"
 
 using namespace testsupport;
 using namespace windowtest;
@@ -99,10 +99,10 @@ protected:
 
     // Types the texts and runs a Get that the agent answers.
     void Get(TForm1& form, const QString& community, const QString& oid) {
-        FakeAgent agent("127.0.0.1", 161,
-                        FakeScript{{FromAgent(BuildGetResponse(
-                            {OctetsBinding(oid.toStdString(), "answer")}, 0, 0, 0,
-                            community.toStdString()))}});
+        FakeAgent agent(
+            "127.0.0.1", 161,
+            FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(oid.toStdString(), "answer")}, 0,
+                                                   0, 0, community.toStdString()))}});
         form.cbxCommunity->setEditText(community);
         form.cbxHost->setEditText("127.0.0.1");
         form.cbxOID->setEditText(oid);
@@ -112,7 +112,8 @@ protected:
 
     static void Close(TForm1& form) {
         form.acExit->trigger();
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     static QString SettingsPath(const QString& folder) { return folder + "/tolvane.XML"; }
@@ -167,7 +168,8 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
         {"full disk", [](TTinyMount&, const QString& folder) { return FillDisk(folder); },
          [](TTinyMount&, const QString& folder) { return QFile::remove(folder + "/filler"); },
          "No space left on device"},
-        {"read-only mount", [](TTinyMount& mount, const QString&) { return mount.SetReadOnly(true); },
+        {"read-only mount",
+         [](TTinyMount& mount, const QString&) { return mount.SetReadOnly(true); },
          [](TTinyMount& mount, const QString&) { return mount.SetReadOnly(false); },
          "Read-only file system"},
     };

@@ -3,6 +3,8 @@
 // replies at the edge of the wait, and a Walk of a hundred thousand objects.
 // Whatever the agent sends, the window ends the command with rows or a
 // message and stays usable.
+#include "app/WindowTestSupport.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +13,6 @@
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
-
-#include "app/WindowTestSupport.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -117,16 +117,21 @@ TEST_F(FaultInjectionTest, CutAndOversizedRepliesEndTheGetWithRowsOrAMessage) {
     };
     const Case cases[] = {
         {"the buffer's 8192 octets", SysDescrReplyOfSize(8192), 1, {}},
-        {"one octet over the buffer", SysDescrReplyOfSize(8193), 0,
+        {"one octet over the buffer",
+         SysDescrReplyOfSize(8193),
+         0,
          {"Socket Error # 10040\nMessage too long."}},
-        {"far over the buffer", SysDescrReplyOfSize(60000), 0,
+        {"far over the buffer",
+         SysDescrReplyOfSize(60000),
+         0,
          {"Socket Error # 10040\nMessage too long."}},
         {"cut inside the second binding", two.substr(0, two.size() - 3), 1, {}},
         {"cut inside the first binding's OID", two.substr(0, 30), 0, {}},
         {"one octet", HexToOctets("30"), 0, {"Range check error."}},
         {"a long outer length cut short", HexToOctets("30 84 00 01"), 0, {"Range check error."}},
         {"an OID value whose last octet goes on",
-         BuildGetResponse({RawBinding{SysDescr, 0x06, HexToOctets("2B 06 86")}}), 0,
+         BuildGetResponse({RawBinding{SysDescr, 0x06, HexToOctets("2B 06 86")}}),
+         0,
          {"Range check error."}},
     };
     for (const Case& c : cases) {
@@ -167,7 +172,8 @@ TEST_F(FaultInjectionTest, ErrorStatusInTheMiddleOfAWalkEndsItQuietlyWithTheRows
 // 5200 ms is not, and it does not reach the command after it either.
 TEST_F(FaultInjectionTest, AReplyJustInsideTheWaitIsTakenAndJustOutsideIsNot) {
     {
-        FakeAgent agent("127.0.0.1", 161, FakeScript{{FromAgent(SysDescrReply("in time"), 4800ms)}});
+        FakeAgent agent("127.0.0.1", 161,
+                        FakeScript{{FromAgent(SysDescrReply("in time"), 4800ms)}});
         Run(FForm->acGet, SysDescr);
         EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("in time")});
     }
@@ -199,7 +205,8 @@ FakeResponder InterfaceColumn(int count) {
         const std::string& asked = query->bindings[0].oid;
         const std::string prefix = std::string(IfDescrColumn) + ".";
         int next = 1;
-        if (asked.compare(0, prefix.size(), prefix) == 0) next = std::stoi(asked.substr(prefix.size())) + 1;
+        if (asked.compare(0, prefix.size(), prefix) == 0)
+            next = std::stoi(asked.substr(prefix.size())) + 1;
         const RawBinding binding =
             next <= count ? OctetsBinding(IfDescr(next), "port " + std::to_string(next))
                           : IntegerBinding("1.3.6.1.2.1.2.2.1.3.1", 6);
@@ -261,7 +268,8 @@ TEST_F(FaultInjectionTest, GarbageAfterAValidFirstReplyEndsTheWalkAndKeepsTheFir
         // Read as a message these hold no binding at all, and the Walk
         // cannot take the next OID from it (no full stop after ")").
         {"zeros", std::string(100, '\0'), {"List index out of bounds (0)"}},
-        {"an HTTP answer", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n",
+        {"an HTTP answer",
+         "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n",
          {"List index out of bounds (0)"}},
         {"noise", noise, {"List index out of bounds (0)"}},
         // A long length whose octets run past the end.
@@ -280,8 +288,8 @@ TEST_F(FaultInjectionTest, GarbageAfterAValidFirstReplyEndsTheWalkAndKeepsTheFir
         }
         EXPECT_EQ(FMessages, c.messages);
         ASSERT_GE(ShownRows(*FForm).size(), 1u);
-        EXPECT_EQ(ShownRows(*FForm)[0],
-                  (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1", IfDescr(1), "String", "lo"}));
+        EXPECT_EQ(ShownRows(*FForm)[0], (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1",
+                                                                  IfDescr(1), "String", "lo"}));
         ExpectWindowUsable();
     }
 }
