@@ -25,6 +25,10 @@ TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& publis
                 "."};
 }
 
+namespace {
+constexpr qint64 MaxVersionFileSize = 64 * 1024;
+}
+
 std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
@@ -40,6 +44,19 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    // The version file is a few octets. A server that sends more is not
+    // answering, and what it sends must not fill the memory or the dialog:
+    // the reply takes in one octet more than a version file may have, and
+    // that ends it.
+    reply->setReadBufferSize(MaxVersionFileSize + 1);
+    const auto endWhenTooLong = [replied = reply.get()] {
+        if (replied->bytesAvailable() > MaxVersionFileSize ||
+            replied->header(QNetworkRequest::ContentLengthHeader).toLongLong() >
+                MaxVersionFileSize)
+            replied->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), endWhenTooLong);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), endWhenTooLong);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -41,7 +41,7 @@ TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& publis
 
 // The body of a successful GET of url, or nullopt for every failure: no
 // connection, no name, a status other than 2xx (redirects included: they are
-// not followed), the time limit.
+// not followed), the time limit, a body over 64 KiB (cut off as it arrives).
 std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs);
 
 // Runs the check and shows its dialog modally over mainWindow (may be null).

@@ -209,9 +209,13 @@ void AppendTextElement(QDomDocument& document, QDomElement& parent, const QStrin
     parent.appendChild(element);
 }
 
+// Every element of the name goes, not just the first: in a hand-edited file
+// that holds two, the one left behind would come first and be read at the
+// next start in place of what is written now.
 void ReplaceChild(QDomElement& root, const QDomElement& replacement) {
-    const QDomElement old = root.firstChildElement(replacement.tagName());
-    if (!old.isNull()) root.removeChild(old);
+    for (QDomElement old = root.firstChildElement(replacement.tagName()); !old.isNull();
+         old = root.firstChildElement(replacement.tagName()))
+        root.removeChild(old);
     root.appendChild(replacement);
 }
 

@@ -4,7 +4,9 @@
 #include "core/TextInteger.h"
 #include "snmp/BerItem.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -21,9 +23,40 @@ unsigned char OctetAt(std::string_view data, size_t position) {
     return static_cast<unsigned char>(data[position]);
 }
 
-template <typename Integer> std::string DecimalText(Integer value) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                               "34353637383940414243444546474849505152535455565758596061626364656667"
+                               "6869707172737475767778798081828384858687888990919293949596979899";
+
+// The signed decimal text of value, written in place at its exact length: a
+// text of the same length as the one it replaces costs no more than the
+// digits themselves.
+void AssignDecimal(std::string& text, int64_t value) {
+    if (static_cast<uint64_t>(value) < 10) {
+        text.resize(1);
+        text[0] = static_cast<char>('0' + value);
+        return;
+    }
+    const bool negative = value < 0;
+    // Unsigned arithmetic: the lowest value has no positive counterpart.
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    size_t digits = 1;
+    for (uint64_t limit = 10; digits < 20 && magnitude >= limit; limit *= 10)
+        ++digits;
+    text.resize(digits + negative);
+    char* out = text.data() + text.size();
+    while (magnitude >= 100) {
+        const size_t pair = 2 * static_cast<size_t>(magnitude % 100);
+        magnitude /= 100;
+        *--out = DigitPairs[pair + 1];
+        *--out = DigitPairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--out = DigitPairs[2 * magnitude + 1];
+        *--out = DigitPairs[2 * magnitude];
+    } else {
+        *--out = static_cast<char>('0' + magnitude);
+    }
+    if (negative) *--out = '-';
 }
 
 int64_t DecodeUnsigned(std::string_view content) {
@@ -34,20 +67,22 @@ int64_t DecodeUnsigned(std::string_view content) {
     return static_cast<int64_t>(value);
 }
 
-std::string ConstructedText(int32_t tag) {
+void AssignConstructedText(std::string& text, int32_t tag) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    const char text[3] = {'$', HexDigits[(tag >> 4) & 0x0F], HexDigits[tag & 0x0F]};
-    return std::string(text, sizeof text);
+    const char octets[3] = {'$', HexDigits[(tag >> 4) & 0x0F], HexDigits[tag & 0x0F]};
+    text.assign(octets, sizeof octets);
 }
 
 // A text written by write(out) into at most bound characters: on the stack
-// when it is small, and copied out once at its exact size.
-template <typename Write> std::string TextOfBound(size_t bound, Write&& write) {
+// when it is small, and copied into text once at its exact size.
+template <typename Write> void AssignTextOfBound(std::string& text, size_t bound, Write&& write) {
     char onStack[256];
-    if (bound <= sizeof onStack) return std::string(onStack, write(onStack));
-    std::string text(bound, '\0');
+    if (bound <= sizeof onStack) {
+        text.assign(onStack, write(onStack));
+        return;
+    }
+    text.assign(bound, '\0');
     text.resize(static_cast<size_t>(write(text.data()) - text.data()));
-    return text;
 }
 
 // One sub-identifier from octets at position, base 128 in 32 bits; running
@@ -101,26 +136,157 @@ char* WriteIpText(char* out, std::string_view content) {
     return out;
 }
 
+// The text of a one-octet sub-identifier, padded to four characters so that
+// it is stored with one fixed-size copy, and its real length.
+struct alignas(8) TArcText {
+    char Text[4];
+    unsigned char Length;
+};
+
+constexpr TArcText ArcText(unsigned first, unsigned second, bool leadingDot) {
+    TArcText arc{{'\0', '\0', '\0', '\0'}, 0};
+    auto put = [&arc](char c) { arc.Text[arc.Length++] = c; };
+    auto number = [&put](unsigned n) {
+        if (n >= 100) put(static_cast<char>('0' + n / 100));
+        if (n >= 10) put(static_cast<char>('0' + n / 10 % 10));
+        put(static_cast<char>('0' + n % 10));
+    };
+    if (leadingDot) {
+        put('.');
+    } else {
+        number(first);
+        put('.');
+    }
+    number(second);
+    return arc;
+}
+
+// ".n" for every octet value: a sub-identifier of one octet (below 128), or
+// an IpAddress octet; and the two first arcs "x.y" that a one-octet first
+// sub-identifier stands for.
+constexpr std::array<TArcText, 256> NextArcs = [] {
+    std::array<TArcText, 256> arcs{};
+    for (unsigned v = 0; v < 256; ++v)
+        arcs[v] = ArcText(0, v, true);
+    return arcs;
+}();
+constexpr std::array<TArcText, 128> FirstArcs = [] {
+    std::array<TArcText, 128> arcs{};
+    for (unsigned v = 0; v < 128; ++v)
+        arcs[v] = ArcText(v / 40, v % 40, false);
+    return arcs;
+}();
+
+inline char* PutArc(char* out, const TArcText& arc) {
+    std::memcpy(out, arc.Text, sizeof arc.Text);
+    return out + arc.Length;
+}
+
 // Dotted text of OBJECT IDENTIFIER content octets, at most 4 characters for
 // each octet and 4 more (a sub-identifier of k octets takes at most 4k with
-// its ".", the first one's two arcs included).
+// its ".", the first one's two arcs included). A one-octet arc is put with a
+// four-character copy, which the room of 4 per octet always holds.
 char* WriteOidText(char* out, std::string_view octets) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(octets.data());
+    const auto* const end = begin + octets.size();
+    const auto* in = begin;
     size_t position = 0;
-    const uint32_t first = ReadSubIdentifier(position, octets);
-    out = WriteFirstArcs(out, first, position == 1);
-    while (position < octets.size()) {
-        *out++ = '.';
+    if (*in < 0x80) {
+        out = PutArc(out, FirstArcs[*in++]);
+    } else {
+        out = WriteFirstArcs(out, ReadSubIdentifier(position, octets), false);
+        in = begin + position;
+    }
+    while (in != end) {
         // Most sub-identifiers are one octet.
-        const unsigned char octet = OctetAt(octets, position);
+        const unsigned octet = *in;
         if (octet < 0x80) {
-            ++position;
-            out = WriteDecimal(out, octet);
+            ++in;
+            out = PutArc(out, NextArcs[octet]);
         } else {
+            position = static_cast<size_t>(in - begin);
+            *out++ = '.';
             out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+            in = begin + position;
         }
     }
     return out;
 }
+
+// Count octets from source into text, which takes that size. Short texts,
+// nearly all of them, are copied with fixed-size moves that may overlap
+// rather than through a call.
+void AssignOctets(std::string& text, const char* source, size_t count) {
+    text.resize(count);
+    char* const out = text.data();
+    if (count > 32) {
+        std::memcpy(out, source, count);
+    } else if (count >= 16) {
+        std::memcpy(out, source, 16);
+        std::memcpy(out + count - 16, source + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(out, source, 8);
+        std::memcpy(out + count - 8, source + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, source, 4);
+        std::memcpy(out + count - 4, source + count - 4, 4);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = source[i];
+    }
+}
+
+[[gnu::noinline]] void AssignIpText(std::string& text, std::string_view content) {
+    if (content.empty()) return text.clear();
+    char onStack[4 * 16 + 4];
+    if (content.size() > 16) {
+        AssignTextOfBound(text, 4 * content.size(),
+                          [content](char* out) { return WriteIpText(out, content); });
+        return;
+    }
+    // Every octet with its "." in front, four characters of room each; the
+    // text starts after the first ".".
+    char* out = onStack;
+    for (char octet : content)
+        out = PutArc(out, NextArcs[static_cast<unsigned char>(octet)]);
+    AssignOctets(text, onStack + 1, static_cast<size_t>(out - onStack - 1));
+}
+
+} // namespace
+
+void AssignOidText(std::string& text, std::string_view octets) {
+    if (octets.empty()) return text.clear();
+    char onStack[4 * 64 + 4];
+    if (octets.size() > 64) {
+        AssignTextOfBound(text, 4 * octets.size() + 4,
+                          [octets](char* out) { return WriteOidText(out, octets); });
+        return;
+    }
+    AssignOctets(text, onStack, static_cast<size_t>(WriteOidText(onStack, octets) - onStack));
+}
+
+void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content) {
+    switch (tag) {
+    case TagInteger:
+        return AssignDecimal(text, BerIntegerValue(content));
+    case TagOctetString:
+    case TagOpaque:
+        // Every octet is kept: a hardware address or a date may hold zeros.
+        return AssignOctets(text, content.data(), content.size());
+    case TagOid:
+        return AssignOidText(text, content);
+    case TagIpAddress:
+        return AssignIpText(text, content);
+    case TagCounter:
+    case TagGauge:
+    case TagTimeTicks:
+        return AssignDecimal(text, DecodeUnsigned(content));
+    default:
+        return text.clear(); // NULL and every tag without a reading of its own
+    }
+}
+
+namespace {
 
 // The arc of OID text at next, read by the text-to-integer rule, and next
 // moved past it and its ".". One scan: plain decimal digits, the usual arc,
@@ -163,35 +329,22 @@ int32_t DecodeBerLength(size_t& position, const std::string& data) {
     return static_cast<int32_t>(ReadBerLength(position, data));
 }
 
+void AssignBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data) {
+    if (item.Kind == TBerItemKind::Constructed) return AssignConstructedText(text, item.Tag);
+    if (item.Kind != TBerItemKind::Primitive) return text.clear();
+    AssignPrimitiveText(text, item.Tag, item.Content(data));
+}
+
 std::string BerItemText(const TBerItemHeader& item, std::string_view data) {
-    if (item.Kind == TBerItemKind::Constructed) return ConstructedText(item.Tag);
-    if (item.Kind != TBerItemKind::Primitive) return {};
-    const std::string_view content = item.Content(data);
-    switch (item.Tag) {
-    case TagInteger:
-        return DecimalText(BerIntegerValue(content));
-    case TagOctetString:
-    case TagOpaque:
-        // Every octet is kept: a hardware address or a date may hold zeros.
-        return std::string(content);
-    case TagOid:
-        return OidText(content);
-    case TagIpAddress:
-        return TextOfBound(4 * content.size(),
-                           [content](char* out) { return WriteIpText(out, content); });
-    case TagCounter:
-    case TagGauge:
-    case TagTimeTicks:
-        return DecimalText(DecodeUnsigned(content));
-    default:
-        return {}; // NULL and every tag without a reading of its own
-    }
+    std::string text;
+    AssignBerItemText(text, item, data);
+    return text;
 }
 
 std::string OidText(std::string_view octets) {
-    if (octets.empty()) return {};
-    return TextOfBound(4 * octets.size() + 4,
-                       [octets](char* out) { return WriteOidText(out, octets); });
+    std::string text;
+    AssignOidText(text, octets);
+    return text;
 }
 
 int32_t TakeOidArc(std::string_view& oid) {

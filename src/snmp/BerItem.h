@@ -77,6 +77,15 @@ inline int32_t BerIntegerValue(std::string_view content) {
 
 // The value text of an item already read by ReadBerItemHeader.
 std::string BerItemText(const TBerItemHeader& item, std::string_view data);
+// The same text put into text, whose storage is reused: a message that is
+// reset and parsed again allocates nothing for texts that fit where the last
+// ones were.
+void AssignBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data);
+
+// OidText into text, whose storage is reused.
+void AssignOidText(std::string& text, std::string_view octets);
+// The text of a primitive item of this tag and content, into text.
+void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content);
 
 // The dotted text of OBJECT IDENTIFIER content octets. A last octet with bit
 // 0x80 set leaves its sub-identifier unfinished and raises ERangeError.

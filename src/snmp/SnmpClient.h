@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,19 @@ public:
     const std::string& BindingOID(int index) const;
     const std::string& BindingValue(int index) const;
     int32_t BindingType(int index) const; // a stored 0 reads as 4
+
+private:
+    // The texts of the bindings a reset took away, kept with their storage:
+    // the client resets and refills its messages for every exchange, and the
+    // next texts are written where the last ones were, binding i's into the
+    // last binding i's.
+    std::vector<std::string> FSpareOIDs;
+    std::vector<std::pair<std::string, int32_t>> FSpareValues;
+
+    void RecycleBindings();
+    void ParseBindingsInPlace(size_t& position, size_t end, std::string_view data);
+    void ParseBindingsAppended(size_t& position, size_t end, std::string_view data);
+    void TakeSpares(size_t count);
 };
 
 class TSnmpClient : public TUdpClient {

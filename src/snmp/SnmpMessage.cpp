@@ -41,6 +41,24 @@ void SkipItem(size_t& position, std::string_view data) {
 // where the answer is known: an empty text reads 0, a constructed item's "$"
 // and two hexadecimal digits read as its tag, an INTEGER as its value.
 inline int32_t ReadItemAsInteger(size_t& position, std::string_view data) {
+    // The usual header field: an INTEGER, or the PDU entered, with a short
+    // length whose content fits.
+    if (position <= data.size() && data.size() - position >= 2) {
+        const int32_t tag = static_cast<unsigned char>(data[position]);
+        const size_t length = static_cast<unsigned char>(data[position + 1]);
+        if (length < 0x80 && length <= data.size() - position - 2) {
+            if (tag == TagInteger) {
+                const int32_t value =
+                    BerIntegerValue(std::string_view(data.data() + position + 2, length));
+                position += 2 + length;
+                return value;
+            }
+            if (tag & 0x20) {
+                position += 2;
+                return tag;
+            }
+        }
+    }
     const TBerItemHeader item = ReadBerItemHeader(position, data);
     if (item.Kind == TBerItemKind::Primitive)
         return item.Tag == TagInteger ? BerIntegerValue(item.Content(data))
@@ -50,6 +68,45 @@ inline int32_t ReadItemAsInteger(size_t& position, std::string_view data) {
 
 bool Readable(const TBerItemHeader& item) {
     return item.Kind == TBerItemKind::Primitive || item.Kind == TBerItemKind::Constructed;
+}
+
+unsigned OctetAt(std::string_view data, size_t position) {
+    return static_cast<unsigned char>(data[position]);
+}
+
+// The general reading of ReadItemText, out of the parser's way; position is
+// taken and returned by value so that the caller's stays in a register.
+[[gnu::noinline]] size_t ReadAnyItemText(std::string& text, int32_t& tag, size_t position,
+                                         std::string_view data, bool& readable) {
+    const TBerItemHeader item = ReadBerItemHeader(position, data);
+    readable = Readable(item);
+    if (readable) {
+        tag = item.Tag;
+        AssignBerItemText(text, item, data);
+    }
+    return position;
+}
+
+// Reads the item at position into text and its tag into tag; false when it
+// cannot be read (missing, or running past the data), which ends the list.
+// A primitive item with a short-form length whose content fits, the shape of
+// nearly every item of a reply, is read without the general header.
+inline bool ReadItemText(std::string& text, int32_t& tag, size_t& position,
+                         std::string_view data) {
+    const size_t left = data.size() - position;
+    if (left >= 2) {
+        const unsigned first = OctetAt(data, position);
+        const size_t length = OctetAt(data, position + 1);
+        if (length < 0x80 && length <= left - 2 && !(first & 0x20)) {
+            tag = static_cast<int32_t>(first);
+            AssignPrimitiveText(text, tag, std::string_view(data.data() + position + 2, length));
+            position += 2 + length;
+            return true;
+        }
+    }
+    bool readable;
+    position = ReadAnyItemText(text, tag, position, data, readable);
+    return readable;
 }
 
 // The INTEGER item of a header field or value.
@@ -157,8 +214,45 @@ void TSnmpMessage::ResetMessage() {
     RequestNumber = 0;
     ErrorCode = 0;
     ErrorPosition = 0;
-    BindingOIDs.clear();
-    BindingValues.clear();
+    RecycleBindings();
+}
+
+void TSnmpMessage::RecycleBindings() {
+    // The emptied lists keep their capacity and their texts become the
+    // spares, in their order; when there are no spares left, the usual case,
+    // lists and spares just change places.
+    if (FSpareOIDs.empty()) {
+        BindingOIDs.swap(FSpareOIDs);
+    } else {
+        for (std::string& oid : BindingOIDs)
+            FSpareOIDs.push_back(std::move(oid));
+        BindingOIDs.clear();
+    }
+    if (FSpareValues.empty()) {
+        BindingValues.swap(FSpareValues);
+    } else {
+        for (auto& value : BindingValues)
+            FSpareValues.push_back(std::move(value));
+        BindingValues.clear();
+    }
+}
+
+namespace {
+
+// The first count spares become the list, which is empty; the rest stay
+// spares.
+template <typename Item> void TakeFirst(std::vector<Item>& list, std::vector<Item>& spares, size_t count) {
+    list.swap(spares);
+    for (size_t i = count; i < list.size(); ++i)
+        spares.push_back(std::move(list[i]));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
+}
+
+} // namespace
+
+void TSnmpMessage::TakeSpares(size_t count) {
+    TakeFirst(BindingOIDs, FSpareOIDs, count);
+    TakeFirst(BindingValues, FSpareValues, count);
 }
 
 void TSnmpMessage::ChangeCommunity(const std::string& community) {
@@ -170,8 +264,20 @@ void TSnmpMessage::ChangeCommunity(const std::string& community) {
 
 void TSnmpMessage::AddBinding(const std::string& oid, const std::string& value, int32_t valueType) {
     PadBindingValues();
-    BindingOIDs.push_back(oid);
-    BindingValues.emplace_back(value, valueType);
+    if (FSpareOIDs.empty()) {
+        BindingOIDs.push_back(oid);
+    } else {
+        FSpareOIDs.back() = oid;
+        BindingOIDs.push_back(std::move(FSpareOIDs.back()));
+        FSpareOIDs.pop_back();
+    }
+    if (FSpareValues.empty()) {
+        BindingValues.emplace_back(value, valueType);
+    } else {
+        FSpareValues.back() = {value, valueType};
+        BindingValues.push_back(std::move(FSpareValues.back()));
+        FSpareValues.pop_back();
+    }
 }
 
 void TSnmpMessage::PadBindingValues() {
@@ -248,18 +354,70 @@ void TSnmpMessage::ParsePacket(const std::string& packet) {
 
     // A datagram cut short ends the list at the first binding whose OID or
     // value cannot be read in full; the bindings before it stay.
-    while (position < outerEnd) {
-        SkipItem(position, data); // the binding header
-        const TBerItemHeader oidItem = ReadBerItemHeader(position, data);
-        if (!Readable(oidItem)) break;
-        std::string oid = BerItemText(oidItem, data);
-        const TBerItemHeader valueItem = ReadBerItemHeader(position, data);
-        if (!Readable(valueItem)) break;
+    if (BindingOIDs.empty() && BindingValues.empty())
+        ParseBindingsInPlace(position, outerEnd, data);
+    else
+        ParseBindingsAppended(position, outerEnd, data);
+}
+
+namespace {
+
+[[gnu::noinline]] size_t SkipItemAt(size_t position, std::string_view data) {
+    SkipItem(position, data);
+    return position;
+}
+
+// The binding header. A constructed one with a short length is entered
+// whether its content fits or not, so that takes two octets.
+inline void EnterBinding(size_t& position, std::string_view data) {
+    if (data.size() - position >= 2 && (OctetAt(data, position) & 0x20) &&
+        OctetAt(data, position + 1) < 0x80)
+        position += 2;
+    else
+        position = SkipItemAt(position, data);
+}
+
+} // namespace
+
+// The usual case, a reply parsed into a message just reset: the texts are
+// written straight into the spares, and those become the lists at the end.
+// Whatever ends the parse, the bindings read in full are kept.
+void TSnmpMessage::ParseBindingsInPlace(size_t& position, size_t end, std::string_view data) {
+    size_t count = 0;
+    size_t at = position;
+    try {
+        while (at < end) {
+            EnterBinding(at, data);
+            if (count == FSpareOIDs.size()) FSpareOIDs.emplace_back();
+            int32_t oidType;
+            if (!ReadItemText(FSpareOIDs[count], oidType, at, data)) break;
+            if (count == FSpareValues.size()) FSpareValues.emplace_back();
+            auto& [value, valueType] = FSpareValues[count];
+            if (!ReadItemText(value, valueType, at, data)) break;
+            ++count;
+        }
+    } catch (...) {
+        TakeSpares(count);
+        throw;
+    }
+    position = at;
+    TakeSpares(count);
+}
+
+// Bindings added to those the message already holds.
+void TSnmpMessage::ParseBindingsAppended(size_t& position, size_t end, std::string_view data) {
+    std::string oid, value;
+    int32_t oidType, valueType;
+    size_t at = position;
+    while (at < end) {
+        EnterBinding(at, data);
+        if (!ReadItemText(oid, oidType, at, data)) break;
         // The value's text first: an unfinished OID value raises, and then no
         // half binding may stay behind.
-        std::string value = BerItemText(valueItem, data);
-        if (BindingValues.size() < BindingOIDs.size()) PadBindingValues();
+        if (!ReadItemText(value, valueType, at, data)) break;
+        PadBindingValues();
         BindingOIDs.push_back(std::move(oid));
-        BindingValues.emplace_back(std::move(value), valueItem.Tag);
+        BindingValues.emplace_back(std::move(value), valueType);
     }
+    position = at;
 }

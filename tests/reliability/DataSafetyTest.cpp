@@ -153,6 +153,30 @@ TEST_F(DataSafetyTest, ANormalCloseAlwaysWritesTheHistories) {
     EXPECT_TRUE(FMessages.isEmpty());
 }
 
+// Found by the settings fuzz target: with two "Values" in a hand-edited file,
+// the save replaced only the first, and the next start read the stale second
+// one, so the histories of the session were lost.
+TEST_F(DataSafetyTest, HistoriesWrittenAtCloseAreTheOnesTheNextStartShows) {
+    const QString folder = FFolder.path();
+    {
+        QFile file(SettingsPath(folder));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Tolvane><Values><cbxHost>10.0.0.1</cbxHost></Values>"
+                   "<Values><cbxHost>stale</cbxHost></Values></Tolvane>");
+    }
+    {
+        auto form = OpenWindow(folder);
+        EXPECT_EQ(Items(form->cbxHost), QStringList({"10.0.0.1"}));
+        Get(*form, "tarnel", SysDescr);
+        Close(*form);
+        EXPECT_FALSE(form->isVisible());
+    }
+    auto form = OpenWindow(folder);
+    EXPECT_EQ(Items(form->cbxHost), QStringList({"127.0.0.1", "10.0.0.1"}));
+    EXPECT_EQ(Items(form->cbxOID), QStringList({SysDescr}));
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
 struct DiskFault {
     const char* name;
     std::function<bool(TTinyMount&, const QString&)> breakDisk;

@@ -1,0 +1,83 @@
+// Check Version through the window against a version server of the test's
+// own on 127.0.0.1 that does not stop sending: the window must not take in
+// whatever it is sent, and ends with its one error text.
+#include "about/RecordingDesktop.h"
+#include "app/WindowTestSupport.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace windowtest;
+
+namespace {
+
+// Answers a request with a status line and headers, then a body of up to
+// limit octets, written as fast as the client takes them.
+class TEndlessServer {
+public:
+    TEndlessServer(qint64 limit, QByteArray headers) : FHeaders(std::move(headers)), FLimit(limit) {
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
+    }
+    QString Url() const { return QString("http://127.0.0.1:%1").arg(FServer.serverPort()); }
+    qint64 Sent() const { return FSent; }
+
+private:
+    void Accept() {
+        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                FRequest += socket->readAll();
+                if (FStarted || !FRequest.contains("\r\n\r\n")) return;
+                FStarted = true;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" + FHeaders +
+                              "Connection: close\r\n\r\n");
+                WriteMore(socket);
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                             [this, socket] { WriteMore(socket); });
+        }
+    }
+    void WriteMore(QTcpSocket* socket) {
+        if (socket->state() != QAbstractSocket::ConnectedState) return;
+        if (socket->bytesToWrite() > 4 * Chunk.size()) return;
+        if (FSent >= FLimit) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(Chunk);
+        FSent += Chunk.size();
+    }
+
+    const QByteArray Chunk = QByteArray(64 * 1024, '9');
+    QTcpServer FServer;
+    QByteArray FHeaders;
+    QByteArray FRequest;
+    bool FStarted = false;
+    qint64 FLimit;
+    qint64 FSent = 0;
+};
+
+class VersionServerTest : public WindowFixture {};
+
+TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
+    constexpr qint64 Limit = qint64{256} * 1024 * 1024;
+    for (const QByteArray& headers :
+         {QByteArray(), "Content-Length: " + QByteArray::number(Limit) + "\r\n"}) {
+        SCOPED_TRACE(headers.toStdString());
+        TEndlessServer server(Limit, headers);
+        auto* desktop = new TRecordingDesktop;
+        FForm->Desktop.reset(desktop);
+        FForm->VersionCheckOptions.ServerUrl = server.Url();
+        FForm->VersionCheckOptions.TimeoutMs = 10000;
+
+        FForm->acCheckVersion->trigger();
+        ASSERT_EQ(desktop->Dialogs.size(), 1u);
+        EXPECT_EQ(desktop->Dialogs[0].Text, "Unable to check version.");
+        // A version file is a few octets; the window hung up long before the end.
+        EXPECT_LT(server.Sent(), Limit / 8) << "octets sent: " << server.Sent();
+        EXPECT_TRUE(FMessages.isEmpty());
+    }
+}
+
+} // namespace
