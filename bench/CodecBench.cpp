@@ -294,10 +294,11 @@ int main(int argc, char** argv) {
     // Both sides work on numbers only: no MIB module is needed, and the
     // library's state and configuration stay out of the system's folders.
     setenv("MIBS", "", 1);
-    char stateDir[] = "/tmp/tolvane-bench-snmp.XXXXXX";
-    if (!mkdtemp(stateDir)) FailCheck("cannot make a folder for net-snmp's state");
-    setenv("SNMP_PERSISTENT_DIR", stateDir, 1);
-    setenv("SNMPCONFPATH", stateDir, 1);
+    std::string stateDir =
+        DirectoryFromEnvironment("TOLVANE_BENCH_SCRATCH", "/tmp") + "/netsnmp-state.XXXXXX";
+    if (!mkdtemp(stateDir.data())) FailCheck("cannot make a folder for net-snmp's state");
+    setenv("SNMP_PERSISTENT_DIR", stateDir.c_str(), 1);
+    setenv("SNMPCONFPATH", stateDir.c_str(), 1);
     init_snmp("tolvane-bench");
 
     static const std::vector<TCapturedReply> replies = LoadReplies();

@@ -164,6 +164,48 @@ const TDispatchRow* FindDispatchRow(std::string_view name, bool octetString) {
     return nullptr;
 }
 
+// Every key is made of letters, so a key never matches across or inside the
+// arcs (digits and dots) that follow a descriptor in a name: such a name
+// dispatches as its descriptor alone does.
+constexpr bool KeyOfLetters(std::string_view key) {
+    for (char c : key)
+        if (c == '.' || (c >= '0' && c <= '9')) return false;
+    return true;
+}
+static_assert([] {
+    for (const TDispatchRow& row : DispatchTable)
+        if (!KeyOfLetters(row.Key)) return false;
+    return true;
+}());
+
+bool PlainArcs(std::string_view arcs) {
+    for (char c : arcs)
+        if (c != '.' && (c < '0' || c > '9')) return false;
+    return true;
+}
+
+// The dispatch of the last descriptor seen. A Walk lists a table column by
+// column, so most rows repeat the row before's descriptor; it is known by the
+// address of its text in the OID list, which does not change during a call.
+class TDispatchMemo {
+public:
+    const TDispatchRow* Find(std::string_view name, std::string_view descriptor, bool octetString) {
+        if (descriptor.data() == nullptr) return FindDispatchRow(name, octetString);
+        if (descriptor.data() != FDescriptor.data() || descriptor.size() != FDescriptor.size() ||
+            octetString != FOctetString) {
+            FDescriptor = descriptor;
+            FOctetString = octetString;
+            FRow = FindDispatchRow(descriptor, octetString);
+        }
+        return FRow;
+    }
+
+private:
+    std::string_view FDescriptor;
+    bool FOctetString = false;
+    const TDispatchRow* FRow = nullptr;
+};
+
 std::string WithoutNul(std::string_view text) {
     if (text.find('\0') == std::string_view::npos) return std::string(text);
     std::string result;
@@ -176,9 +218,11 @@ std::string WithoutNul(std::string_view text) {
 // The longest proper prefix of the OID, in whole arcs, that the list holds
 // gives module and descriptor; the arcs after it follow the descriptor. The
 // text is split into caption and name at its first "|", which is always in
-// the list's value when there is one.
+// the list's value when there is one. Returns the descriptor, a view into the
+// list, when the name is that descriptor followed by plain arcs; otherwise a
+// view without data.
 template <typename ValueReader>
-void NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& row) {
+std::string_view NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& row) {
     std::string& name = row.SubItems.emplace_back();
     for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
          dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
@@ -186,15 +230,19 @@ void NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& 
         if (value.empty()) continue;
         const std::string_view arcs = oid.substr(dot);
         if (size_t bar = value.find('|'); bar != std::string_view::npos) {
+            const std::string_view descriptor = value.substr(bar + 1);
             row.Caption.assign(value.substr(0, bar));
-            name.reserve(value.size() - bar - 1 + arcs.size());
-            name.append(value.substr(bar + 1)).append(arcs);
-        } else if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
+            name.reserve(descriptor.size() + arcs.size());
+            name.append(descriptor).append(arcs);
+            return PlainArcs(arcs) ? descriptor : std::string_view();
+        }
+        if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
             row.Caption.assign(value).append(arcs.substr(0, arcsBar));
             name.assign(arcs.substr(arcsBar + 1));
         }
-        return;
+        return {};
     }
+    return {};
 }
 
 // An OID value is shown by its descriptor when the list holds exactly it.
@@ -207,10 +255,10 @@ std::string NameOfValueOID(std::string_view oid, const ValueReader& readValue) {
 }
 
 template <typename ValueReader>
-std::string ValueText(std::string_view name, std::string_view value, int32_t type,
-                      const ValueReader& readValue) {
+std::string ValueText(std::string_view name, std::string_view descriptor, std::string_view value,
+                      int32_t type, const ValueReader& readValue, TDispatchMemo& memo) {
     if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
-    const TDispatchRow* row = FindDispatchRow(name, type == OctetStringType);
+    const TDispatchRow* row = memo.Find(name, descriptor, type == OctetStringType);
     if (row == nullptr) return WithoutNul(value);
     if (row->Decode != nullptr) return row->Decode(TextToIntegerOrRaise(value));
     return row->Render(value);
@@ -223,16 +271,18 @@ void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRow
     // would copy the whole list every time.
     const size_t needed = rows.size() + static_cast<size_t>(std::max(count, 0));
     if (needed > rows.capacity()) rows.reserve(std::max(needed, rows.capacity() * 2));
+    TDispatchMemo memo;
     for (int i = 0; i < count; ++i) {
         const std::string& oid = reply.BindingOID(i);
         const int32_t type = reply.BindingType(i);
         // The row goes in first, so a value that fails leaves it as far as it got.
         TResultRow& row = rows.emplace_back();
         row.SubItems.reserve(4);
-        NameObject(oid, readValue, row);
+        const std::string_view descriptor = NameObject(oid, readValue, row);
         row.SubItems.push_back(oid);
         row.SubItems.push_back(GetValueTypeName(type));
-        row.SubItems.push_back(ValueText(row.SubItems[0], reply.BindingValue(i), type, readValue));
+        row.SubItems.push_back(
+            ValueText(row.SubItems[0], descriptor, reply.BindingValue(i), type, readValue, memo));
     }
 }
 

@@ -24,8 +24,8 @@ unsigned char OctetAt(std::string_view data, size_t position) {
 }
 
 constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
-                               "34353637383940414243444546474849505152535455565758596061626364656667"
-                               "6869707172737475767778798081828384858687888990919293949596979899";
+                              "34353637383940414243444546474849505152535455565758596061626364656667"
+                              "6869707172737475767778798081828384858687888990919293949596979899";
 
 // The signed decimal text of value, written in place at its exact length: a
 // text of the same length as the one it replaces costs no more than the
@@ -34,6 +34,12 @@ void AssignDecimal(std::string& text, int64_t value) {
     if (static_cast<uint64_t>(value) < 10) {
         text.resize(1);
         text[0] = static_cast<char>('0' + value);
+        return;
+    }
+    if (static_cast<uint64_t>(value) < 100) {
+        text.resize(2);
+        text[0] = DigitPairs[2 * value];
+        text[1] = DigitPairs[2 * value + 1];
         return;
     }
     const bool negative = value < 0;
@@ -57,14 +63,6 @@ void AssignDecimal(std::string& text, int64_t value) {
         *--out = static_cast<char>('0' + magnitude);
     }
     if (negative) *--out = '-';
-}
-
-int64_t DecodeUnsigned(std::string_view content) {
-    // A content longer than eight octets wraps; doing it unsigned keeps that defined.
-    uint64_t value = 0;
-    for (char octet : content)
-        value = (value << 8) | static_cast<unsigned char>(octet);
-    return static_cast<int64_t>(value);
 }
 
 void AssignConstructedText(std::string& text, int32_t tag) {
@@ -186,7 +184,7 @@ inline char* PutArc(char* out, const TArcText& arc) {
 // each octet and 4 more (a sub-identifier of k octets takes at most 4k with
 // its ".", the first one's two arcs included). A one-octet arc is put with a
 // four-character copy, which the room of 4 per octet always holds.
-char* WriteOidText(char* out, std::string_view octets) {
+inline char* WriteOidText(char* out, std::string_view octets) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(octets.data());
     const auto* const end = begin + octets.size();
     const auto* in = begin;
@@ -198,7 +196,18 @@ char* WriteOidText(char* out, std::string_view octets) {
         in = begin + position;
     }
     while (in != end) {
-        // Most sub-identifiers are one octet.
+        // Most sub-identifiers are one octet: eight of them at a time when no
+        // octet of the eight has its top bit set.
+        if (end - in >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, in, sizeof eight);
+            if (!(eight & 0x8080808080808080ull)) {
+                for (int i = 0; i < 8; ++i)
+                    out = PutArc(out, NextArcs[in[i]]);
+                in += 8;
+                continue;
+            }
+        }
         const unsigned octet = *in;
         if (octet < 0x80) {
             ++in;
@@ -216,7 +225,7 @@ char* WriteOidText(char* out, std::string_view octets) {
 // Count octets from source into text, which takes that size. Short texts,
 // nearly all of them, are copied with fixed-size moves that may overlap
 // rather than through a call.
-void AssignOctets(std::string& text, const char* source, size_t count) {
+inline void AssignOctets(std::string& text, const char* source, size_t count) {
     text.resize(count);
     char* const out = text.data();
     if (count > 32) {
@@ -265,6 +274,10 @@ void AssignOidText(std::string& text, std::string_view octets) {
     AssignOctets(text, onStack, static_cast<size_t>(WriteOidText(onStack, octets) - onStack));
 }
 
+void AssignDecimalText(std::string& text, int64_t value) {
+    AssignDecimal(text, value);
+}
+
 void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content) {
     switch (tag) {
     case TagInteger:
@@ -280,7 +293,7 @@ void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view conten
     case TagCounter:
     case TagGauge:
     case TagTimeTicks:
-        return AssignDecimal(text, DecodeUnsigned(content));
+        return AssignDecimal(text, BerUnsignedValue(content));
     default:
         return text.clear(); // NULL and every tag without a reading of its own
     }

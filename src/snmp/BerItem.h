@@ -75,6 +75,19 @@ inline int32_t BerIntegerValue(std::string_view content) {
     return static_cast<int32_t>(value);
 }
 
+// Counter, Gauge and TimeTicks content as a big-endian number in 64 bits; a
+// content longer than eight octets wraps, which unsigned arithmetic keeps
+// defined.
+inline int64_t BerUnsignedValue(std::string_view content) {
+    uint64_t value = 0;
+    for (char octet : content)
+        value = (value << 8) | static_cast<unsigned char>(octet);
+    return static_cast<int64_t>(value);
+}
+
+// The signed decimal text of value into text, whose storage is reused.
+void AssignDecimalText(std::string& text, int64_t value);
+
 // The value text of an item already read by ReadBerItemHeader.
 std::string BerItemText(const TBerItemHeader& item, std::string_view data);
 // The same text put into text, whose storage is reused: a message that is

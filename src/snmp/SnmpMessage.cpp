@@ -91,15 +91,31 @@ unsigned OctetAt(std::string_view data, size_t position) {
 // cannot be read (missing, or running past the data), which ends the list.
 // A primitive item with a short-form length whose content fits, the shape of
 // nearly every item of a reply, is read without the general header.
-inline bool ReadItemText(std::string& text, int32_t& tag, size_t& position,
-                         std::string_view data) {
+inline bool ReadItemText(std::string& text, int32_t& tag, size_t& position, std::string_view data) {
     const size_t left = data.size() - position;
     if (left >= 2) {
         const unsigned first = OctetAt(data, position);
         const size_t length = OctetAt(data, position + 1);
         if (length < 0x80 && length <= left - 2 && !(first & 0x20)) {
             tag = static_cast<int32_t>(first);
-            AssignPrimitiveText(text, tag, std::string_view(data.data() + position + 2, length));
+            const std::string_view content(data.data() + position + 2, length);
+            // Every binding's OID, and the numbers most values are, straight
+            // to their writers.
+            switch (tag) {
+            case TagOid:
+                AssignOidText(text, content);
+                break;
+            case TagInteger:
+                AssignDecimalText(text, BerIntegerValue(content));
+                break;
+            case TagCounter:
+            case TagGauge:
+            case TagTimeTicks:
+                AssignDecimalText(text, BerUnsignedValue(content));
+                break;
+            default:
+                AssignPrimitiveText(text, tag, content);
+            }
             position += 2 + length;
             return true;
         }
@@ -241,7 +257,8 @@ namespace {
 
 // The first count spares become the list, which is empty; the rest stay
 // spares.
-template <typename Item> void TakeFirst(std::vector<Item>& list, std::vector<Item>& spares, size_t count) {
+template <typename Item>
+void TakeFirst(std::vector<Item>& list, std::vector<Item>& spares, size_t count) {
     list.swap(spares);
     for (size_t i = count; i < list.size(); ++i)
         spares.push_back(std::move(list[i]));

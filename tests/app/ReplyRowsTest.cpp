@@ -295,6 +295,31 @@ TEST(AddReplyRows, TestsNamesCaseSensitivelyAndInTableOrder) {
     EXPECT_THROW(RowsOf({{"1.4.1", date8, 4}}, list), EConvertError);
 }
 
+TEST(AddReplyRows, RowsOfOneColumnEachFollowTheirOwnTypeAndName) {
+    // A Walk lists a column row after row: the same descriptor again, with a
+    // value type that may change, or arcs that are not plain numbers.
+    const std::string mac = Octets({0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+    const std::string date8 = Octets({0x07, 0xE8, 0x03, 0x0F, 0x0D, 0x2D, 0x1E, 0x01});
+    const TResultRows rows = RowsOf({{"1.3.6.1.2.1.2.2.1.6.1", mac, 4},
+                                     {"1.3.6.1.2.1.2.2.1.6.2", "7", 2},
+                                     {"1.3.6.1.2.1.2.2.1.6.3", mac, 4},
+                                     {"1.3.6.1.2.1.1.1.0", date8, 4},
+                                     {"1.3.6.1.2.1.1.1.Date", date8, 4},
+                                     {"1.3.6.1.2.1.1.1.1", date8, 4},
+                                     {"1.3.6.1.2.1.2.2.1.3.1", "6", 2},
+                                     {"1.3.6.1.2.1.2.2.1.3.2", "24", 2}});
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0].SubItems[3], "02:1A:2B:3C:4D:5E");
+    EXPECT_EQ(rows[1].SubItems[3], "7");
+    EXPECT_EQ(rows[2].SubItems[3], "02:1A:2B:3C:4D:5E");
+    EXPECT_EQ(rows[3].SubItems[3], date8);
+    EXPECT_EQ(rows[4].SubItems[0], "sysDescr.Date");
+    EXPECT_EQ(rows[4].SubItems[3], "2024-03-15 13:45.30");
+    EXPECT_EQ(rows[5].SubItems[3], date8);
+    EXPECT_EQ(rows[6].SubItems[3], "ethernet-csmacd(6)");
+    EXPECT_EQ(rows[7].SubItems[3], "softwareLoopback(24)");
+}
+
 TEST(AddReplyRows, StopsAtAValueANumberRowCannotRead) {
     const TSnmpMessage reply = Reply({
         {"1.3.6.1.2.1.1.5.0", "host", 4},

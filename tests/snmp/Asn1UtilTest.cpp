@@ -234,13 +234,19 @@ TEST(Asn1Util, BerToOidText) {
         {"2.100.3", "81 34 03"},
         {"2.48", "81 00"},
         {"1.3", "80 2B"}, // a needless leading 0x80 octet still splits by X.690
+        // Long runs of one-octet arcs, and longer arcs inside and after them.
+        {"1.3.6.1.2.1.2.2.1.10.1", "2B 06 01 02 01 02 02 01 0A 01"},
+        {"1.3.6.1.2.1.4.20.1.1.192.168.1.10", "2B 06 01 02 01 04 14 01 01 81 40 81 28 01 0A"},
+        {"1.3.0.9.10.99.100.127.200.1", "2B 00 09 0A 63 64 7F 81 48 01"},
+        {"1.3.6.1.2.1.2.2.1.10.1.2.3.4.5.6.7.8",
+         "2B 06 01 02 01 02 02 01 0A 01 02 03 04 05 06 07 08"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BerToOidText(Octets(c.hex)), c.text) << c.hex;
 }
 
 TEST(Asn1Util, BerToOidTextWithAnUnfinishedSubIdentifierIsARangeError) {
-    for (const char* hex : {"2B 06 81", "86", "2B 06 01 FF FF"})
+    for (const char* hex : {"2B 06 81", "86", "2B 06 01 FF FF", "2B 06 01 02 01 02 02 01 0A 81"})
         EXPECT_THROW(BerToOidText(Octets(hex)), ERangeError) << hex;
 }
 
@@ -287,6 +293,7 @@ TEST(Asn1Util, DecodeBerItem) {
         {"40 04 C0 A8 01 01", "192.168.1.1", 64, 6},
         {"40 05 01 02 03 04 05", "1.2.3.4.5", 64, 7},
         {"40 00", "", 64, 2},
+        {"40 04 00 63 64 FF", "0.99.100.255", 64, 6},
         // Counter, Gauge, TimeTicks
         {"43 05 00 FF FF FF FF", "4294967295", 67, 7},
         {"41 00", "0", 65, 2},

@@ -300,6 +300,53 @@ TEST(SnmpMessageParse, RangeErrorsKeepWhatWasAlreadySet) {
     }
 }
 
+TEST(SnmpMessageParse, EachParseAfterAResetHoldsOnlyItsOwnReply) {
+    // The message keeps the storage of the texts a reset took away; none of
+    // their old content may show through.
+    const std::string three =
+        Reply(Octets("30 11 06 0A 2B 06 01 02 01 02 02 01 0A 01 41 03 01 00 00"
+                     "30 0E 06 08 2B 06 01 02 01 01 01 00 04 02 6C 6F"
+                     "30 0D 06 08 2B 06 01 02 01 01 02 00 06 01 2B"));
+    const std::string one = Reply(Octets("30 07 06 02 2B 06 02 01 FF"));
+    const std::string failing =
+        Reply(Octets("30 07 06 02 2B 06 04 01 41 30 08 06 02 2B 07 06 02 2B 86"));
+    TSnmpMessage message(nullptr);
+    message.ParsePacket(three);
+    ASSERT_EQ(message.BindingCount(), 3);
+    EXPECT_EQ(message.BindingOID(0), "1.3.6.1.2.1.2.2.1.10.1");
+    EXPECT_EQ(message.BindingValue(0), "65536");
+    EXPECT_EQ(message.BindingValue(1), "lo");
+    EXPECT_EQ(message.BindingValue(2), "1.3");
+
+    message.ResetMessage();
+    message.ParsePacket(one);
+    ASSERT_EQ(message.BindingCount(), 1);
+    EXPECT_EQ(message.BindingOID(0), "1.3.6");
+    EXPECT_EQ(message.BindingValue(0), "-1");
+    EXPECT_EQ(message.BindingType(0), 2);
+
+    message.ResetMessage();
+    EXPECT_THROW(message.ParsePacket(failing), ERangeError);
+    ASSERT_EQ(message.BindingCount(), 1);
+    EXPECT_EQ(message.BindingOIDs.size(), 1u);
+    EXPECT_EQ(message.BindingOID(0), "1.3.6");
+    EXPECT_EQ(message.BindingValue(0), "A");
+
+    message.ResetMessage();
+    message.ParsePacket(three);
+    message.ParsePacket(one); // without a reset the bindings are added
+    ASSERT_EQ(message.BindingCount(), 4);
+    EXPECT_EQ(message.BindingOID(1), "1.3.6.1.2.1.1.1.0");
+    EXPECT_EQ(message.BindingValue(1), "lo");
+    EXPECT_EQ(message.BindingValue(3), "-1");
+
+    message.ResetMessage();
+    message.AddBinding("1.3.6.1.2.1.1.5.0", "", 4);
+    ASSERT_EQ(message.BindingCount(), 1);
+    EXPECT_EQ(message.BindingOID(0), "1.3.6.1.2.1.1.5.0");
+    EXPECT_EQ(message.BindingValue(0), "");
+}
+
 TEST(SnmpMessageParse, ItemsOfAnUnexpectedKindReadAsTheirText) {
     // Version an OCTET STRING "12", community an INTEGER, the PDU an INTEGER 9,
     // request-id an IpAddress of one octet, error-status an OID.
