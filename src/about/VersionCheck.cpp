@@ -51,8 +51,7 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
     reply->setReadBufferSize(MaxVersionFileSize + 1);
     const auto endWhenTooLong = [replied = reply.get()] {
         if (replied->bytesAvailable() > MaxVersionFileSize ||
-            replied->header(QNetworkRequest::ContentLengthHeader).toLongLong() >
-                MaxVersionFileSize)
+            replied->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxVersionFileSize)
             replied->abort();
     };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), endWhenTooLong);

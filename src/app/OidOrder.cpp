@@ -33,9 +33,17 @@ std::string_view NextArc(std::string_view text, size_t& position) {
 } // namespace
 
 int CompareOIDs(std::string_view a, std::string_view b) {
+    // Arcs that read alike compare alike whatever the rule, so the texts are
+    // compared from the start of the arc in which they first differ: in a
+    // Walk that is the last arc or two.
+    const size_t common = static_cast<size_t>(
+        std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    if (common == a.size() && common == b.size()) return 0;
+    const size_t dot = a.substr(0, common).rfind('.');
+    const size_t arcStart = dot == std::string_view::npos ? 0 : dot + 1;
     // An empty text holds no arc at all.
-    size_t pa = a.empty() ? 1 : 0;
-    size_t pb = b.empty() ? 1 : 0;
+    size_t pa = a.empty() ? 1 : arcStart;
+    size_t pb = b.empty() ? 1 : arcStart;
     while (pa <= a.size() && pb <= b.size()) {
         const int order = CompareArcs(NextArc(a, pa), NextArc(b, pb));
         if (order != 0) return order;

@@ -3,7 +3,6 @@
 #include "about/AboutBox.h"
 #include "about/HelpCommands.h"
 #include "app/Application.h"
-#include "app/ExchangeWorker.h"
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "app/ResultListModel.h"
@@ -16,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -625,7 +625,13 @@ void TForm1::acGetExecute(QObject* Sender) {
     TCommandScope running(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearResultList();
+    // The window goes on painting while a reply is awaited, yet takes no
+    // input, as if it were blocked; requests that arrive meanwhile are held.
+    SnmpClient1.WhileWaiting = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     TFinally finish([this] {
+        SnmpClient1.WhileWaiting = nullptr;
         SnmpClient1.SetActive(false);
         QApplication::restoreOverrideCursor();
         EndResultBatch();
@@ -651,9 +657,8 @@ void TForm1::acGetExecute(QObject* Sender) {
     query.AddBinding(asked, std::string(), EmptyOctetStringType);
     query.PduTag = walk ? GetNextRequestPdu : GetRequestPdu;
 
-    TExchangeWorker exchanges([this] { return SnmpClient1.ExchangeQuery(); });
     bool answered = false;
-    while (exchanges.Run()) {
+    while (SnmpClient1.ExchangeQuery()) {
         answered = true;
         if (!walk) {
             AddReplyRows();

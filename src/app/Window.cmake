@@ -1,10 +1,8 @@
 # The main window and its parts, as a library the tests link, and the
 # executable tolvane: the library plus main().
-find_package(Threads REQUIRED)
 
 add_library(tolvane_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ExchangeWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OidOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveDialog.cpp
@@ -12,7 +10,7 @@ add_library(tolvane_window STATIC
   ${CMAKE_SOURCE_DIR}/resources/tolvane.qrc)
 target_link_libraries(tolvane_window PUBLIC
   tolvane_rows tolvane_settings tolvane_about tolvane_io tolvane_snmp tolvane_mib
-  tolvane_core Qt6::Widgets Threads::Threads)
+  tolvane_core Qt6::Widgets)
 target_include_directories(tolvane_window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 add_executable(tolvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -1,7 +1,5 @@
 #include "io/Delimited.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char Quote = '"';
@@ -14,17 +12,20 @@ bool IsBlank(char c, char delimiter) {
 }
 
 bool NeedsQuotes(std::string_view item, char delimiter) {
-    return std::any_of(item.begin(), item.end(), [delimiter](char c) {
-        return c == Quote || c == delimiter || static_cast<unsigned char>(c) <= 32;
-    });
+    for (const char c : item)
+        if (static_cast<unsigned char>(c) <= 32 || c == Quote || c == delimiter) return true;
+    return false;
 }
 
+// Copies the runs between quotes whole, doubling each quote.
 void AppendQuoted(std::string& out, std::string_view item) {
     out += Quote;
-    for (char c : item) {
-        if (c == Quote) out += Quote;
-        out += c;
+    for (size_t quote; (quote = item.find(Quote)) != std::string_view::npos;) {
+        out.append(item.data(), quote + 1);
+        out += Quote;
+        item.remove_prefix(quote + 1);
     }
+    out += item;
     out += Quote;
 }
 
@@ -62,9 +63,11 @@ void SkipBlanks(std::string_view text, size_t& pos, char delimiter) {
 
 } // namespace
 
-std::string JoinDelimited(const std::vector<std::string>& items, char delimiter) {
-    if (items.size() == 1 && items.front().empty()) return std::string(2, Quote);
-    std::string out;
+void AppendDelimited(std::string& out, const std::vector<std::string>& items, char delimiter) {
+    if (items.size() == 1 && items.front().empty()) {
+        out.append(2, Quote);
+        return;
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) out += delimiter;
         if (NeedsQuotes(items[i], delimiter))
@@ -72,6 +75,11 @@ std::string JoinDelimited(const std::vector<std::string>& items, char delimiter)
         else
             out += items[i];
     }
+}
+
+std::string JoinDelimited(const std::vector<std::string>& items, char delimiter) {
+    std::string out;
+    AppendDelimited(out, items, delimiter);
     return out;
 }
 

@@ -24,4 +24,7 @@
 
 std::string JoinDelimited(const std::vector<std::string>& items, char delimiter);
 
+// JoinDelimited appended to out, for writers that build one large text.
+void AppendDelimited(std::string& out, const std::vector<std::string>& items, char delimiter);
+
 std::vector<std::string> SplitDelimited(std::string_view text, char delimiter);

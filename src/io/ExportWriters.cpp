@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,57 +19,74 @@ void AppendLine(std::string& out, std::string_view line) {
     out += LineEnd;
 }
 
-// ---- HTML ----
-
-struct TEscape {
-    char Character;
-    std::string_view Replacement;
+// The text bytes and the cells of all rows, for reserving the output once.
+struct TRowsSize {
+    size_t TextBytes = 0;
+    size_t Cells = 0;
 };
 
-// The page changes these three and nothing else.
-constexpr TEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}};
-
-// The XML form also escapes the quote for attributes, and the control
-// characters a parser would otherwise normalise (CR LF to LF, blanks in
-// attributes to spaces).
-constexpr TEscape XmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"},   {'>', "&gt;"},  {'"', "&quot;"},
-                                  {'\t', "&#9;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
-
-template <size_t N> std::string Escaped(std::string_view text, const TEscape (&escapes)[N]) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto* escape = std::find_if(std::begin(escapes), std::end(escapes),
-                                          [c](const TEscape& e) { return e.Character == c; });
-        if (escape != std::end(escapes))
-            out += escape->Replacement;
-        else
-            out += c;
+TRowsSize MeasureRows(const TResultRows& rows) {
+    TRowsSize size;
+    for (const TResultRow& row : rows) {
+        size.TextBytes += row.Caption.size();
+        for (const std::string& text : row.SubItems)
+            size.TextBytes += text.size();
+        size.Cells += 1 + row.SubItems.size();
     }
-    return out;
+    return size;
 }
 
-std::string HtmlEscaped(std::string_view text) {
-    return Escaped(text, HtmlEscapes);
+// Room for the replacements of a few escaped bytes, so that a typical text
+// never has to grow the buffer.
+size_t EscapeSlack(const TRowsSize& size) {
+    return size.TextBytes / 16 + 64;
 }
 
-void AppendHtmlCell(std::string& out, std::string_view text) {
-    AppendLine(out, "<td>");
-    AppendLine(out, HtmlEscaped(text));
-    AppendLine(out, "</td>");
-}
+// ---- Escaping ----
 
-void AppendHtmlRow(std::string& out, const TResultRow& row, size_t columnCount) {
-    AppendLine(out, "<tr>");
-    AppendHtmlCell(out, row.Caption);
-    for (size_t i = 0; i + 1 < columnCount; ++i) {
-        if (i >= row.SubItems.size()) throw EListError::IndexOutOfBounds(static_cast<long long>(i));
-        AppendHtmlCell(out, row.SubItems[i]);
+// What a byte of a text needs. One table look-up per byte finds the runs that
+// need nothing, and each run is copied with one append.
+enum class TByteClass : unsigned char {
+    Plain,
+    Escaped,   // replaced by its reference
+    Forbidden, // XML cannot hold it at all
+    Lead,      // starts a UTF-8 sequence that must be checked
+};
+
+struct TEscapeTable {
+    TByteClass Class[256]{};
+    std::string_view Replacement[256]{};
+};
+
+// The page changes "&", "<" and ">" and nothing else. The XML form also
+// escapes the quote for attributes and the control characters a parser would
+// otherwise normalise (CR LF to LF, blanks in attributes to spaces), and
+// refuses what XML 1.0 cannot hold.
+constexpr TEscapeTable MakeEscapeTable(bool xml) {
+    TEscapeTable table;
+    const auto escape = [&table](char c, std::string_view replacement) {
+        const auto byte = static_cast<unsigned char>(c);
+        table.Class[byte] = TByteClass::Escaped;
+        table.Replacement[byte] = replacement;
+    };
+    if (xml) {
+        for (int byte = 0; byte < 0x20; ++byte)
+            table.Class[byte] = TByteClass::Forbidden;
+        for (int byte = 0x80; byte < 0x100; ++byte)
+            table.Class[byte] = TByteClass::Lead;
+        escape('"', "&quot;");
+        escape('\t', "&#9;");
+        escape('\n', "&#10;");
+        escape('\r', "&#13;");
     }
-    AppendLine(out, "</tr>");
+    escape('&', "&amp;");
+    escape('<', "&lt;");
+    escape('>', "&gt;");
+    return table;
 }
 
-// ---- XML ----
+constexpr TEscapeTable HtmlEscapes = MakeEscapeTable(false);
+constexpr TEscapeTable XmlEscapes = MakeEscapeTable(true);
 
 // Length of the UTF-8 character at text[pos] whose code point XML 1.0 allows,
 // or 0 when there is none there.
@@ -92,60 +111,116 @@ size_t XmlCharacterLength(std::string_view text, size_t pos) {
     return code >= Smallest[length] && allowed ? length : 0;
 }
 
-bool IsXmlText(std::string_view text) {
+// Appends text with the table's replacements in one pass. Answers false when
+// the text holds something the table forbids; out then holds part of it and
+// the caller cuts it back.
+bool AppendEscaped(std::string& out, std::string_view text, const TEscapeTable& table) {
+    const char* const data = text.data();
+    size_t run = 0;
     for (size_t pos = 0; pos < text.size();) {
-        const size_t length = XmlCharacterLength(text, pos);
-        if (length == 0) return false;
-        pos += length;
+        const auto byte = static_cast<unsigned char>(data[pos]);
+        switch (table.Class[byte]) {
+        case TByteClass::Plain:
+            ++pos;
+            break;
+        case TByteClass::Escaped:
+            out.append(data + run, pos - run);
+            out += table.Replacement[byte];
+            run = ++pos;
+            break;
+        case TByteClass::Lead: {
+            const size_t length = XmlCharacterLength(text, pos);
+            if (length == 0) return false;
+            pos += length;
+            break;
+        }
+        case TByteClass::Forbidden:
+            return false;
+        }
     }
+    out.append(data + run, text.size() - run);
     return true;
 }
 
-std::string XmlEscaped(std::string_view text) {
-    return Escaped(text, XmlEscapes);
+// ---- HTML ----
+
+void AppendHtmlCell(std::string& out, std::string_view text) {
+    out += "<td>\r\n";
+    AppendEscaped(out, text, HtmlEscapes);
+    out += "\r\n</td>\r\n";
 }
 
-std::string HexOf(std::string_view text) {
+void AppendHtmlRow(std::string& out, const TResultRow& row, size_t columnCount) {
+    out += "<tr>\r\n";
+    AppendHtmlCell(out, row.Caption);
+    for (size_t i = 0; i + 1 < columnCount; ++i) {
+        if (i >= row.SubItems.size()) throw EListError::IndexOutOfBounds(static_cast<long long>(i));
+        AppendHtmlCell(out, row.SubItems[i]);
+    }
+    out += "</tr>\r\n";
+}
+
+// ---- XML ----
+
+void AppendHex(std::string& out, std::string_view text) {
     static constexpr char Digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 2);
+    const size_t start = out.size();
+    out.resize(start + text.size() * 2);
+    char* digit = out.data() + start;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        out += Digits[byte >> 4];
-        out += Digits[byte & 0x0F];
+        *digit++ = Digits[byte >> 4];
+        *digit++ = Digits[byte & 0x0F];
     }
-    return out;
 }
 
-// An element with a text of its own; extraAttributes is already escaped.
-void AppendXmlElement(std::string& out, std::string_view name, std::string_view extraAttributes,
+// An element with a text of its own: open is its start tag without the
+// closing ">" (attributes already escaped), close its end tag.
+void AppendXmlElement(std::string& out, std::string_view open, std::string_view close,
                       std::string_view text) {
-    const bool asText = IsXmlText(text);
-    out += '<';
-    out += name;
-    out += extraAttributes;
-    if (!asText) out += " encoding=\"hex\"";
+    out += open;
+    const size_t mark = out.size();
     out += '>';
-    out += asText ? XmlEscaped(text) : HexOf(text);
-    out += "</";
-    out += name;
-    out += '>';
+    if (!AppendEscaped(out, text, XmlEscapes)) {
+        out.resize(mark);
+        out += " encoding=\"hex\">";
+        AppendHex(out, text);
+    }
+    out += close;
 }
 
-std::string ColumnAttribute(const TColumnCaptions& captions, size_t column) {
-    if (column >= captions.size()) return {};
-    const std::string& caption = captions[column];
-    if (IsXmlText(caption)) return " column=\"" + XmlEscaped(caption) + "\"";
-    return " column=\"" + HexOf(caption) + "\" columnEncoding=\"hex\"";
+// The start tag of a cell in each column, built once per document.
+std::vector<std::string> CellStartTags(const TColumnCaptions& captions) {
+    std::vector<std::string> tags;
+    tags.reserve(captions.size());
+    for (const std::string& caption : captions) {
+        std::string tag = "<Cell column=\"";
+        const size_t mark = tag.size();
+        if (AppendEscaped(tag, caption, XmlEscapes)) {
+            tag += '"';
+        } else {
+            tag.resize(mark);
+            AppendHex(tag, caption);
+            tag += "\" columnEncoding=\"hex\"";
+        }
+        tags.push_back(std::move(tag));
+    }
+    return tags;
 }
 
-void AppendXmlRow(std::string& out, const TColumnCaptions& captions, const TResultRow& row) {
+constexpr std::string_view CellEnd = "</Cell>";
+
+void AppendXmlRow(std::string& out, const std::vector<std::string>& startTags,
+                  const TResultRow& row) {
+    // Sub-texts beyond the captions get no column attribute.
+    const auto startTag = [&startTags](size_t column) -> std::string_view {
+        return column < startTags.size() ? std::string_view(startTags[column]) : "<Cell";
+    };
     out += "<Row>";
-    AppendXmlElement(out, "Cell", ColumnAttribute(captions, 0), row.Caption);
+    AppendXmlElement(out, startTag(0), CellEnd, row.Caption);
     for (size_t i = 0; i < row.SubItems.size(); ++i)
-        AppendXmlElement(out, "Cell", ColumnAttribute(captions, i + 1), row.SubItems[i]);
-    out += "</Row>";
-    out += LineEnd;
+        AppendXmlElement(out, startTag(i + 1), CellEnd, row.SubItems[i]);
+    out += "</Row>\r\n";
 }
 
 std::string UpperCasedAsciiLetters(std::string text) {
@@ -158,7 +233,14 @@ std::string UpperCasedAsciiLetters(std::string text) {
 
 std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRows& rows,
                                char delimiter) {
+    const TRowsSize size = MeasureRows(rows);
+    size_t headerBytes = LineEnd.size();
+    for (const std::string& caption : captions)
+        headerBytes += caption.size() + 1;
+    // A delimiter per cell and a line end per row; quoting is the slack's.
     std::string out;
+    out.reserve(headerBytes + size.TextBytes + size.Cells + rows.size() * LineEnd.size() +
+                EscapeSlack(size));
     for (size_t i = 0; i < captions.size(); ++i) {
         if (i > 0) out += delimiter;
         out += captions[i];
@@ -167,25 +249,43 @@ std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRow
     for (const TResultRow& row : rows) {
         out += row.Caption;
         out += delimiter;
-        AppendLine(out, JoinDelimited(row.SubItems, delimiter));
+        AppendDelimited(out, row.SubItems, delimiter);
+        out += LineEnd;
     }
     return out;
 }
 
 std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& rows) {
-    std::string out;
-    AppendLine(out, "<html>");
-    AppendLine(out, "<head>");
-    AppendLine(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
-    AppendLine(out, "<title>New Page 1</title>");
-    AppendLine(out, "</head>");
-    AppendLine(out, "<body>");
-    AppendLine(out,
-               "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-               "collapse\" bordercolor=\"#111111\" width=\"100%\">");
-    AppendLine(out, "<tr>");
+    constexpr std::string_view Head =
+        "<html>\r\n"
+        "<head>\r\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
+        "<title>New Page 1</title>\r\n"
+        "</head>\r\n"
+        "<body>\r\n"
+        "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+        "collapse\" bordercolor=\"#111111\" width=\"100%\">\r\n"
+        "<tr>\r\n";
+    constexpr std::string_view Tail = "</tr>\r\n</table>\r\n</body>\r\n</html>\r\n";
+    // Each row writes exactly one cell per column, whatever its sub-texts.
+    constexpr size_t RowTags = std::string_view("<tr>\r\n</tr>\r\n").size();
+    constexpr size_t CellTags = std::string_view("<td>\r\n\r\n</td>\r\n").size();
+    const TRowsSize size = MeasureRows(rows);
+    size_t headerBytes = Head.size() + Tail.size();
     for (const std::string& caption : captions)
-        AppendLine(out, "<th>" + HtmlEscaped(caption) + "</th>");
+        headerBytes += caption.size() + std::string_view("<th></th>\r\n").size();
+    std::string out;
+    if (!captions.empty())
+        out.reserve(headerBytes + size.TextBytes + rows.size() * (RowTags + captions.size() * CellTags) +
+                    EscapeSlack(size));
+    else
+        out.reserve(headerBytes + EscapeSlack({}));
+    out += Head;
+    for (const std::string& caption : captions) {
+        out += "<th>";
+        AppendEscaped(out, caption, HtmlEscapes);
+        out += "</th>\r\n";
+    }
     AppendLine(out, "</tr>");
     if (!captions.empty())
         for (const TResultRow& row : rows)
@@ -197,15 +297,27 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
 }
 
 std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows& rows) {
+    const std::vector<std::string> startTags = CellStartTags(captions);
+    size_t longestTag = std::string_view("<Cell").size();
+    size_t headerBytes = 128;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        longestTag = std::max(longestTag, startTags[i].size());
+        headerBytes += captions[i].size() * 2 + std::string_view("<Column></Column>").size();
+    }
+    constexpr size_t RowTags = std::string_view("<Row></Row>\r\n").size();
+    const size_t cellTags = longestTag + std::string_view("></Cell>").size();
+    const TRowsSize size = MeasureRows(rows);
     std::string out;
+    out.reserve(headerBytes + size.TextBytes + size.Cells * cellTags + rows.size() * RowTags +
+                EscapeSlack(size));
     AppendLine(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     AppendLine(out, "<Rows>");
     out += "<Columns>";
     for (const std::string& caption : captions)
-        AppendXmlElement(out, "Column", "", caption);
+        AppendXmlElement(out, "<Column", "</Column>", caption);
     AppendLine(out, "</Columns>");
     for (const TResultRow& row : rows)
-        AppendXmlRow(out, captions, row);
+        AppendXmlRow(out, startTags, row);
     AppendLine(out, "</Rows>");
     return out;
 }
@@ -253,7 +365,8 @@ std::string CopyRowsText(const TResultRows& rows, const std::vector<bool>& selec
         if (i < selected.size() && selected[i]) {
             out += rows[i].Caption;
             out += ',';
-            AppendLine(out, JoinDelimited(rows[i].SubItems, ','));
+            AppendDelimited(out, rows[i].SubItems, ',');
+            out += LineEnd;
             ++copied;
         }
         if (copied >= selectedCount) break;

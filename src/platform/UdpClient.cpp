@@ -25,8 +25,10 @@
 // and only a port-unreachable for the address and port of the last send ends
 // the wait. Other queued reports (host unreachable, fragmentation needed and
 // the like) are read and passed over, so they end as a missing reply after the
-// wait, as they do for an unconnected socket by default. Stale reports are
-// cleared before each send so that they cannot fail it.
+// wait, as they do for an unconnected socket by default. A report left from an
+// earlier datagram fails the next send (the socket's pending error); the send
+// then clears the reports and goes once more, which costs the usual send
+// nothing.
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -179,15 +181,24 @@ void TUdpClient::SetActive(bool value) {
 void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::string& octets) {
     const sockaddr_in destination = ResolveHost(host, port);
     SetActive(true);
-    // A report left from an earlier datagram would otherwise fail this send.
-    TakeQueuedErrors(FSocket, {}, 0);
-    ssize_t sent;
-    do {
-        sent = sendto(FSocket, octets.data(), octets.size(), 0,
-                      reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
-    } while (sent < 0 && errno == EINTR);
-    if (sent < 0) RaiseSystemError(errno);
-    FLastSentAddress = DottedAddress(destination.sin_addr);
+    const auto send = [&] {
+        ssize_t sent;
+        do {
+            sent = sendto(FSocket, octets.data(), octets.size(), 0,
+                          reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    };
+    if (send() < 0) {
+        // Perhaps only a report left from an earlier datagram: clear them and
+        // try again; a real failure fails again.
+        TakeQueuedErrors(FSocket, {}, 0);
+        if (send() < 0) RaiseSystemError(errno);
+    }
+    // A Walk sends to the same agent every time: its text is made once.
+    if (FLastSentAddress.empty() || destination.sin_addr.s_addr != FLastSentIp)
+        FLastSentAddress = DottedAddress(destination.sin_addr);
+    FLastSentIp = destination.sin_addr.s_addr;
     FLastSentPort = port;
 }
 
@@ -195,8 +206,11 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
     SetActive(true);
     std::optional<Clock::time_point> deadline;
     if (waitMs >= 0) deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    // Kept from one receive to the next: filling a fresh buffer for every
+    // datagram costs more than the datagram itself.
     const size_t bufferSize = BufferSize > 0 ? static_cast<size_t>(BufferSize) : 0;
-    std::string buffer(bufferSize, '\0');
+    if (FReceiveBuffer.size() != bufferSize) FReceiveBuffer.assign(bufferSize, '\0');
+    std::vector<char>& buffer = FReceiveBuffer;
     for (;;) {
         pollfd wait{FSocket, POLLIN, 0};
         const int ready = poll(&wait, 1, RemainingMs(deadline));
@@ -227,9 +241,8 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
         }
         if (static_cast<size_t>(length) > buffer.size())
             throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
-        buffer.resize(static_cast<size_t>(length));
         host = DottedAddress(sender.sin_addr);
         port = ntohs(sender.sin_port);
-        return buffer;
+        return std::string(buffer.data(), static_cast<size_t>(length));
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Exceptions.h"
 
@@ -65,5 +66,7 @@ public:
 private:
     int FSocket = -1;
     std::string FLastSentAddress;
+    uint32_t FLastSentIp = 0; // as FLastSentAddress, in network order
     int32_t FLastSentPort = 0;
+    std::vector<char> FReceiveBuffer;
 };

@@ -13,15 +13,33 @@ int32_t RemainingMilliseconds(SteadyClock::time_point deadline) {
     return left.count() > 0 ? static_cast<int32_t>(left.count()) : 0;
 }
 
+// How long a wait runs before the caller's WhileWaiting is called: short
+// enough that a window stays painted, long enough that a quick agent's reply
+// never meets a call.
+constexpr std::chrono::milliseconds WaitSlice{25};
+
 // Only the agent's own datagram is the reply: anything from another address or
 // port is dropped and the wait goes on with the time that is left. The sender
 // goes into peerHost and peerPort; after a wait that ran out they are empty and 0.
+// With a WhileWaiting hook the wait is cut into slices with a call between
+// them; the deadline stays the same, and a reply ends any slice at once.
 std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t& peerPort) {
     const int32_t timeout = client.ReceiveTimeout;
     const bool unlimited = timeout < 0;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout);
+    const bool sliced = static_cast<bool>(client.WhileWaiting);
+    const auto start = SteadyClock::now();
+    const auto deadline = start + std::chrono::milliseconds(unlimited ? 0 : timeout);
+    auto nextCall = start + WaitSlice;
     for (;;) {
-        const int32_t wait = unlimited ? timeout : RemainingMilliseconds(deadline);
+        int32_t wait = unlimited ? timeout : RemainingMilliseconds(deadline);
+        bool untilCall = false;
+        if (sliced) {
+            const int32_t toCall = RemainingMilliseconds(nextCall);
+            if (wait < 0 || toCall < wait) {
+                wait = toCall;
+                untilCall = true;
+            }
+        }
         std::string host;
         int32_t port = 0;
         std::string octets = client.ReceiveDatagram(host, port, wait);
@@ -30,6 +48,13 @@ std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t
             peerHost = std::move(host);
             peerPort = port;
             return octets;
+        }
+        if (untilCall) {
+            if (SteadyClock::now() >= nextCall) {
+                client.WhileWaiting();
+                nextCall = SteadyClock::now() + WaitSlice;
+            }
+            continue;
         }
         if (timedOut || (!unlimited && wait == 0)) {
             peerHost.clear();

@@ -3,6 +3,7 @@
 // reply over UDP.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,11 @@ public:
     // Sends the query and waits for the agent's reply: true when a reply came
     // and its error-status is 0.
     bool ExchangeQuery();
+
+    // Called now and then while ExchangeQuery waits for a slow reply, so that
+    // a caller with a window can keep it painted. The time it takes counts
+    // against ReceiveTimeout; a reply that arrives meanwhile is taken on return.
+    std::function<void()> WhileWaiting;
 
 private:
     std::string FCommunity;

@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"1.99999999999999999999", "1.100000000000000000000", -1},
                       OrderCase{"1.007", "1.7", 0}, OrderCase{"1.0", "1.00", 0},
                       // A trailing dot leaves an empty last arc, before any number.
-                      OrderCase{"1.3.", "1.3.0", -1}));
+                      OrderCase{"1.3.", "1.3.0", -1},
+                      // Texts that part inside an arc still compare that whole arc.
+                      OrderCase{"1.2.1.5", "1.2.15", -1}, OrderCase{"1.3.6.1", "1.3.61", -1},
+                      OrderCase{"1.2.4", "1.02.5", -1}, OrderCase{"9.1", "10", -1}));
 
 } // namespace

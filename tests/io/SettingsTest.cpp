@@ -312,9 +312,11 @@ TEST_F(SettingsFile, SaveKeepsOtherChildrenAndPutsSettingsAndValuesLast) {
     window->cbxHost->addItem("new");
     window->SetFrame(QRect(1, 2, 500, 200));
     Save(*window, document);
+    // A second hand-made Settings goes too: left in place it would come first
+    // and be read at the next start instead of what is written now.
     EXPECT_EQ(ReadFileBytes(FilePath),
               "<Tolvane Path=\"hand\"><Mine a=\"1\">keep <b>this</b></Mine><Other/>"
-              "<Settings>second</Settings><Settings><Left>1</Left><Top>2</Top><FWidth>500</FWidth>"
+              "<Settings><Left>1</Left><Top>2</Top><FWidth>500</FWidth>"
               "<FHeight>200</FHeight><State>0</State><Col0>75</Col0><Col1>75</Col1>"
               "<Col2>150</Col2><Col3>100</Col3><Col4>125</Col4></Settings><Values>"
               "<cbxHost>new</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"

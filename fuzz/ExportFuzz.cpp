@@ -1,0 +1,120 @@
+// The export writers on rows of any octets, as an agent may send them: the
+// XML form must parse and give back every text exactly (as text or as the
+// hexadecimal of its octets), and the HTML page must carry no markup but its
+// own.
+//
+// The input is a run of texts, each a length octet and that many octets,
+// taken five at a time as a row's caption and sub-texts; the last row may
+// be short.
+
+#include "core/Exceptions.h"
+#include "io/ExportWriters.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const TColumnCaptions Captions = {"MIB", "Name", "OID", "Type", "Value"};
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+
+TResultRows RowsOf(std::string_view input) {
+    TResultRows rows;
+    size_t cell = 0;
+    for (size_t pos = 0; pos < input.size(); ++cell) {
+        const size_t length = static_cast<unsigned char>(input[pos++]);
+        const std::string text(input.substr(pos, length));
+        pos += length;
+        if (cell % Captions.size() == 0)
+            rows.push_back({text, {}});
+        else
+            rows.back().SubItems.push_back(text);
+    }
+    return rows;
+}
+
+std::string Unhex(const QString& hex) {
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    Check(bytes.toHex() == hex.toLatin1()); // only lowercase pairs are written
+    return bytes.toStdString();
+}
+
+using TCells = std::vector<std::vector<std::string>>;
+
+// Each row as its list of cell texts, caption first.
+TCells CellsOf(const TResultRows& rows) {
+    TCells cells;
+    for (const TResultRow& row : rows) {
+        cells.push_back({row.Caption});
+        cells.back().insert(cells.back().end(), row.SubItems.begin(), row.SubItems.end());
+    }
+    return cells;
+}
+
+// The cells read back from the XML form; aborts on anything malformed.
+TCells CellsFromXml(const std::string& document) {
+    QXmlStreamReader reader(QByteArray::fromStdString(document));
+    TCells cells;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement()) continue;
+        if (reader.name() == QStringLiteral("Row")) {
+            cells.emplace_back();
+        } else if (reader.name() == QStringLiteral("Cell")) {
+            Check(!cells.empty());
+            const bool hex =
+                reader.attributes().value(QStringLiteral("encoding")) == QStringLiteral("hex");
+            const QString text = reader.readElementText();
+            cells.back().push_back(hex ? Unhex(text) : text.toStdString());
+        }
+    }
+    Check(!reader.hasError());
+    return cells;
+}
+
+size_t CountOf(const std::string& text, char c) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+}
+
+// The same rows with every text empty: what the page holds of its own.
+TResultRows Emptied(TResultRows rows) {
+    for (TResultRow& row : rows) {
+        row.Caption.clear();
+        for (std::string& text : row.SubItems)
+            text.clear();
+    }
+    return rows;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const TResultRows rows = RowsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    Check(CellsFromXml(BuildXmlDocument(Captions, rows)) == CellsOf(rows));
+
+    try {
+        const std::string page = BuildHtmlPage(Captions, rows);
+        const std::string frame = BuildHtmlPage(Captions, Emptied(rows));
+        Check(CountOf(page, '<') == CountOf(frame, '<'));
+        Check(CountOf(page, '>') == CountOf(frame, '>'));
+    } catch (const EListError&) {
+        // A short row has no cells for the page, as documented.
+        Check(std::any_of(rows.begin(), rows.end(), [](const TResultRow& row) {
+            return row.SubItems.size() + 1 < Captions.size();
+        }));
+    }
+
+    return 0;
+}

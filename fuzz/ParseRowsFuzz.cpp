@@ -1,0 +1,73 @@
+// A datagram as the window gets it: ParsePacket fills the reply and the row
+// builder turns its bindings into rows. Whatever the octets, the outcome is
+// rows or one of the failures the window shows (a conversion, range or list
+// index error, or the silent EAbort); anything else, or a read outside the
+// datagram, is a crash.
+
+#include "app/ReplyRows.h"
+#include "core/Exceptions.h"
+#include "mib/OidList.h"
+#include "mib/ValueFormat.h"
+#include "snmp/SnmpClient.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+// Which of the allowed failures a step ended with; none when it ended well.
+enum class TOutcome { Done, Convert, Range, List, Abort };
+
+template <typename F> TOutcome Outcome(F step) {
+    try {
+        step();
+    } catch (const EConvertError&) {
+        return TOutcome::Convert;
+    } catch (const ERangeError&) {
+        return TOutcome::Range;
+    } catch (const EListError&) {
+        return TOutcome::List;
+    } catch (const EAbort&) {
+        return TOutcome::Abort;
+    }
+    return TOutcome::Done;
+}
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const TOIDList oidList = BuildOIDList();
+    const std::string datagram(reinterpret_cast<const char*>(data), size);
+    TSnmpMessage reply(nullptr);
+    if (Outcome([&] { reply.ParsePacket(datagram); }) != TOutcome::Done) return 0;
+    Check(reply.BindingOIDs.size() == reply.BindingValues.size());
+
+    TResultRows rows;
+    const TOutcome built = Outcome([&] { AddReplyRows(reply, oidList, rows); });
+    const size_t count = static_cast<size_t>(reply.BindingCount());
+    Check(built == TOutcome::Done ? rows.size() == count : rows.size() <= count);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TResultRow& row = rows[i];
+        // Only the row a failure stopped lacks its value.
+        const bool stopped = built != TOutcome::Done && i + 1 == rows.size();
+        Check(row.SubItems.size() == (stopped ? 3u : 4u));
+        const int index = static_cast<int>(i);
+        Check(row.SubItems[1] == reply.BindingOID(index));
+        Check(row.SubItems[2] == GetValueTypeName(reply.BindingType(index)));
+        Check(row.Caption.empty() == row.SubItems[0].empty());
+    }
+
+    // The keyed index must name every object as the plain scan of the list does.
+    TResultRows scanned;
+    Check(Outcome([&] { AddReplyRowsByScan(reply, oidList, scanned); }) == built);
+    Check(scanned == rows);
+    return 0;
+}
