@@ -1,33 +1,55 @@
 #include "app/OidOrder.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
-
-bool IsNumber(std::string_view arc) {
-    return !arc.empty() &&
-           std::all_of(arc.begin(), arc.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-int CompareArcs(std::string_view a, std::string_view b) {
-    if (!IsNumber(a) || !IsNumber(b)) return Sign(a.compare(b));
-    a.remove_prefix(std::min(a.find_first_not_of('0'), a.size() - 1));
-    b.remove_prefix(std::min(b.find_first_not_of('0'), b.size() - 1));
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where the arc that starts at position ends (its dot or the end of text), and
+// whether it is a plain number: digits only, at least one.
+size_t ArcEnd(std::string_view text, size_t position, bool& number) {
+    const size_t start = position;
+    number = true;
+    while (position < text.size() && text[position] != '.') {
+        if (!IsDigit(text[position])) number = false;
+        ++position;
+    }
+    number = number && position > start;
+    return position;
+}
+
+int CompareArcs(std::string_view a, bool aNumber, std::string_view b, bool bNumber) {
+    if (!aNumber || !bNumber) return Sign(a.compare(b));
+    while (a.size() > 1 && a.front() == '0')
+        a.remove_prefix(1);
+    while (b.size() > 1 && b.front() == '0')
+        b.remove_prefix(1);
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return Sign(a.compare(b));
 }
 
-// The next arc of text from position, advancing position past its dot.
-std::string_view NextArc(std::string_view text, size_t& position) {
-    const size_t dot = text.find('.', position);
-    const size_t end = dot == std::string_view::npos ? text.size() : dot;
-    std::string_view arc = text.substr(position, end - position);
-    position = dot == std::string_view::npos ? text.size() + 1 : dot + 1;
-    return arc;
+// The length of the longest common beginning of a and b, eight octets at a
+// time while they agree.
+size_t CommonLength(std::string_view a, std::string_view b) {
+    const size_t shorter = a.size() < b.size() ? a.size() : b.size();
+    size_t i = 0;
+    for (; i + 8 <= shorter; i += 8) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa != wb) break;
+    }
+    while (i < shorter && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -36,17 +58,25 @@ int CompareOIDs(std::string_view a, std::string_view b) {
     // Arcs that read alike compare alike whatever the rule, so the texts are
     // compared from the start of the arc in which they first differ: in a
     // Walk that is the last arc or two.
-    const size_t common = static_cast<size_t>(
-        std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-    if (common == a.size() && common == b.size()) return 0;
-    const size_t dot = a.substr(0, common).rfind('.');
-    const size_t arcStart = dot == std::string_view::npos ? 0 : dot + 1;
+    size_t arcStart = CommonLength(a, b);
+    if (arcStart == a.size() && arcStart == b.size()) return 0;
+    while (arcStart > 0 && a[arcStart - 1] != '.')
+        --arcStart;
     // An empty text holds no arc at all.
-    size_t pa = a.empty() ? 1 : arcStart;
-    size_t pb = b.empty() ? 1 : arcStart;
+    if (a.empty()) return -1;
+    if (b.empty()) return 1;
+    size_t pa = arcStart;
+    size_t pb = arcStart;
+    // A position past the end: no arc is left. A text that ends in a dot has
+    // an empty last arc.
     while (pa <= a.size() && pb <= b.size()) {
-        const int order = CompareArcs(NextArc(a, pa), NextArc(b, pb));
+        bool aNumber, bNumber;
+        const size_t ea = ArcEnd(a, pa, aNumber);
+        const size_t eb = ArcEnd(b, pb, bNumber);
+        const int order = CompareArcs(a.substr(pa, ea - pa), aNumber, b.substr(pb, eb - pb), bNumber);
         if (order != 0) return order;
+        pa = ea + 1;
+        pb = eb + 1;
     }
     const bool aDone = pa > a.size();
     const bool bDone = pb > b.size();

@@ -664,7 +664,8 @@ void TForm1::acGetExecute(QObject* Sender) {
             AddReplyRows();
             break;
         }
-        const std::string next = SnmpClient1.ReplyMessage->BindingOID(0);
+        // Read in place: the reply stays as it is until the next exchange.
+        const std::string& next = SnmpClient1.ReplyMessage->BindingOID(0);
         if (next.compare(0, base.size(), base) != 0) break;
         // An agent that repeats itself or goes back would keep the Walk
         // going for ever.

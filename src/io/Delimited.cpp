@@ -1,5 +1,8 @@
 #include "io/Delimited.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char Quote = '"';
@@ -12,8 +15,27 @@ bool IsBlank(char c, char delimiter) {
 }
 
 bool NeedsQuotes(std::string_view item, char delimiter) {
-    for (const char c : item)
-        if (static_cast<unsigned char>(c) <= 32 || c == Quote || c == delimiter) return true;
+    const auto needsThem = [delimiter](char c) {
+        return static_cast<unsigned char>(c) <= 32 || c == Quote || c == delimiter;
+    };
+    // Eight octets at a time: a word holds one of them when one of its octets
+    // is below 33, or equal to the quote or the delimiter (zero after the xor).
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = 0x8080808080808080;
+    const auto holdsBelow = [](uint64_t word, uint64_t limit) {
+        return (word - Ones * limit) & ~word & Highs;
+    };
+    const uint64_t quotes = Ones * static_cast<unsigned char>(Quote);
+    const uint64_t delimiters = Ones * static_cast<unsigned char>(delimiter);
+    size_t pos = 0;
+    for (; pos + sizeof(uint64_t) <= item.size(); pos += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, item.data() + pos, sizeof word);
+        if (holdsBelow(word, 33) | holdsBelow(word ^ quotes, 1) | holdsBelow(word ^ delimiters, 1))
+            return true;
+    }
+    for (; pos < item.size(); ++pos)
+        if (needsThem(item[pos])) return true;
     return false;
 }
 

@@ -40,6 +40,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -70,14 +71,22 @@ int ResolverErrorNumber(int gaiError) {
     throw ESocketError(ResolverErrorNumber(gaiError), gai_strerror(gaiError));
 }
 
-sockaddr_in ResolveHost(const std::string& host, int32_t port) {
+sockaddr_in AddressAndPort(in_addr_t ip, int32_t port) {
     if (port < 0 || port > 65535) RaiseSystemError(EINVAL);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = ip;
+    return address;
+}
+
+// dotted tells whether host was a dotted address, which needs no resolver.
+sockaddr_in ResolveHost(const std::string& host, int32_t port, bool& dotted) {
+    sockaddr_in address = AddressAndPort(0, port);
     // A NUL inside the text would let the resolver see a shorter, other name.
     if (host.find('\0') != std::string::npos) RaiseResolverError(EAI_NONAME, 0);
-    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1) return address;
+    dotted = inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1;
+    if (dotted) return address;
 
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -90,10 +99,22 @@ sockaddr_in ResolveHost(const std::string& host, int32_t port) {
     return address;
 }
 
+// The dotted text of an address, as inet_ntop writes it, made without the
+// formatting machinery that inet_ntop goes through: this runs for every
+// datagram received.
 std::string DottedAddress(const in_addr& address) {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
+    uint8_t octets[4];
+    std::memcpy(octets, &address.s_addr, sizeof octets);
+    char text[INET_ADDRSTRLEN];
+    char* out = text;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned value = octets[i];
+        if (i > 0) *out++ = '.';
+        if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+        if (value >= 10) *out++ = static_cast<char>('0' + value / 10 % 10);
+        *out++ = static_cast<char>('0' + value % 10);
+    }
+    return std::string(text, static_cast<size_t>(out - text));
 }
 
 bool SameDestination(const sockaddr_in& a, const std::string& host, int32_t port) {
@@ -135,6 +156,10 @@ bool TakeQueuedErrors(int socket, const std::string& host, int32_t port) {
     throw ESocketError(SocketErrorConnectionReset, std::system_category().message(ECONNREFUSED));
 }
 
+// How much of a wait is left to poll at its end: more than the longest tick in
+// which the kernel counts a socket's own receive timeout.
+constexpr int CoarseTimeoutMargin = 12;
+
 // Milliseconds left until the deadline for poll: -1 waits without limit.
 int RemainingMs(const std::optional<Clock::time_point>& deadline) {
     if (!deadline) return -1;
@@ -163,6 +188,7 @@ void TUdpClient::SetActive(bool value) {
     if (!value) {
         close(FSocket);
         FSocket = -1;
+        FSocketReceiveTimeout = 0;
         return;
     }
     const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -179,7 +205,11 @@ void TUdpClient::SetActive(bool value) {
 }
 
 void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::string& octets) {
-    const sockaddr_in destination = ResolveHost(host, port);
+    // A Walk sends to the same dotted address every time: it is read once.
+    bool dotted = true;
+    const sockaddr_in destination = !FLastDottedHost.empty() && host == FLastDottedHost
+                                        ? AddressAndPort(FLastSentIp, port)
+                                        : ResolveHost(host, port, dotted);
     SetActive(true);
     const auto send = [&] {
         ssize_t sent;
@@ -195,11 +225,24 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
         TakeQueuedErrors(FSocket, {}, 0);
         if (send() < 0) RaiseSystemError(errno);
     }
-    // A Walk sends to the same agent every time: its text is made once.
     if (FLastSentAddress.empty() || destination.sin_addr.s_addr != FLastSentIp)
         FLastSentAddress = DottedAddress(destination.sin_addr);
     FLastSentIp = destination.sin_addr.s_addr;
     FLastSentPort = port;
+    if (dotted)
+        FLastDottedHost = host;
+    else
+        FLastDottedHost.clear();
+}
+
+void TUdpClient::SetReceiveTimeout(int milliseconds) {
+    if (milliseconds == FSocketReceiveTimeout) return;
+    timeval limit{};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    if (setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+        RaiseSystemError(errno);
+    FSocketReceiveTimeout = milliseconds;
 }
 
 std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs) {
@@ -211,7 +254,26 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
     const size_t bufferSize = BufferSize > 0 ? static_cast<size_t>(BufferSize) : 0;
     if (FReceiveBuffer.size() != bufferSize) FReceiveBuffer.assign(bufferSize, '\0');
     std::vector<char>& buffer = FReceiveBuffer;
-    for (;;) {
+    sockaddr_in sender{};
+    // MSG_TRUNC makes recvfrom return the datagram's real length, so a
+    // datagram larger than the buffer is refused instead of cut short.
+    const auto take = [&](int flags) {
+        socklen_t senderSize = sizeof sender;
+        return recvfrom(FSocket, buffer.data(), buffer.size(), MSG_TRUNC | flags,
+                        reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    };
+
+    // The reply is waited for in the receive call itself, which saves a poll
+    // per datagram. The socket's timeout counts in the kernel's coarse ticks,
+    // so it covers all of the wait but its last stretch, which the poll below
+    // then keeps to the millisecond. Whatever else ends this call (a report on
+    // the error queue, a signal, a failure) is left to the poll loop as well.
+    ssize_t length = -1;
+    if (waitMs < 0 || waitMs > CoarseTimeoutMargin) {
+        SetReceiveTimeout(waitMs < 0 ? 0 : waitMs - CoarseTimeoutMargin);
+        length = take(0);
+    }
+    while (length < 0) {
         pollfd wait{FSocket, POLLIN, 0};
         const int ready = poll(&wait, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
@@ -225,24 +287,21 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             RaiseConnectionReset();
         if (!(wait.revents & POLLIN)) continue;
 
-        sockaddr_in sender{};
-        socklen_t senderSize = sizeof sender;
-        // MSG_TRUNC makes recvfrom return the datagram's real length, so a
-        // datagram larger than the buffer is refused instead of cut short.
-        const ssize_t length =
-            recvfrom(FSocket, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
-                     reinterpret_cast<sockaddr*>(&sender), &senderSize);
+        length = take(MSG_DONTWAIT);
         if (length < 0) {
             const int error = errno;
             if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
             if (error != ECONNREFUSED) RaiseSystemError(error);
             if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort)) RaiseConnectionReset();
-            continue;
         }
-        if (static_cast<size_t>(length) > buffer.size())
-            throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
-        host = DottedAddress(sender.sin_addr);
-        port = ntohs(sender.sin_port);
-        return std::string(buffer.data(), static_cast<size_t>(length));
     }
+    if (static_cast<size_t>(length) > buffer.size())
+        throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
+    // The reply comes from where the query went; its text is already made.
+    if (!FLastSentAddress.empty() && sender.sin_addr.s_addr == FLastSentIp)
+        host = FLastSentAddress;
+    else
+        host = DottedAddress(sender.sin_addr);
+    port = ntohs(sender.sin_port);
+    return std::string(buffer.data(), static_cast<size_t>(length));
 }

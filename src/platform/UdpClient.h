@@ -67,6 +67,10 @@ private:
     int FSocket = -1;
     std::string FLastSentAddress;
     uint32_t FLastSentIp = 0; // as FLastSentAddress, in network order
+    std::string FLastDottedHost; // the last host text, when it was a dotted address
     int32_t FLastSentPort = 0;
     std::vector<char> FReceiveBuffer;
+    int FSocketReceiveTimeout = 0; // milliseconds, as set on the socket; 0: none
+
+    void SetReceiveTimeout(int milliseconds);
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace testsupport;
@@ -311,6 +312,45 @@ TEST_F(FakeAgentExchange, ASilentListenerGivesFalseAfterTheWait) {
     EXPECT_GE(MillisecondsSince(start), ShortTimeout);
     ExpectMissingReply();
     EXPECT_EQ(agent.RequestCount(), 1u) << "one request, no retry";
+}
+
+// A caller's WhileWaiting runs while a slow reply is awaited; the reply that
+// comes meanwhile, after a foreign datagram too, is still the one taken.
+TEST_F(FakeAgentExchange, WhileWaitingRunsDuringASlowReplyThatIsThenTaken) {
+    FakeAgent agent("127.0.0.1", 0,
+                    FakeScript{{FromOtherPort(AgentReply("foreign"), 60ms),
+                                FromAgent(AgentReply("slow"), 200ms)}});
+    int calls = 0;
+    Client.WhileWaiting = [&] {
+        ++calls;
+        EXPECT_EQ(Client.ReplyMessage->BindingCount(), 0) << "called after the reply";
+    };
+    ASSERT_TRUE(Get(agent));
+    EXPECT_GT(calls, 0);
+    ASSERT_EQ(Client.ReplyMessage->BindingCount(), 1);
+    EXPECT_EQ(Client.ReplyMessage->BindingValue(0), "slow");
+    EXPECT_EQ(Client.QueryMessage->PeerPort, agent.Port());
+}
+
+// The calls are part of the wait, not added to it: however long each takes,
+// a missing reply ends after the client's whole wait as without them.
+TEST_F(FakeAgentExchange, WhileWaitingLeavesTheWaitAsLongAsTheClientSays) {
+    for (const auto pause : {0ms, 40ms, 400ms}) {
+        SCOPED_TRACE(pause.count());
+        FakeAgent agent("127.0.0.1", 0, FakeScript{});
+        int calls = 0;
+        Client.WhileWaiting = [&] {
+            ++calls;
+            std::this_thread::sleep_for(pause);
+        };
+        const auto start = Clock::now();
+        EXPECT_FALSE(Get(agent));
+        const int64_t waited = MillisecondsSince(start);
+        EXPECT_GE(waited, ShortTimeout);
+        EXPECT_LT(waited, ShortTimeout + pause.count() + 1000);
+        EXPECT_GT(calls, 0);
+        ExpectMissingReply();
+    }
 }
 
 // The one case at the program's real wait.

@@ -99,6 +99,32 @@ TEST(UdpClient, ResolvesANameOnEverySend) {
     EXPECT_EQ(reply.host, "127.0.0.3");
 }
 
+// The client keeps what it made of its last destination; each send must
+// still go where its own host text says, a dotted address or a name.
+TEST(UdpClient, EachSendGoesWhereItsOwnHostSays) {
+    FakeAgent first("127.0.0.1", 0, Echo());
+    FakeAgent third("127.0.0.3", 0, Echo());
+    const struct {
+        const char* host;
+        const FakeAgent& agent;
+        const char* address;
+    } sends[] = {{"127.0.0.1", first, "127.0.0.1"}, {"127.0.0.3", third, "127.0.0.3"},
+                 {"127.0.0.3", third, "127.0.0.3"}, {"localhost", first, "127.0.0.1"},
+                 {"127.0.0.1", first, "127.0.0.1"}, {"127.0.0.3", third, "127.0.0.3"}};
+    TUdpClient client;
+    int i = 0;
+    for (const auto& send : sends) {
+        SCOPED_TRACE(std::to_string(i) + ": " + send.host);
+        const std::string octets = "send " + std::to_string(i++);
+        client.SendDatagram(send.host, send.agent.Port(), octets);
+        EXPECT_EQ(client.LastSentAddress(), send.address);
+        EXPECT_EQ(client.LastSentPort(), send.agent.Port());
+        const Received reply = Receive(client, 2000);
+        EXPECT_EQ(reply.octets, octets);
+        EXPECT_EQ(reply.host, send.address);
+    }
+}
+
 TEST(UdpClient, AHostThatCannotBeResolvedRaisesTheResolverText) {
     const std::string hosts[] = {"no-such-host.invalid", std::string("127.0.0.1\0.invalid", 18),
                                  ""};
@@ -145,6 +171,29 @@ TEST(UdpClient, AWaitThatRunsOutGivesNoOctetsNoHostAndPortZero) {
     EXPECT_EQ(r.octets, "");
     EXPECT_EQ(r.host, "");
     EXPECT_EQ(r.port, 0);
+}
+
+// Waits of every length on one socket: a long wait before must not stretch
+// a short one after it, and none ends early.
+TEST(UdpClient, EveryWaitKeepsItsOwnLength) {
+    FakeAgent agent("127.0.0.1", 0, Echo());
+    FakeAgent silent("127.0.0.1", 0, FakeScript{});
+    TUdpClient client;
+    client.SendDatagram("127.0.0.1", agent.Port(), "x");
+    EXPECT_EQ(Receive(client, 5000).octets, "x");
+    for (const int32_t wait : {200, 5, 0, 40, 13, 12, 1, 200}) {
+        SCOPED_TRACE(wait);
+        client.SendDatagram("127.0.0.1", silent.Port(), "x");
+        const auto start = Clock::now();
+        const Received r = Receive(client, wait);
+        const int64_t waited = MillisecondsSince(start);
+        EXPECT_GE(waited, wait);
+        EXPECT_LT(waited, wait + 1000);
+        EXPECT_EQ(r.host, "");
+        EXPECT_EQ(r.port, 0);
+    }
+    client.SendDatagram("127.0.0.1", agent.Port(), "y");
+    EXPECT_EQ(Receive(client, 40).octets, "y");
 }
 
 TEST(UdpClient, ANegativeWaitHasNoLimit) {
@@ -201,6 +250,19 @@ TEST(UdpClient, NoListenerEndsTheWaitAtOnceAsConnectionReset) {
     FakeAgent agent("127.0.0.1", 0, Echo());
     client.SendDatagram("127.0.0.1", agent.Port(), "again");
     EXPECT_EQ(Receive(client, 2000).octets, "again");
+}
+
+// The sender's address is written out whatever the number of digits of its
+// parts.
+TEST(UdpClient, ASenderIsNamedByItsDottedAddress) {
+    const char* const senders[] = {"127.10.200.5", "127.255.0.99", "127.0.0.1"};
+    FakeAgent agent("127.0.0.1", 0,
+                    FakeScript{{FromAddress(senders[0], "a"), FromAddress(senders[1], "b", 20ms),
+                                FromAgent("c", 40ms)}});
+    TUdpClient client;
+    client.SendDatagram("127.0.0.1", agent.Port(), "x");
+    for (const char* sender : senders)
+        EXPECT_EQ(Receive(client, 2000).host, sender);
 }
 
 // A refusal for an earlier datagram must not end the wait for a later one.

@@ -33,6 +33,29 @@ TEST(JoinDelimited, QuotesWhatASplitWouldOtherwiseBreak) {
         EXPECT_EQ(JoinDelimited(c.items, c.delimiter), c.text) << testing::PrintToString(c.items);
 }
 
+// Long items are scanned several octets at a time: an octet that needs
+// quotes must be found wherever it sits, and no other octet may pass for one.
+TEST(JoinDelimited, FindsWhatNeedsQuotesAnywhereInALongItem) {
+    std::string clean;
+    for (int code = 33; code < 256; ++code)
+        if (code != '"' && code != ',') clean += static_cast<char>(code);
+    EXPECT_EQ(JoinDelimited({clean}, ','), clean);
+    for (const char special : {'\0', '\x01', '\t', ' ', '"', ','}) {
+        for (size_t at = 0; at < 20; ++at) {
+            std::string item = "!#\x7f\x80\xa0\xa1\xff-+abcdefghijklm";
+            item[at] = special;
+            std::string quoted = item;
+            if (special == '"') quoted.insert(at, 1, '"');
+            EXPECT_EQ(JoinDelimited({item}, ','), '"' + quoted + '"')
+                << "octet " << int(special) << " at " << at;
+        }
+    }
+    // The appending form adds to what is there.
+    std::string out = "x;";
+    AppendDelimited(out, {"a b", "c"}, ';');
+    EXPECT_EQ(out, "x;\"a b\";c");
+}
+
 TEST(SplitDelimited, ReadsJoinedAndHandEditedTexts) {
     struct Case {
         std::string text;
