@@ -73,7 +73,8 @@ int CompareOIDs(std::string_view a, std::string_view b) {
         bool aNumber, bNumber;
         const size_t ea = ArcEnd(a, pa, aNumber);
         const size_t eb = ArcEnd(b, pb, bNumber);
-        const int order = CompareArcs(a.substr(pa, ea - pa), aNumber, b.substr(pb, eb - pb), bNumber);
+        const int order =
+            CompareArcs(a.substr(pa, ea - pa), aNumber, b.substr(pb, eb - pb), bNumber);
         if (order != 0) return order;
         pa = ea + 1;
         pb = eb + 1;

@@ -66,7 +66,7 @@ public:
 private:
     int FSocket = -1;
     std::string FLastSentAddress;
-    uint32_t FLastSentIp = 0; // as FLastSentAddress, in network order
+    uint32_t FLastSentIp = 0;    // as FLastSentAddress, in network order
     std::string FLastDottedHost; // the last host text, when it was a dotted address
     int32_t FLastSentPort = 0;
     std::vector<char> FReceiveBuffer;
