@@ -295,13 +295,15 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort)) RaiseConnectionReset();
         }
     }
-    if (static_cast<size_t>(length) > buffer.size())
-        throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
     // The reply comes from where the query went; its text is already made.
     if (!FLastSentAddress.empty() && sender.sin_addr.s_addr == FLastSentIp)
         host = FLastSentAddress;
     else
         host = DottedAddress(sender.sin_addr);
     port = ntohs(sender.sin_port);
+    // The sender stays written when the datagram is refused, so a caller that
+    // takes datagrams from one peer only can drop anyone else's.
+    if (static_cast<size_t>(length) > buffer.size())
+        throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
     return std::string(buffer.data(), static_cast<size_t>(length));
 }

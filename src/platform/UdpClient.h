@@ -56,7 +56,8 @@ public:
     // the wait runs out it returns no octets, an empty host and port 0. A
     // port-unreachable report for the last send raises ESocketError
     // SocketErrorConnectionReset; a datagram larger than BufferSize is taken
-    // off the socket and raises SocketErrorMessageTooLong.
+    // off the socket and raises SocketErrorMessageTooLong, with its sender
+    // written.
     std::string ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs);
 
     // The dotted address and port the last SendDatagram went to.

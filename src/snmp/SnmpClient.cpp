@@ -42,7 +42,17 @@ std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t
         }
         std::string host;
         int32_t port = 0;
-        std::string octets = client.ReceiveDatagram(host, port, wait);
+        std::string octets;
+        try {
+            octets = client.ReceiveDatagram(host, port, wait);
+        } catch (const ESocketError& error) {
+            // A datagram too large for the buffer is the agent's failure only
+            // when the agent sent it; anyone else's is dropped like any other.
+            const bool fromAgent =
+                host == client.LastSentAddress() && port == client.LastSentPort();
+            if (error.ErrorCode != SocketErrorMessageTooLong || fromAgent) throw;
+            continue;
+        }
         const bool timedOut = octets.empty() && host.empty() && port == 0;
         if (!timedOut && host == client.LastSentAddress() && port == client.LastSentPort()) {
             peerHost = std::move(host);

@@ -277,6 +277,10 @@ TEST_F(FakeAgentExchange, ForeignDatagramsAreDroppedAndTheAgentsReplyTaken) {
     const std::pair<const char*, FakeReply> foreign[] = {
         {"another port", FromOtherPort(AgentReply("from another port"))},
         {"another address", FromAddress("127.0.0.2", AgentReply("from another address"))},
+        // Too large for the buffer, but not the agent's: a stranger cannot end the query.
+        {"another port, oversized", FromOtherPort(AgentReply(std::string(9000, 'x')))},
+        {"another address, oversized",
+         FromAddress("127.0.0.2", AgentReply(std::string(9000, 'x')))},
     };
     for (const auto& [name, reply] : foreign) {
         SCOPED_TRACE(name);
