@@ -2,6 +2,11 @@
 // What the program sets on its application object at start-up, kept in one
 // place so the tests start the window the way main() does.
 
+#include <QSize>
+#include <QString>
+#include <utility>
+#include <vector>
+
 class QApplication;
 class QIcon;
 
@@ -18,3 +23,5 @@ void InitializeApplication(QApplication& application);
 void InitializeResources();
 // The program's icon in every size it is drawn in.
 QIcon ProgramIcon();
+// An icon of these files, each of the size given, read when first drawn.
+QIcon DeferredIcon(std::vector<std::pair<QString, QSize>> files);

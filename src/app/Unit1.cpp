@@ -49,6 +49,7 @@ struct TColumn {
 constexpr TColumn Columns[] = {
     {"MIB", 75}, {"Name", 75}, {"OID", 150}, {"Type", 100}, {"Value", 125}};
 
+// The pictures, each 16 by 16 pixels.
 constexpr const char* PictureFiles[] = {":/icons/0-export.png",     ":/icons/1-exit.png",
                                         ":/icons/2-get.png",        ":/icons/3-walk.png",
                                         ":/icons/4-about.png",      ":/icons/5-web-site.png",
@@ -129,7 +130,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<
     ShowFailureMessage = [this](const QString& text) { ShowErrorBox(text); };
 
     for (const char* file : PictureFiles)
-        ImageList1.emplace_back(QString::fromLatin1(file));
+        ImageList1.push_back(DeferredIcon({{QString::fromLatin1(file), QSize(16, 16)}}));
     CreateActions();
 
     auto* client = new QWidget(this);

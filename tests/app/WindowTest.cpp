@@ -3,6 +3,7 @@
 // test's own network namespace.
 #include "WindowTestSupport.h"
 #include "about/Maker.h"
+#include "app/Application.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
 #include "platform/Desktop.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -224,6 +227,33 @@ TEST_F(WindowTest, ActionsCarryTheirCaptionsPicturesAndShortcuts) {
     EXPECT_FALSE(FForm->acQuenmark->text().isEmpty());
     for (const QIcon& picture : FForm->ImageList1)
         EXPECT_EQ(picture.pixmap(16, 16).size(), QSize(16, 16));
+}
+
+TEST_F(WindowTest, IconsDrawTheirOwnFilesInEverySize) {
+    const QList<QSize> sizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    for (const QIcon& icon : {ProgramIcon(), FForm->windowIcon(), QApplication::windowIcon()}) {
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes(), sizes);
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(size.width());
+            const QImage file(QString(":/icons/tolvane-%1.png").arg(size.width()));
+            ASSERT_FALSE(file.isNull());
+            EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(
+                          QImage::Format_ARGB32_Premultiplied),
+                      file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            EXPECT_EQ(icon.actualSize(size), size);
+        }
+        // A size between two files is scaled from one of them.
+        EXPECT_EQ(icon.pixmap(24, 24).size(), QSize(24, 24));
+        EXPECT_FALSE(icon.pixmap(32, 32, QIcon::Disabled).isNull());
+        EXPECT_NE(icon.pixmap(32, 32, QIcon::Disabled).toImage(), icon.pixmap(32, 32).toImage());
+    }
+    const QImage get(":/icons/2-get.png");
+    ASSERT_FALSE(get.isNull());
+    EXPECT_EQ(FForm->acGet->icon().pixmap(16, 16).toImage().convertToFormat(
+                  QImage::Format_ARGB32_Premultiplied),
+              get.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(FForm->acGet->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
 }
 
 QStringList Entries(const QWidget* owner) {
