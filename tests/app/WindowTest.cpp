@@ -238,9 +238,9 @@ TEST_F(WindowTest, IconsDrawTheirOwnFilesInEverySize) {
             SCOPED_TRACE(size.width());
             const QImage file(QString(":/icons/tolvane-%1.png").arg(size.width()));
             ASSERT_FALSE(file.isNull());
-            EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(
-                          QImage::Format_ARGB32_Premultiplied),
-                      file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            EXPECT_EQ(
+                icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
             EXPECT_EQ(icon.actualSize(size), size);
         }
         // A size between two files is scaled from one of them.
