@@ -180,6 +180,48 @@ inline char* PutArc(char* out, const TArcText& arc) {
     return out + arc.Length;
 }
 
+// ".n" for a sub-identifier of two octets, below 2^14: the usual enterprise
+// number or large column, written without the general decimal writer.
+inline char* PutTwoOctetArc(char* out, unsigned value) {
+    if (value < 256) return PutArc(out, NextArcs[value]);
+    *out++ = '.';
+    if (value >= 10000) {
+        *out++ = static_cast<char>('0' + value / 10000);
+        value %= 10000;
+    } else if (value < 1000) {
+        *out++ = static_cast<char>('0' + value / 100);
+        std::memcpy(out, DigitPairs + 2 * (value % 100), 2);
+        return out + 2;
+    }
+    std::memcpy(out, DigitPairs + 2 * (value / 100), 2);
+    std::memcpy(out + 2, DigitPairs + 2 * (value % 100), 2);
+    return out + 4;
+}
+
+// One sub-identifier at in, with its "." in front, and in moved past it. One
+// and two octets are read in place; longer ones, and one running past the
+// octets, take the general reader.
+[[gnu::always_inline]] inline char* PutSubIdentifier(char* out, const unsigned char*& in,
+                                                     std::string_view octets) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(octets.data());
+    const auto* const end = begin + octets.size();
+    const unsigned octet = *in;
+    if (octet < 0x80) {
+        ++in;
+        return PutArc(out, NextArcs[octet]);
+    }
+    if (end - in >= 2 && in[1] < 0x80) {
+        const unsigned value = ((octet & 0x7Fu) << 7) | in[1];
+        in += 2;
+        return PutTwoOctetArc(out, value);
+    }
+    size_t position = static_cast<size_t>(in - begin);
+    *out++ = '.';
+    out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+    in = begin + position;
+    return out;
+}
+
 // Dotted text of OBJECT IDENTIFIER content octets, at most 4 characters for
 // each octet and 4 more (a sub-identifier of k octets takes at most 4k with
 // its ".", the first one's two arcs included). A one-octet arc is put with a
@@ -188,37 +230,38 @@ inline char* WriteOidText(char* out, std::string_view octets) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(octets.data());
     const auto* const end = begin + octets.size();
     const auto* in = begin;
-    size_t position = 0;
     if (*in < 0x80) {
         out = PutArc(out, FirstArcs[*in++]);
     } else {
+        size_t position = 0;
         out = WriteFirstArcs(out, ReadSubIdentifier(position, octets), false);
         in = begin + position;
     }
-    while (in != end) {
-        // Most sub-identifiers are one octet: eight of them at a time when no
-        // octet of the eight has its top bit set.
-        if (end - in >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, in, sizeof eight);
-            if (!(eight & 0x8080808080808080ull)) {
-                for (int i = 0; i < 8; ++i)
-                    out = PutArc(out, NextArcs[in[i]]);
-                in += 8;
-                continue;
-            }
+    // Most sub-identifiers are one octet: eight of them at a time when no
+    // octet of the eight has its top bit set. Fewer than eight left, four
+    // once in the same way, and the rest one by one.
+    while (end - in >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, in, sizeof eight);
+        if (eight & 0x8080808080808080ull) {
+            out = PutSubIdentifier(out, in, octets);
+            continue;
         }
-        const unsigned octet = *in;
-        if (octet < 0x80) {
-            ++in;
-            out = PutArc(out, NextArcs[octet]);
-        } else {
-            position = static_cast<size_t>(in - begin);
-            *out++ = '.';
-            out = WriteDecimal(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
-            in = begin + position;
+        for (int i = 0; i < 8; ++i)
+            out = PutArc(out, NextArcs[in[i]]);
+        in += 8;
+    }
+    if (end - in >= 4) {
+        uint32_t four;
+        std::memcpy(&four, in, sizeof four);
+        if (!(four & 0x80808080u)) {
+            for (int i = 0; i < 4; ++i)
+                out = PutArc(out, NextArcs[in[i]]);
+            in += 4;
         }
     }
+    while (in != end)
+        out = PutSubIdentifier(out, in, octets);
     return out;
 }
 
@@ -245,7 +288,30 @@ inline void AssignOctets(std::string& text, const char* source, size_t count) {
     }
 }
 
-[[gnu::noinline]] void AssignIpText(std::string& text, std::string_view content) {
+} // namespace
+
+void AssignIpText(std::string& text, std::string_view content) {
+    // Nearly every address is four octets: put without a loop.
+    if (content.size() == 4) {
+        char onStack[4 * 4];
+        const auto* const in = reinterpret_cast<const unsigned char*>(content.data());
+        char* out = PutArc(onStack, NextArcs[in[0]]);
+        out = PutArc(out, NextArcs[in[1]]);
+        out = PutArc(out, NextArcs[in[2]]);
+        out = PutArc(out, NextArcs[in[3]]);
+        // 7 to 15 characters, after the first ".": two moves that may overlap.
+        const size_t count = static_cast<size_t>(out - onStack - 1);
+        text.resize(count);
+        char* const to = text.data();
+        if (count >= 8) {
+            std::memcpy(to, onStack + 1, 8);
+            std::memcpy(to + count - 8, onStack + 1 + count - 8, 8);
+        } else {
+            std::memcpy(to, onStack + 1, 4);
+            std::memcpy(to + count - 4, onStack + 1 + count - 4, 4);
+        }
+        return;
+    }
     if (content.empty()) return text.clear();
     char onStack[4 * 16 + 4];
     if (content.size() > 16) {
@@ -261,17 +327,18 @@ inline void AssignOctets(std::string& text, const char* source, size_t count) {
     AssignOctets(text, onStack + 1, static_cast<size_t>(out - onStack - 1));
 }
 
-} // namespace
-
 void AssignOidText(std::string& text, std::string_view octets) {
     if (octets.empty()) return text.clear();
+    // Written on the stack when it is small, and copied once at its exact
+    // size; a long one straight into text. One call of the writer, so that
+    // it is inlined here.
     char onStack[4 * 64 + 4];
-    if (octets.size() > 64) {
-        AssignTextOfBound(text, 4 * octets.size() + 4,
-                          [octets](char* out) { return WriteOidText(out, octets); });
-        return;
-    }
-    AssignOctets(text, onStack, static_cast<size_t>(WriteOidText(onStack, octets) - onStack));
+    const bool small = octets.size() <= 64;
+    if (!small) text.assign(4 * octets.size() + 4, '\0');
+    char* const room = small ? onStack : text.data();
+    const size_t length = static_cast<size_t>(WriteOidText(room, octets) - room);
+    if (small) return AssignOctets(text, onStack, length);
+    text.resize(length);
 }
 
 void AssignDecimalText(std::string& text, int64_t value) {

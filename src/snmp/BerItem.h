@@ -67,6 +67,13 @@ inline TBerItemHeader ReadBerItemHeader(size_t& position, std::string_view data)
 
 // INTEGER content as a big-endian two's-complement number kept to 32 bits.
 inline int32_t BerIntegerValue(std::string_view content) {
+    const auto* const octets = reinterpret_cast<const unsigned char*>(content.data());
+    // The usual shapes, version and error fields of one octet and a
+    // request-id of four, without the loop.
+    if (content.size() == 1) return static_cast<signed char>(octets[0]);
+    if (content.size() == 4)
+        return static_cast<int32_t>((uint32_t{octets[0]} << 24) | (uint32_t{octets[1]} << 16) |
+                                    (uint32_t{octets[2]} << 8) | uint32_t{octets[3]});
     // Accumulate in unsigned 32 bits: the sign comes from the first octet and
     // only the last four octets survive the shifts.
     uint32_t value = (!content.empty() && (content[0] & 0x80)) ? 0xFFFFFFFFu : 0u;
@@ -97,6 +104,8 @@ void AssignBerItemText(std::string& text, const TBerItemHeader& item, std::strin
 
 // OidText into text, whose storage is reused.
 void AssignOidText(std::string& text, std::string_view octets);
+// The dotted text of IpAddress content octets into text.
+void AssignIpText(std::string& text, std::string_view content);
 // The text of a primitive item of this tag and content, into text.
 void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content);
 

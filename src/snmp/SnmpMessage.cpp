@@ -113,6 +113,9 @@ inline bool ReadItemText(std::string& text, int32_t& tag, size_t& position, std:
             case TagTimeTicks:
                 AssignDecimalText(text, BerUnsignedValue(content));
                 break;
+            case TagIpAddress:
+                AssignIpText(text, content);
+                break;
             default:
                 AssignPrimitiveText(text, tag, content);
             }
