@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr int32_t TagInteger = 0x02;
-constexpr int32_t TagOctetString = 0x04;
-constexpr int32_t TagOid = 0x06;
-constexpr int32_t TagIpAddress = 0x40;
-constexpr int32_t TagCounter = 0x41;
-constexpr int32_t TagGauge = 0x42;
-constexpr int32_t TagTimeTicks = 0x43;
-constexpr int32_t TagOpaque = 0x44;
-
 unsigned char OctetAt(std::string_view data, size_t position) {
     return static_cast<unsigned char>(data[position]);
 }
