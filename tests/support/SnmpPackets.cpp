@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <charconv>
+#include <cctype>
 #include <stdexcept>
 
 namespace testsupport {
@@ -131,7 +132,7 @@ std::string HexToOctets(std::string_view hex) {
     std::string octets;
     int high = -1;
     for (const char c : hex) {
-        if (c == ' ' || c == ':' || c == '\n') {
+        if (c == ':' || std::isspace(static_cast<unsigned char>(c))) {
             if (high >= 0) throw std::invalid_argument("odd hex digit in: " + std::string(hex));
             continue;
         }
