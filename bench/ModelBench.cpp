@@ -6,6 +6,7 @@
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
+#include "core/BulkMemory.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -16,8 +17,10 @@
 
 namespace {
 
+// The heap's own count and the large runs the result list maps itself.
 size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd + BulkMemoryInUse();
 }
 
 const TResultRows& MixRows() {
@@ -63,7 +66,7 @@ void BM_ModelVector(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         bytes = HeapInUse() - before;
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows[0]);
     }
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
@@ -88,12 +91,14 @@ void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
         const size_t before = HeapInUse();
         const auto t0 = std::chrono::steady_clock::now();
         auto* model = new QStandardItemModel(0, 5, &view);
-        for (const TResultRow& row : MixRows()) {
+        for (TResultRowView row : MixRows()) {
             QList<QStandardItem*> items;
             items.reserve(5);
-            items.append(new QStandardItem(QString::fromLocal8Bit(row.Caption)));
-            for (const std::string& text : row.SubItems)
-                items.append(new QStandardItem(QString::fromLocal8Bit(text)));
+            for (size_t i = 0; i < row.TextCount(); ++i) {
+                const std::string_view text = row.Text(i);
+                items.append(new QStandardItem(
+                    QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))));
+            }
             model->appendRow(items);
         }
         view.setModel(model);

@@ -33,17 +33,16 @@ void CheckBuildersAgree() {
     AddReplyRowsByScan(Input().Reply, Input().List, scanned);
     if (keyed.size() != MixBindingCount) FailCheck("the keyed builder stopped early");
     if (keyed != scanned) FailCheck("the keyed index and the scan built different rows");
-    for (const TResultRow& row : keyed)
-        if (row.Caption.empty() || row.SubItems.size() != 4)
-            FailCheck("a row of the mix has no name or no value: " +
-                      (row.SubItems.size() > 1 ? row.SubItems[1] : row.Caption));
+    for (TResultRowView row : keyed)
+        if (row.Caption().empty() || row.SubItemCount() != 4)
+            FailCheck("a row of the mix has no name or no value: " + std::string(row.SubItem(1)));
 }
 
 void BM_Rows(benchmark::State& state, TBuilder builder) {
     for (auto _ : state) {
         TResultRows rows;
         builder(Input().Reply, Input().List, rows);
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows[0]);
     }
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
 }

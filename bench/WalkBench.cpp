@@ -89,8 +89,8 @@ std::vector<std::string> WalkWithEngine(const TOIDList& list) {
     client.SetActive(false);
     std::vector<std::string> oids;
     oids.reserve(rows.size());
-    for (const TResultRow& row : rows)
-        oids.push_back(row.SubItems.size() > 1 ? row.SubItems[1] : "");
+    for (TResultRowView row : rows)
+        oids.emplace_back(row.SubItem(1));
     return oids;
 }
 
@@ -110,8 +110,8 @@ public:
         FForm.acWalk->trigger();
         if (!FFailure.empty()) FailCheck("the window's Walk failed: " + FFailure);
         std::vector<std::string> oids;
-        for (const TResultRow& row : FForm.ResultList().Rows())
-            oids.push_back(row.SubItems.size() > 1 ? row.SubItems[1] : "");
+        for (TResultRowView row : FForm.ResultList().Rows())
+            oids.emplace_back(row.SubItem(1));
         return oids;
     }
 

@@ -29,8 +29,8 @@ void Check(bool holds) {
     if (!holds) std::abort();
 }
 
-TResultRows RowsOf(std::string_view input) {
-    TResultRows rows;
+std::vector<TResultRow> RowsOf(std::string_view input) {
+    std::vector<TResultRow> rows;
     size_t cell = 0;
     for (size_t pos = 0; pos < input.size(); ++cell) {
         const size_t length = static_cast<unsigned char>(input[pos++]);
@@ -44,6 +44,13 @@ TResultRows RowsOf(std::string_view input) {
     return rows;
 }
 
+TResultRows ListOf(const std::vector<TResultRow>& rows) {
+    TResultRows list;
+    for (const TResultRow& row : rows)
+        list.push_back(row);
+    return list;
+}
+
 std::string Unhex(const QString& hex) {
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
     Check(bytes.toHex() == hex.toLatin1()); // only lowercase pairs are written
@@ -53,7 +60,7 @@ std::string Unhex(const QString& hex) {
 using TCells = std::vector<std::vector<std::string>>;
 
 // Each row as its list of cell texts, caption first.
-TCells CellsOf(const TResultRows& rows) {
+TCells CellsOf(const std::vector<TResultRow>& rows) {
     TCells cells;
     for (const TResultRow& row : rows) {
         cells.push_back({row.Caption});
@@ -88,7 +95,7 @@ size_t CountOf(const std::string& text, char c) {
 }
 
 // The same rows with every text empty: what the page holds of its own.
-TResultRows Emptied(TResultRows rows) {
+std::vector<TResultRow> Emptied(std::vector<TResultRow> rows) {
     for (TResultRow& row : rows) {
         row.Caption.clear();
         for (std::string& text : row.SubItems)
@@ -100,13 +107,15 @@ TResultRows Emptied(TResultRows rows) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const TResultRows rows = RowsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::vector<TResultRow> rows =
+        RowsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    const TResultRows list = ListOf(rows);
 
-    Check(CellsFromXml(BuildXmlDocument(Captions, rows)) == CellsOf(rows));
+    Check(CellsFromXml(BuildXmlDocument(Captions, list)) == CellsOf(rows));
 
     try {
-        const std::string page = BuildHtmlPage(Captions, rows);
-        const std::string frame = BuildHtmlPage(Captions, Emptied(rows));
+        const std::string page = BuildHtmlPage(Captions, list);
+        const std::string frame = BuildHtmlPage(Captions, ListOf(Emptied(rows)));
         Check(CountOf(page, '<') == CountOf(frame, '<'));
         Check(CountOf(page, '>') == CountOf(frame, '>'));
     } catch (const EListError&) {

@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t count = static_cast<size_t>(reply.BindingCount());
     Check(built == TOutcome::Done ? rows.size() == count : rows.size() <= count);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const TResultRow& row = rows[i];
+        const TResultRowView row = rows[i];
         // Only the row a failure stopped lacks its value.
         const bool stopped = built != TOutcome::Done && i + 1 == rows.size();
-        Check(row.SubItems.size() == (stopped ? 3u : 4u));
+        Check(row.SubItemCount() == (stopped ? 3u : 4u));
         const int index = static_cast<int>(i);
-        Check(row.SubItems[1] == reply.BindingOID(index));
-        Check(row.SubItems[2] == GetValueTypeName(reply.BindingType(index)));
-        Check(row.Caption.empty() == row.SubItems[0].empty());
+        Check(row.SubItem(1) == reply.BindingOID(index));
+        Check(row.SubItem(2) == GetValueTypeName(reply.BindingType(index)));
+        Check(row.Caption().empty() == row.SubItem(0).empty());
     }
 
     // The keyed index must name every object as the plain scan of the list does.

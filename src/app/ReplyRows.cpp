@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -206,24 +207,32 @@ private:
     const TDispatchRow* FRow = nullptr;
 };
 
-std::string WithoutNul(std::string_view text) {
-    if (text.find('\0') == std::string_view::npos) return std::string(text);
-    std::string result;
-    result.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
+// The value text less its NUL octets; scratch holds it when any were there.
+std::string_view WithoutNul(std::string_view text, std::string& scratch) {
+    if (text.find('\0') == std::string_view::npos) return text;
+    scratch.clear();
+    std::copy_if(text.begin(), text.end(), std::back_inserter(scratch),
                  [](char c) { return c != '\0'; });
-    return result;
+    return scratch;
 }
+
+// Where MIB and Name come from: each is at most two pieces, the parts of
+// "value of the listed prefix" + "arcs after it" on either side of its first
+// "|". Descriptor is the descriptor, a view into the list, when the name is
+// that descriptor followed by plain arcs; otherwise a view without data.
+struct TObjectName {
+    std::string_view Caption[2];
+    std::string_view Name[2];
+    std::string_view Descriptor;
+};
 
 // The longest proper prefix of the OID, in whole arcs, that the list holds
 // gives module and descriptor; the arcs after it follow the descriptor. The
 // text is split into caption and name at its first "|", which is always in
-// the list's value when there is one. Returns the descriptor, a view into the
-// list, when the name is that descriptor followed by plain arcs; otherwise a
-// view without data.
+// the list's value when there is one.
 template <typename ValueReader>
-std::string_view NameObject(std::string_view oid, const ValueReader& readValue, TResultRow& row) {
-    std::string& name = row.SubItems.emplace_back();
+TObjectName NameObject(std::string_view oid, const ValueReader& readValue) {
+    TObjectName name;
     for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
          dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
         const std::string_view value = readValue(oid.substr(0, dot));
@@ -231,58 +240,102 @@ std::string_view NameObject(std::string_view oid, const ValueReader& readValue, 
         const std::string_view arcs = oid.substr(dot);
         if (size_t bar = value.find('|'); bar != std::string_view::npos) {
             const std::string_view descriptor = value.substr(bar + 1);
-            row.Caption.assign(value.substr(0, bar));
-            name.reserve(descriptor.size() + arcs.size());
-            name.append(descriptor).append(arcs);
-            return PlainArcs(arcs) ? descriptor : std::string_view();
+            name.Caption[0] = value.substr(0, bar);
+            name.Name[0] = descriptor;
+            name.Name[1] = arcs;
+            if (PlainArcs(arcs)) name.Descriptor = descriptor;
+        } else if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
+            name.Caption[0] = value;
+            name.Caption[1] = arcs.substr(0, arcsBar);
+            name.Name[0] = arcs.substr(arcsBar + 1);
         }
-        if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
-            row.Caption.assign(value).append(arcs.substr(0, arcsBar));
-            name.assign(arcs.substr(arcsBar + 1));
-        }
-        return {};
+        break;
     }
-    return {};
+    return name;
 }
 
 // An OID value is shown by its descriptor when the list holds exactly it.
 template <typename ValueReader>
-std::string NameOfValueOID(std::string_view oid, const ValueReader& readValue) {
+std::string_view NameOfValueOID(std::string_view oid, const ValueReader& readValue) {
     std::string_view text = readValue(oid);
     if (text.empty()) text = oid;
     size_t bar = text.find('|');
-    return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
+    return bar == std::string_view::npos ? text : text.substr(bar + 1);
+}
+
+// The list each number row's decoder reads, found once: the builder takes a
+// listed text from it without the decoder's copy.
+const std::array<std::span<const TEnumText>, std::size(DispatchTable)>& DecoderTexts() {
+    static const auto texts = [] {
+        std::array<std::span<const TEnumText>, std::size(DispatchTable)> found{};
+        for (size_t i = 0; i < std::size(DispatchTable); ++i)
+            for (auto registry : {NetworkDecoderTexts(), PrinterDecoderTexts()})
+                for (const TDecoderTexts& entry : registry)
+                    if (entry.Decoder == DispatchTable[i].Decode) found[i] = entry.Texts;
+        return found;
+    }();
+    return texts;
+}
+
+// The texts of a value: a view of the list, of a decoder's table or of the
+// value itself where it can be, otherwise a text made in scratch, which one
+// call of the builder keeps reusing.
+std::string_view DecodedText(const TDispatchRow& row, int32_t number, std::string& scratch) {
+    const std::span<const TEnumText> texts = DecoderTexts()[&row - DispatchTable];
+    if (texts.empty()) return scratch = row.Decode(number);
+    const std::string_view listed = ListedEnumText(texts, number);
+    if (!listed.empty()) return listed;
+    return scratch = IntegerToText(number);
+}
+
+std::string_view RenderedText(const TDispatchRow& row, std::string_view value,
+                              std::string& scratch) {
+    if (row.Render != FormatHexOctets) return scratch = row.Render(value);
+    scratch.resize(value.empty() ? 0 : value.size() * 3 - 1);
+    FormatHexOctetsTo(scratch.data(), value);
+    return scratch;
 }
 
 template <typename ValueReader>
-std::string ValueText(std::string_view name, std::string_view descriptor, std::string_view value,
-                      int32_t type, const ValueReader& readValue, TDispatchMemo& memo) {
+std::string_view ValueText(std::string_view name, std::string_view descriptor,
+                           std::string_view value, int32_t type, const ValueReader& readValue,
+                           TDispatchMemo& memo, std::string& scratch) {
     if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
     const TDispatchRow* row = memo.Find(name, descriptor, type == OctetStringType);
-    if (row == nullptr) return WithoutNul(value);
-    if (row->Decode != nullptr) return row->Decode(TextToIntegerOrRaise(value));
-    return row->Render(value);
+    if (row == nullptr) return WithoutNul(value, scratch);
+    if (row->Decode != nullptr) return DecodedText(*row, TextToIntegerOrRaise(value), scratch);
+    return RenderedText(*row, value, scratch);
 }
 
 template <typename ValueReader>
 void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRows& rows) {
     const int count = reply.BindingCount();
-    // Grow by doubling: a Walk adds one row per reply, and exact reserves
-    // would copy the whole list every time.
-    const size_t needed = rows.size() + static_cast<size_t>(std::max(count, 0));
-    if (needed > rows.capacity()) rows.reserve(std::max(needed, rows.capacity() * 2));
+    rows.Reserve(rows.size() + static_cast<size_t>(std::max(count, 0)));
     TDispatchMemo memo;
+    std::string nameScratch, valueScratch;
     for (int i = 0; i < count; ++i) {
         const std::string& oid = reply.BindingOID(i);
         const int32_t type = reply.BindingType(i);
-        // The row goes in first, so a value that fails leaves it as far as it got.
-        TResultRow& row = rows.emplace_back();
-        row.SubItems.reserve(4);
-        const std::string_view descriptor = NameObject(oid, readValue, row);
-        row.SubItems.push_back(oid);
-        row.SubItems.push_back(GetValueTypeName(type));
-        row.SubItems.push_back(
-            ValueText(row.SubItems[0], descriptor, reply.BindingValue(i), type, readValue, memo));
+        const TObjectName name = NameObject(oid, readValue);
+        std::string_view typeName = ListedValueTypeName(type);
+        std::string unlistedTypeName;
+        if (typeName.empty()) typeName = unlistedTypeName = GetValueTypeName(type);
+        TResultRows::TTextParts texts[5] = {
+            {name.Caption[0], name.Caption[1]}, {name.Name[0], name.Name[1]}, {oid}, {typeName}};
+        // The dispatch reads the name whole; it is made only when it is not
+        // the descriptor and plain arcs, which the memo knows by descriptor.
+        std::string_view nameText = name.Name[0];
+        if (name.Descriptor.data() == nullptr && !name.Name[1].empty())
+            nameText = nameScratch.assign(name.Name[0]).append(name.Name[1]);
+        try {
+            texts[4].First = ValueText(nameText, name.Descriptor, reply.BindingValue(i), type,
+                                       readValue, memo, valueScratch);
+        } catch (...) {
+            // The row stays as far as it got: without its value.
+            rows.AddRow(texts, 4);
+            throw;
+        }
+        rows.AddRow(texts, 5);
     }
 }
 

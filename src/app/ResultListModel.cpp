@@ -2,10 +2,6 @@
 
 #include <utility>
 
-namespace {
-const std::string EmptyText;
-}
-
 TResultListModel::TResultListModel(std::vector<std::string> captions, QObject* parent)
     : QAbstractTableModel(parent), FCaptions(std::move(captions)) {}
 
@@ -22,17 +18,14 @@ bool TResultListModel::hasChildren(const QModelIndex& parent) const {
     return !parent.isValid() && !FRows.empty();
 }
 
-const std::string& TResultListModel::CellText(int row, int column) const {
-    const TResultRow& item = FRows[static_cast<size_t>(row)];
-    if (column == 0) return item.Caption;
-    const auto sub = static_cast<size_t>(column - 1);
-    return sub < item.SubItems.size() ? item.SubItems[sub] : EmptyText;
+std::string_view TResultListModel::CellText(int row, int column) const {
+    return FRows[static_cast<size_t>(row)].Text(static_cast<size_t>(column));
 }
 
 QVariant TResultListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     if (index.row() >= static_cast<int>(FRows.size())) return {};
-    const std::string& text = CellText(index.row(), index.column());
+    const std::string_view text = CellText(index.row(), index.column());
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -49,7 +42,7 @@ Qt::ItemFlags TResultListModel::flags(const QModelIndex& index) const {
 
 void TResultListModel::Clear() {
     beginResetModel();
-    TResultRows().swap(FRows);
+    FRows.clear();
     endResetModel();
 }
 
@@ -57,11 +50,6 @@ void TResultListModel::AppendRows(TResultRows&& rows) {
     if (rows.empty()) return;
     const int first = static_cast<int>(FRows.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    if (FRows.empty()) {
-        FRows = std::move(rows);
-    } else {
-        FRows.insert(FRows.end(), std::make_move_iterator(rows.begin()),
-                     std::make_move_iterator(rows.end()));
-    }
+    FRows.Append(std::move(rows));
     endInsertRows();
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TResultListModel : public QAbstractTableModel {
@@ -33,7 +34,7 @@ public:
     const std::vector<std::string>& Captions() const { return FCaptions; }
     // The octets of one cell: column 0 is the caption, the others the
     // sub-items; a sub-item the row does not have is empty.
-    const std::string& CellText(int row, int column) const;
+    std::string_view CellText(int row, int column) const;
 
 private:
     std::vector<std::string> FCaptions;

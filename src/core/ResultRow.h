@@ -1,12 +1,31 @@
 #pragma once
-// One row of the result list, in the list view's own shape: the caption is the
-// MIB column and the sub-items are Name, OID, Type and Value, in that order. A
-// row whose value could not be decoded has fewer sub-items. Every text is an
-// octet string exactly as it came from the agent.
+// Rows of the result list, in the list view's own shape: a row's first text is
+// its caption (the MIB column), the texts after it are its sub-items (Name,
+// OID, Type and Value, in that order). A row whose value could not be decoded
+// has fewer texts. Every text is an octet string exactly as it came from the
+// agent.
+//
+// A Walk of a large agent lists hundreds of thousands of rows, so the list
+// does not give every text a heap block of its own: the texts of all rows sit
+// one after another in large blocks that never move, and a row is a small
+// record of where its texts are. Rows are appended and the whole list is
+// cleared; no single row is ever changed or removed.
 
+#include "core/BulkMemory.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// One row held on its own, for rows written by hand (fixtures, expectations).
 struct TResultRow {
     std::string Caption;
     std::vector<std::string> SubItems;
@@ -14,4 +33,225 @@ struct TResultRow {
     bool operator==(const TResultRow&) const = default;
 };
 
-using TResultRows = std::vector<TResultRow>;
+// A row of a TResultRows, valid until that list is next changed. Its texts
+// themselves stay where they are until the list is cleared.
+class TResultRowView {
+public:
+    TResultRowView() = default;
+
+    size_t TextCount() const { return FCount; }
+    // Text 0 is the caption; a text the row does not have is empty.
+    std::string_view Text(size_t index) const {
+        if (index >= FCount) return {};
+        const uint32_t start = index == 0 ? 0 : FEnds[index - 1];
+        return {FTexts + start, FEnds[index] - start};
+    }
+    std::string_view Caption() const { return Text(0); }
+    size_t SubItemCount() const { return FCount == 0 ? 0 : FCount - 1; }
+    std::string_view SubItem(size_t index) const { return Text(index + 1); }
+
+    TResultRow ToRow() const;
+
+    friend bool operator==(const TResultRowView& a, const TResultRowView& b);
+    friend bool operator==(const TResultRowView& a, const TResultRow& b);
+
+private:
+    friend class TResultRows;
+    TResultRowView(const char* texts, const uint32_t* ends, uint32_t count)
+        : FTexts(texts), FEnds(ends), FCount(count) {}
+
+    const char* FTexts = nullptr;
+    const uint32_t* FEnds = nullptr; // end of each text, counted from FTexts
+    uint32_t FCount = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const TResultRowView& row);
+
+class TResultRows {
+public:
+    TResultRows() = default;
+    TResultRows(std::initializer_list<TResultRow> rows);
+    TResultRows(TResultRows&&) noexcept = default;
+    TResultRows& operator=(TResultRows&&) noexcept = default;
+    TResultRows(const TResultRows& other);
+    TResultRows& operator=(const TResultRows& other);
+
+    size_t size() const { return FRecords.size(); }
+    bool empty() const { return FRecords.empty(); }
+    TResultRowView operator[](size_t index) const {
+        const TRecord& record = FRecords[index];
+        return {record.Texts, EndsOf(record), record.Count};
+    }
+    TResultRowView at(size_t index) const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TResultRowView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TResultRowView;
+
+        const_iterator() = default;
+        TResultRowView operator*() const { return (*FRows)[FIndex]; }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++FIndex;
+            return before;
+        }
+        const_iterator& operator+=(difference_type step) {
+            FIndex = static_cast<size_t>(static_cast<difference_type>(FIndex) + step);
+            return *this;
+        }
+        const_iterator operator+(difference_type step) const {
+            const_iterator moved = *this;
+            return moved += step;
+        }
+        difference_type operator-(const const_iterator& other) const {
+            return static_cast<difference_type>(FIndex) -
+                   static_cast<difference_type>(other.FIndex);
+        }
+        TResultRowView operator[](difference_type step) const { return *(*this + step); }
+        bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
+        auto operator<=>(const const_iterator& other) const { return FIndex <=> other.FIndex; }
+
+    private:
+        friend class TResultRows;
+        const_iterator(const TResultRows* rows, size_t index) : FRows(rows), FIndex(index) {}
+        const TResultRows* FRows = nullptr;
+        size_t FIndex = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = TResultRowView;
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // Removes every row and gives the memory back.
+    void clear();
+    void swap(TResultRows& other) noexcept;
+    // Room for this many rows in all, growing at least twofold, so rows added
+    // a few at a time are not copied over and over.
+    void Reserve(size_t rowCount);
+
+    // A text of a row, made of up to two pieces.
+    struct TTextParts {
+        std::string_view First;
+        std::string_view Second = {};
+    };
+    // Appends a row of count texts in one step.
+    void AddRow(const TTextParts* texts, size_t count);
+
+    void push_back(const TResultRow& row);
+    // Moves the rows of other to the end of this list; other ends empty. The
+    // texts stay where they are, so views of them stay valid.
+    void Append(TResultRows&& other);
+
+    friend bool operator==(const TResultRows& a, const TResultRows& b);
+
+private:
+    // Nearly every row has five texts or fewer; their ends are kept in the
+    // record itself. A longer row keeps them in FLongRowEnds, from the index
+    // held in Ends[0].
+    static constexpr size_t InlineEnds = 5;
+    struct TRecord {
+        const char* Texts;
+        uint32_t Count;
+        uint32_t Ends[InlineEnds]; // end of each text, counted from Texts
+    };
+    // A run of texts; it owns its octets and gives them back when destroyed.
+    class TBlock {
+    public:
+        explicit TBlock(size_t size);
+        TBlock(TBlock&& other) noexcept;
+        TBlock& operator=(TBlock&& other) noexcept;
+        ~TBlock();
+        char* Data() const { return FData; }
+        size_t Size() const { return FSize; }
+
+    private:
+        char* FData;
+        size_t FSize;
+    };
+
+    const uint32_t* EndsOf(const TRecord& record) const {
+        return record.Count <= InlineEnds ? record.Ends : FLongRowEnds.data() + record.Ends[0];
+    }
+    // Room for needed more octets in the last block.
+    char* Room(size_t needed) {
+        if (static_cast<size_t>(FLimit - FFree) < needed) NewBlock(needed);
+        return FFree;
+    }
+    void NewBlock(size_t needed);
+    void AddLongRow(const TTextParts* texts, size_t count);
+
+    std::vector<TRecord, TBulkAllocator<TRecord>> FRecords;
+    std::vector<uint32_t> FLongRowEnds;
+    std::vector<TBlock> FBlocks;
+    char* FFree = nullptr; // next free octet of the last block
+    char* FLimit = nullptr;
+};
+
+// Adding a row is inline: the row builder adds one for every binding of a
+// Walk.
+
+namespace ResultRowDetail {
+
+struct TSixteen {
+    char Octets[16];
+};
+
+// Nearly every text of a row is a few dozen octets; copied inline with two
+// overlapping moves of a fixed size, that costs a fraction of a library call.
+inline void CopyText(char* to, const char* from, size_t size) {
+    if (size > 32) {
+        std::memcpy(to, from, size);
+    } else if (size >= 16) {
+        TSixteen head, tail;
+        std::memcpy(&head, from, 16);
+        std::memcpy(&tail, from + size - 16, 16);
+        std::memcpy(to, &head, 16);
+        std::memcpy(to + size - 16, &tail, 16);
+    } else if (size >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
+} // namespace ResultRowDetail
+inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
+    if (count > InlineEnds) return AddLongRow(texts, count);
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += texts[i].First.size() + texts[i].Second.size();
+    char* at = Room(total);
+    TRecord& record = FRecords.emplace_back();
+    record.Texts = at;
+    record.Count = static_cast<uint32_t>(count);
+    uint32_t end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        ResultRowDetail::CopyText(at + end, texts[i].First.data(), texts[i].First.size());
+        end += static_cast<uint32_t>(texts[i].First.size());
+        ResultRowDetail::CopyText(at + end, texts[i].Second.data(), texts[i].Second.size());
+        end += static_cast<uint32_t>(texts[i].Second.size());
+        record.Ends[i] = end;
+    }
+    FFree = at + total;
+}

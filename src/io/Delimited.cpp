@@ -85,18 +85,17 @@ void SkipBlanks(std::string_view text, size_t& pos, char delimiter) {
 
 } // namespace
 
+void AppendDelimitedItem(std::string& out, std::string_view item, char delimiter) {
+    if (NeedsQuotes(item, delimiter))
+        AppendQuoted(out, item);
+    else
+        out += item;
+}
+
 void AppendDelimited(std::string& out, const std::vector<std::string>& items, char delimiter) {
-    if (items.size() == 1 && items.front().empty()) {
-        out.append(2, Quote);
-        return;
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += delimiter;
-        if (NeedsQuotes(items[i], delimiter))
-            AppendQuoted(out, items[i]);
-        else
-            out += items[i];
-    }
+    AppendDelimitedItems(
+        out, items.size(), [&items](size_t i) -> const std::string& { return items[i]; },
+        delimiter);
 }
 
 std::string JoinDelimited(const std::vector<std::string>& items, char delimiter) {

@@ -27,4 +27,20 @@ std::string JoinDelimited(const std::vector<std::string>& items, char delimiter)
 // JoinDelimited appended to out, for writers that build one large text.
 void AppendDelimited(std::string& out, const std::vector<std::string>& items, char delimiter);
 
+// One item as JoinDelimited writes it, quoted where it must be.
+void AppendDelimitedItem(std::string& out, std::string_view item, char delimiter);
+
+// JoinDelimited of count items read through itemAt(i), appended to out.
+template <typename ItemAt>
+void AppendDelimitedItems(std::string& out, size_t count, const ItemAt& itemAt, char delimiter) {
+    if (count == 1 && std::string_view(itemAt(0)).empty()) {
+        out += "\"\"";
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) out += delimiter;
+        AppendDelimitedItem(out, itemAt(i), delimiter);
+    }
+}
+
 std::vector<std::string> SplitDelimited(std::string_view text, char delimiter);

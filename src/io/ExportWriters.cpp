@@ -27,11 +27,10 @@ struct TRowsSize {
 
 TRowsSize MeasureRows(const TResultRows& rows) {
     TRowsSize size;
-    for (const TResultRow& row : rows) {
-        size.TextBytes += row.Caption.size();
-        for (const std::string& text : row.SubItems)
-            size.TextBytes += text.size();
-        size.Cells += 1 + row.SubItems.size();
+    for (TResultRowView row : rows) {
+        for (size_t i = 0; i < row.TextCount(); ++i)
+            size.TextBytes += row.Text(i).size();
+        size.Cells += 1 + row.SubItemCount();
     }
     return size;
 }
@@ -150,12 +149,12 @@ void AppendHtmlCell(std::string& out, std::string_view text) {
     out += "\r\n</td>\r\n";
 }
 
-void AppendHtmlRow(std::string& out, const TResultRow& row, size_t columnCount) {
+void AppendHtmlRow(std::string& out, const TResultRowView& row, size_t columnCount) {
     out += "<tr>\r\n";
-    AppendHtmlCell(out, row.Caption);
+    AppendHtmlCell(out, row.Caption());
     for (size_t i = 0; i + 1 < columnCount; ++i) {
-        if (i >= row.SubItems.size()) throw EListError::IndexOutOfBounds(static_cast<long long>(i));
-        AppendHtmlCell(out, row.SubItems[i]);
+        if (i >= row.SubItemCount()) throw EListError::IndexOutOfBounds(static_cast<long long>(i));
+        AppendHtmlCell(out, row.SubItem(i));
     }
     out += "</tr>\r\n";
 }
@@ -211,16 +210,25 @@ std::vector<std::string> CellStartTags(const TColumnCaptions& captions) {
 constexpr std::string_view CellEnd = "</Cell>";
 
 void AppendXmlRow(std::string& out, const std::vector<std::string>& startTags,
-                  const TResultRow& row) {
+                  const TResultRowView& row) {
     // Sub-texts beyond the captions get no column attribute.
     const auto startTag = [&startTags](size_t column) -> std::string_view {
         return column < startTags.size() ? std::string_view(startTags[column]) : "<Cell";
     };
     out += "<Row>";
-    AppendXmlElement(out, startTag(0), CellEnd, row.Caption);
-    for (size_t i = 0; i < row.SubItems.size(); ++i)
-        AppendXmlElement(out, startTag(i + 1), CellEnd, row.SubItems[i]);
+    for (size_t i = 0; i < row.TextCount(); ++i)
+        AppendXmlElement(out, startTag(i), CellEnd, row.Text(i));
     out += "</Row>\r\n";
+}
+
+// A row as one delimited line: its caption (never quoted), the delimiter
+// and JoinDelimited of its sub-texts.
+void AppendRowLine(std::string& out, const TResultRowView& row, char delimiter) {
+    out += row.Caption();
+    out += delimiter;
+    AppendDelimitedItems(
+        out, row.SubItemCount(), [&row](size_t i) { return row.SubItem(i); }, delimiter);
+    out += LineEnd;
 }
 
 std::string UpperCasedAsciiLetters(std::string text) {
@@ -246,11 +254,8 @@ std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRow
         out += captions[i];
     }
     out += LineEnd;
-    for (const TResultRow& row : rows) {
-        out += row.Caption;
-        out += delimiter;
-        AppendDelimited(out, row.SubItems, delimiter);
-        out += LineEnd;
+    for (TResultRowView row : rows) {
+        AppendRowLine(out, row, delimiter);
     }
     return out;
 }
@@ -276,8 +281,8 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
         headerBytes += caption.size() + std::string_view("<th></th>\r\n").size();
     std::string out;
     if (!captions.empty())
-        out.reserve(headerBytes + size.TextBytes + rows.size() * (RowTags + captions.size() * CellTags) +
-                    EscapeSlack(size));
+        out.reserve(headerBytes + size.TextBytes +
+                    rows.size() * (RowTags + captions.size() * CellTags) + EscapeSlack(size));
     else
         out.reserve(headerBytes + EscapeSlack({}));
     out += Head;
@@ -288,7 +293,7 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
     }
     AppendLine(out, "</tr>");
     if (!captions.empty())
-        for (const TResultRow& row : rows)
+        for (TResultRowView row : rows)
             AppendHtmlRow(out, row, captions.size());
     AppendLine(out, "</table>");
     AppendLine(out, "</body>");
@@ -316,7 +321,7 @@ std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows&
     for (const std::string& caption : captions)
         AppendXmlElement(out, "<Column", "</Column>", caption);
     AppendLine(out, "</Columns>");
-    for (const TResultRow& row : rows)
+    for (TResultRowView row : rows)
         AppendXmlRow(out, startTags, row);
     AppendLine(out, "</Rows>");
     return out;
@@ -363,10 +368,7 @@ std::string CopyRowsText(const TResultRows& rows, const std::vector<bool>& selec
     size_t copied = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i < selected.size() && selected[i]) {
-            out += rows[i].Caption;
-            out += ',';
-            AppendDelimited(out, rows[i].SubItems, ',');
-            out += LineEnd;
+            AppendRowLine(out, rows[i], ',');
             ++copied;
         }
         if (copied >= selectedCount) break;

@@ -2,9 +2,13 @@
 
 #include "core/TextInteger.h"
 
-std::string EnumTextOrNumber(std::span<const TEnumText> texts, int32_t number) {
+std::string_view ListedEnumText(std::span<const TEnumText> texts, int32_t number) {
     auto it = std::lower_bound(texts.begin(), texts.end(), number,
                                [](const TEnumText& t, int32_t n) { return t.Number < n; });
-    if (it != texts.end() && it->Number == number) return std::string(it->Text);
-    return IntegerToText(number);
+    return it != texts.end() && it->Number == number ? it->Text : std::string_view();
+}
+
+std::string EnumTextOrNumber(std::span<const TEnumText> texts, int32_t number) {
+    const std::string_view listed = ListedEnumText(texts, number);
+    return listed.empty() ? IntegerToText(number) : std::string(listed);
 }

@@ -21,4 +21,17 @@ constexpr bool IsAscending(std::span<const TEnumText> texts) {
            }) == texts.end();
 }
 
+// The listed text of number, a view of the constant list; empty when the list
+// lacks it.
+std::string_view ListedEnumText(std::span<const TEnumText> texts, int32_t number);
+
 std::string EnumTextOrNumber(std::span<const TEnumText> texts, int32_t number);
+
+using TEnumDecoder = std::string (*)(int32_t);
+
+// Which decoder reads which list: lets a caller that decodes many values take
+// the listed texts without a copy each.
+struct TDecoderTexts {
+    TEnumDecoder Decoder;
+    std::span<const TEnumText> Texts;
+};

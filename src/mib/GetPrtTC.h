@@ -4,7 +4,10 @@
 // A few texts are irregular in spelling or form; they are shown exactly as
 // listed.
 
+#include "mib/EnumText.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 std::string GetPrtMediaUnitTC(int32_t number);
@@ -33,3 +36,6 @@ std::string GetPrtAlertSeverityLevelTC(int32_t number);
 std::string GetPrtAlertTrainingLevelTC(int32_t number);
 std::string GetPrtAlertGroupTC(int32_t number);
 std::string GetPrtAlertCodeTC(int32_t number);
+
+// Every decoder above with the list it reads.
+std::span<const TDecoderTexts> PrinterDecoderTexts();

@@ -3,7 +3,10 @@
 // IGMP MIB. Each gives "label(number)" for a number it knows and the plain
 // decimal number otherwise.
 
+#include "mib/EnumText.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 std::string GetIfTypeTC(int32_t number);
@@ -20,3 +23,6 @@ std::string GetSvSvcCanBeUninstalledTC(int32_t number);
 std::string GetSvSvcCanBePausedTC(int32_t number);
 std::string GetSvSesClientTypeTC(int32_t number);
 std::string GetUseStatusTC(int32_t number);
+
+// Every decoder above with the list it reads.
+std::span<const TDecoderTexts> NetworkDecoderTexts();

@@ -812,66 +812,137 @@ uint64_t KeyHash(std::string_view key) {
         hash = (hash ^ (word & CaseBits)) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 29;
     };
+    if (key.size() < 8) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < key.size(); ++i)
+            word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+        mix(word);
+        return hash;
+    }
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, key.data() + i, 8);
         mix(word);
     }
+    // The last eight octets, overlapping what was mixed: a fixed-size read.
     if (i < key.size()) {
-        uint64_t word = 0;
-        std::memcpy(&word, key.data() + i, key.size() - i);
+        uint64_t word;
+        std::memcpy(&word, key.data() + key.size() - 8, 8);
         mix(word);
     }
     return hash;
 }
 
+// Equal octets, for keys of equal size; keys are short, so word by word
+// inline beats a library call.
+bool SameOctets(const char* a, const char* b, size_t size) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace
 
-size_t TOIDList::FindRow(std::string_view key, uint64_t hash) const {
-    if (FSlots.empty()) return FRows.size();
+namespace {
+
+struct TEntryHeader {
+    uint32_t Row;
+    uint32_t KeySize;
+    uint32_t ValueSize;
+};
+
+TEntryHeader ReadEntryHeader(const char* entry) {
+    TEntryHeader header;
+    std::memcpy(&header.Row, entry, 4);
+    std::memcpy(&header.KeySize, entry + 4, 4);
+    std::memcpy(&header.ValueSize, entry + 8, 4);
+    return header;
+}
+
+} // namespace
+
+size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
+    if (FSlots.empty()) return FSlots.size();
     const size_t mask = FSlots.size() - 1;
-    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+    const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const TSlot& slot = FSlots[i];
-        if (slot.RowPlusOne == 0) return FRows.size();
+        if (slot.EntryPlusOne == 0) return FSlots.size();
         if (slot.HashTag != tag) continue;
+        const char* entry = FEntries.data() + (slot.EntryPlusOne - 1);
+        const TEntryHeader header = ReadEntryHeader(entry);
+        if (header.KeySize != key.size()) continue;
         // A matching tag nearly always means the very same octets.
-        const std::string& rowKey = FRows[slot.RowPlusOne - 1].Key;
-        if (rowKey == key || SameKey(rowKey, key)) return slot.RowPlusOne - 1;
+        const char* entryKey = entry + EntryHeaderSize;
+        if (SameOctets(entryKey, key.data(), key.size()) ||
+            SameKey(std::string_view(entryKey, header.KeySize), key))
+            return i;
     }
 }
 
-void TOIDList::InsertIntoIndex(size_t row, uint64_t hash) {
+uint32_t TOIDList::AddEntry(size_t row) {
+    const TOIDListRow& source = FRows[row];
+    const size_t offset = FEntries.size();
+    const TEntryHeader header{static_cast<uint32_t>(row), static_cast<uint32_t>(source.Key.size()),
+                              static_cast<uint32_t>(source.Value.size())};
+    FEntries.resize(offset + EntryHeaderSize + source.Key.size() + source.Value.size());
+    char* entry = FEntries.data() + offset;
+    std::memcpy(entry, &header.Row, 4);
+    std::memcpy(entry + 4, &header.KeySize, 4);
+    std::memcpy(entry + 8, &header.ValueSize, 4);
+    std::memcpy(entry + EntryHeaderSize, source.Key.data(), source.Key.size());
+    std::memcpy(entry + EntryHeaderSize + source.Key.size(), source.Value.data(),
+                source.Value.size());
+    return static_cast<uint32_t>(offset);
+}
+
+void TOIDList::InsertIntoIndex(uint32_t entry, uint64_t hash) {
     const size_t mask = FSlots.size() - 1;
     size_t i = hash & mask;
-    while (FSlots[i].RowPlusOne != 0)
+    while (FSlots[i].EntryPlusOne != 0)
         i = (i + 1) & mask;
-    FSlots[i] = {static_cast<uint32_t>(row + 1), static_cast<uint32_t>(hash >> 32)};
+    FSlots[i] = {static_cast<uint32_t>(hash >> 32), entry + 1};
 }
 
 void TOIDList::GrowIndex() {
     FSlots.assign(FSlots.empty() ? 64 : FSlots.size() * 2, TSlot{});
     for (size_t row = 0; row < FRows.size(); ++row)
-        InsertIntoIndex(row, KeyHash(FRows[row].Key));
+        InsertIntoIndex(FRowEntries[row], KeyHash(FRows[row].Key));
 }
 
 void TOIDList::SetValue(std::string_view key, std::string_view value) {
     const uint64_t hash = KeyHash(key);
-    if (size_t row = FindRow(key, hash); row < FRows.size()) {
+    if (size_t slot = FindSlot(key, hash); slot < FSlots.size()) {
+        // The old entry stays behind unused; replacing happens only while
+        // the list is built.
+        const uint32_t row = ReadEntryHeader(FEntries.data() + FSlots[slot].EntryPlusOne - 1).Row;
         FRows[row].Value = value;
+        FRowEntries[row] = AddEntry(row);
+        FSlots[slot].EntryPlusOne = FRowEntries[row] + 1;
         return;
     }
     FRows.push_back({std::string(key), std::string(value)});
+    FRowEntries.push_back(AddEntry(FRows.size() - 1));
     if (FRows.size() * 2 > FSlots.size())
         GrowIndex();
     else
-        InsertIntoIndex(FRows.size() - 1, hash);
+        InsertIntoIndex(FRowEntries.back(), hash);
 }
 
 std::string_view TOIDList::Value(std::string_view key) const {
-    size_t row = FindRow(key, KeyHash(key));
-    return row < FRows.size() ? std::string_view(FRows[row].Value) : std::string_view();
+    const size_t slot = FindSlot(key, KeyHash(key));
+    if (slot == FSlots.size()) return {};
+    const char* entry = FEntries.data() + (FSlots[slot].EntryPlusOne - 1);
+    const TEntryHeader header = ReadEntryHeader(entry);
+    return {entry + EntryHeaderSize + header.KeySize, header.ValueSize};
 }
 
 std::string_view TOIDList::ValueByScan(std::string_view key) const {

@@ -33,17 +33,26 @@ public:
 
 private:
     // Open addressing over a power-of-two table kept at most half full, so a
-    // lookup is one hash and a probe or two, with no allocation.
+    // lookup is one hash and a probe or two, with no allocation. The index
+    // keeps its own copy of each key and value side by side, so a lookup
+    // reads the slot and one short run of octets instead of chasing the
+    // row's strings.
     struct TSlot {
-        uint32_t RowPlusOne = 0; // 0 marks an empty slot
         uint32_t HashTag = 0;
+        uint32_t EntryPlusOne = 0; // 0 marks an empty slot
     };
+    // An entry in FEntries: row, key length and value length as 32-bit
+    // numbers, then the key's octets, then the value's.
+    static constexpr size_t EntryHeaderSize = 12;
 
-    size_t FindRow(std::string_view key, uint64_t hash) const;
-    void InsertIntoIndex(size_t row, uint64_t hash);
+    size_t FindSlot(std::string_view key, uint64_t hash) const;
+    uint32_t AddEntry(size_t row);
+    void InsertIntoIndex(uint32_t entry, uint64_t hash);
     void GrowIndex();
 
     std::vector<TOIDListRow> FRows;
+    std::vector<uint32_t> FRowEntries; // each row's current entry
+    std::vector<char> FEntries;
     std::vector<TSlot> FSlots;
 };
 

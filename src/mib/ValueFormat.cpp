@@ -14,36 +14,25 @@ unsigned Octet(std::string_view octets, size_t index) {
 } // namespace
 
 std::string GetValueTypeName(int32_t typeNumber) {
-    switch (typeNumber) {
-    case 2:
-        return "Integer";
-    case 4:
-        return "String";
-    case 6:
-        return "OID";
-    case 64:
-        return "IpAddress";
-    case 65:
-        return "Counter";
-    case 66:
-        return "Gauge";
-    case 67:
-        return "Timeticks";
-    default:
-        return IntegerToText(typeNumber);
+    const std::string_view listed = ListedValueTypeName(typeNumber);
+    return listed.empty() ? IntegerToText(typeNumber) : std::string(listed);
+}
+
+size_t FormatHexOctetsTo(char* out, std::string_view octets) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    if (octets.empty()) return 0;
+    for (size_t i = 0; i < octets.size(); ++i) {
+        unsigned octet = Octet(octets, i);
+        if (i > 0) *out++ = ':';
+        *out++ = Digits[octet >> 4];
+        *out++ = Digits[octet & 0x0F];
     }
+    return octets.size() * 3 - 1;
 }
 
 std::string FormatHexOctets(std::string_view octets) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (octets.empty()) return text;
-    text.resize(octets.size() * 3 - 1, ':');
-    for (size_t i = 0; i < octets.size(); ++i) {
-        unsigned octet = Octet(octets, i);
-        text[i * 3] = Digits[octet >> 4];
-        text[i * 3 + 1] = Digits[octet & 0x0F];
-    }
+    std::string text(octets.empty() ? 0 : octets.size() * 3 - 1, '\0');
+    FormatHexOctetsTo(text.data(), octets);
     return text;
 }
 

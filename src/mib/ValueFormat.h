@@ -3,6 +3,7 @@
 // renderers for raw octet values. Octet texts hold one octet per character,
 // every value 0..255 allowed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,9 +11,34 @@
 // "Integer", "String", "OID", "IpAddress", "Counter", "Gauge", "Timeticks"
 // for the BER tags 2, 4, 6, 64..67; any other number as signed decimal.
 std::string GetValueTypeName(int32_t typeNumber);
+// The same name for the seven listed tags, without a copy; empty otherwise.
+// Inline: the row builder asks it for every binding.
+inline std::string_view ListedValueTypeName(int32_t typeNumber) {
+    switch (typeNumber) {
+    case 2:
+        return "Integer";
+    case 4:
+        return "String";
+    case 6:
+        return "OID";
+    case 64:
+        return "IpAddress";
+    case 65:
+        return "Counter";
+    case 66:
+        return "Gauge";
+    case 67:
+        return "Timeticks";
+    default:
+        return {};
+    }
+}
 
 // Two upper-case hexadecimal digits per octet, joined by ":".
 std::string FormatHexOctets(std::string_view octets);
+// The same text written to out, which has room for 3 * octets.size() - 1
+// characters; returns how many were written.
+size_t FormatHexOctetsTo(char* out, std::string_view octets);
 
 // A DateAndTime value: eight octets give "YYYY-MM-DD hh:mm.ss"; eleven octets
 // add " " and the offset from UTC as direction, hours ":" minutes, for example

@@ -116,9 +116,9 @@ TEST(AddReplyRows, NamesByTheLongestListedProperPrefix) {
     for (const auto& [oid, mib, name] : cases) {
         const TResultRows rows = RowsOf({{oid, "x", 4}});
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].Caption, mib) << oid;
-        EXPECT_EQ(rows[0].SubItems.at(0), name) << oid;
-        EXPECT_EQ(rows[0].SubItems.at(1), oid);
+        EXPECT_EQ(rows[0].Caption(), mib) << oid;
+        EXPECT_EQ(rows[0].SubItem(0), name) << oid;
+        EXPECT_EQ(rows[0].SubItem(1), oid);
     }
 }
 
@@ -140,10 +140,11 @@ TEST(AddReplyRows, NamesAsTheStepwiseLookupDoesAndIndexEqualsScan) {
     EXPECT_TRUE(indexed == scanned);
     for (size_t i = 0; i < bindings.size(); ++i) {
         const std::string expected = NameByStepwiseLookup(bindings[i].OID);
-        const TResultRow& row = indexed[i];
-        const std::string shown = row.Caption.empty() && row.SubItems[0].empty()
-                                      ? std::string()
-                                      : row.Caption + "|" + row.SubItems[0];
+        const TResultRowView row = indexed[i];
+        const std::string shown =
+            row.Caption().empty() && row.SubItem(0).empty()
+                ? std::string()
+                : std::string(row.Caption()) + "|" + std::string(row.SubItem(0));
         ASSERT_EQ(shown, expected) << bindings[i].OID;
     }
 }
@@ -228,9 +229,9 @@ TEST(AddReplyRows, EveryNumberRowPicksItsDecoder) {
             // An Integer, and a number sent as any other type, decode alike.
             for (int32_t type : {2, 4, 65}) {
                 const TResultRows rows = RowsOf({{oid, value, type}});
-                ASSERT_EQ(rows.at(0).SubItems.size(), 4u) << c.Descriptor;
-                EXPECT_EQ(rows[0].SubItems[0], std::string(c.Descriptor) + ".1.2");
-                EXPECT_EQ(rows[0].SubItems[3], shown) << c.Descriptor << " " << value;
+                ASSERT_EQ(rows.at(0).SubItemCount(), 4u) << c.Descriptor;
+                EXPECT_EQ(rows[0].SubItem(0), std::string(c.Descriptor) + ".1.2");
+                EXPECT_EQ(rows[0].SubItem(3), shown) << c.Descriptor << " " << value;
             }
         }
     }
@@ -265,8 +266,8 @@ TEST(AddReplyRows, OctetRowsShowOctetStringsAndLeaveOtherTypes) {
     };
     for (const auto& [oid, type, value, shown] : cases) {
         const TResultRows rows = RowsOf({{oid, value, type}});
-        ASSERT_EQ(rows.at(0).SubItems.size(), 4u) << oid;
-        EXPECT_EQ(rows[0].SubItems[3], shown) << oid << " type " << type;
+        ASSERT_EQ(rows.at(0).SubItemCount(), 4u) << oid;
+        EXPECT_EQ(rows[0].SubItem(3), shown) << oid << " type " << type;
     }
 }
 
@@ -286,11 +287,11 @@ TEST(AddReplyRows, TestsNamesCaseSensitivelyAndInTableOrder) {
                                      {"1.6.1", date8, 4}},
                                     list);
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0].SubItems[3], "6");
-    EXPECT_EQ(rows[1].SubItems[3], "0A:0B");
-    EXPECT_EQ(rows[2].SubItems[3], "07:E8:03:0F:0D:2D:1E:00");
-    EXPECT_EQ(rows[3].SubItems[3], "ab");
-    EXPECT_EQ(rows[4].SubItems[3], "2024-03-15 13:45.30");
+    EXPECT_EQ(rows[0].SubItem(3), "6");
+    EXPECT_EQ(rows[1].SubItem(3), "0A:0B");
+    EXPECT_EQ(rows[2].SubItem(3), "07:E8:03:0F:0D:2D:1E:00");
+    EXPECT_EQ(rows[3].SubItem(3), "ab");
+    EXPECT_EQ(rows[4].SubItem(3), "2024-03-15 13:45.30");
     // ifType comes before Date: the octets go to the number decoder and fail.
     EXPECT_THROW(RowsOf({{"1.4.1", date8, 4}}, list), EConvertError);
 }
@@ -309,15 +310,15 @@ TEST(AddReplyRows, RowsOfOneColumnEachFollowTheirOwnTypeAndName) {
                                      {"1.3.6.1.2.1.2.2.1.3.1", "6", 2},
                                      {"1.3.6.1.2.1.2.2.1.3.2", "24", 2}});
     ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[0].SubItems[3], "02:1A:2B:3C:4D:5E");
-    EXPECT_EQ(rows[1].SubItems[3], "7");
-    EXPECT_EQ(rows[2].SubItems[3], "02:1A:2B:3C:4D:5E");
-    EXPECT_EQ(rows[3].SubItems[3], date8);
-    EXPECT_EQ(rows[4].SubItems[0], "sysDescr.Date");
-    EXPECT_EQ(rows[4].SubItems[3], "2024-03-15 13:45.30");
-    EXPECT_EQ(rows[5].SubItems[3], date8);
-    EXPECT_EQ(rows[6].SubItems[3], "ethernet-csmacd(6)");
-    EXPECT_EQ(rows[7].SubItems[3], "softwareLoopback(24)");
+    EXPECT_EQ(rows[0].SubItem(3), "02:1A:2B:3C:4D:5E");
+    EXPECT_EQ(rows[1].SubItem(3), "7");
+    EXPECT_EQ(rows[2].SubItem(3), "02:1A:2B:3C:4D:5E");
+    EXPECT_EQ(rows[3].SubItem(3), date8);
+    EXPECT_EQ(rows[4].SubItem(0), "sysDescr.Date");
+    EXPECT_EQ(rows[4].SubItem(3), "2024-03-15 13:45.30");
+    EXPECT_EQ(rows[5].SubItem(3), date8);
+    EXPECT_EQ(rows[6].SubItem(3), "ethernet-csmacd(6)");
+    EXPECT_EQ(rows[7].SubItem(3), "softwareLoopback(24)");
 }
 
 TEST(AddReplyRows, StopsAtAValueANumberRowCannotRead) {
@@ -348,7 +349,7 @@ TEST(AddReplyRows, NumberRowsRefuseTextsThatAreNotNumbers) {
             EXPECT_EQ(e.Message(), "'" + std::string(value) + "' is not a valid integer value");
         }
     }
-    EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", "-2147483648", 2}}).at(0).SubItems[3],
+    EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", "-2147483648", 2}}).at(0).SubItem(3),
               "-2147483648");
 }
 
@@ -362,8 +363,8 @@ TEST(AddReplyRows, AppendsWithoutClearing) {
                  KnownObjects(), rows);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], Row("RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "42"));
-    EXPECT_EQ(rows[1].SubItems[0], "sysServices.0");
-    EXPECT_EQ(rows[2].SubItems[0], "sysDescr.0");
+    EXPECT_EQ(rows[1].SubItem(0), "sysServices.0");
+    EXPECT_EQ(rows[2].SubItem(0), "sysDescr.0");
 }
 
 TEST(AddReplyRows, SplitsAtTheFirstBarOfTheWholeText) {
@@ -373,10 +374,10 @@ TEST(AddReplyRows, SplitsAtTheFirstBarOfTheWholeText) {
     const TResultRows rows =
         RowsOf({{"1.1.5", "v", 4}, {"1.1.x|y", "v", 4}, {"1.2.7", "v", 4}}, list);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].Caption, "");
-    EXPECT_EQ(rows[0].SubItems[0], "");
-    EXPECT_EQ(rows[1].Caption, "NoBar.x");
-    EXPECT_EQ(rows[1].SubItems[0], "y");
-    EXPECT_EQ(rows[2].Caption, "A");
-    EXPECT_EQ(rows[2].SubItems[0], "b|c.7");
+    EXPECT_EQ(rows[0].Caption(), "");
+    EXPECT_EQ(rows[0].SubItem(0), "");
+    EXPECT_EQ(rows[1].Caption(), "NoBar.x");
+    EXPECT_EQ(rows[1].SubItem(0), "y");
+    EXPECT_EQ(rows[2].Caption(), "A");
+    EXPECT_EQ(rows[2].SubItem(0), "b|c.7");
 }

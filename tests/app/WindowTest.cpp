@@ -478,7 +478,7 @@ TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
     EXPECT_EQ(ParseMessage(requests[0].octets)->fields.community,
               QString::fromUtf8("t\xC3\xA4rnel").toLocal8Bit().toStdString());
     ASSERT_EQ(FForm->ResultList().Rows().size(), 1u);
-    EXPECT_EQ(FForm->ResultList().Rows()[0].SubItems.at(3), octets);
+    EXPECT_EQ(FForm->ResultList().Rows()[0].SubItem(3), octets);
     EXPECT_EQ(FForm->ListView1->model()->index(0, 4).data().toString(),
               QString::fromLocal8Bit(octets.data(), static_cast<qsizetype>(octets.size())));
 }

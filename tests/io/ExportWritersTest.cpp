@@ -102,7 +102,7 @@ TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
     } cases[] = {
         {{{"P", {"only"}}}, "List index out of bounds (1)"},
         {{{"Q", {}}}, "List index out of bounds (0)"},
-        {{SmallList[0], {"R", {"a", "b", "c"}}}, "List index out of bounds (3)"},
+        {{SmallList[0].ToRow(), {"R", {"a", "b", "c"}}}, "List index out of bounds (3)"},
     };
     for (const auto& c : cases) {
         try {
@@ -149,7 +149,7 @@ std::string ColumnOctets(const QXmlStreamAttributes& attributes) {
 
 struct TReadBack {
     TColumnCaptions Captions;
-    TResultRows Rows;
+    std::vector<TResultRow> Rows;
     std::vector<std::vector<std::string>> CellColumns;
 };
 
@@ -191,16 +191,18 @@ TEST(ExportWriters, XmlFormParsesBackToEveryOctet) {
         TColumnCaptions captions(std::uniform_int_distribution<size_t>(0, 5)(random));
         for (std::string& caption : captions)
             caption = RandomText(random);
-        TResultRows rows(std::uniform_int_distribution<size_t>(0, 4)(random));
-        for (TResultRow& row : rows) {
+        std::vector<TResultRow> written(std::uniform_int_distribution<size_t>(0, 4)(random));
+        TResultRows rows;
+        for (TResultRow& row : written) {
             row.Caption = RandomText(random);
             row.SubItems.resize(std::uniform_int_distribution<size_t>(0, 5)(random));
             for (std::string& text : row.SubItems)
                 text = RandomText(random);
+            rows.push_back(row);
         }
         const TReadBack back = ParseXmlExport(BuildXmlDocument(captions, rows));
         ASSERT_EQ(back.Captions, captions);
-        ASSERT_EQ(back.Rows, rows);
+        ASSERT_EQ(back.Rows, written);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t cell = 0; cell < back.CellColumns[r].size(); ++cell)
                 ASSERT_EQ(back.CellColumns[r][cell], cell < captions.size() ? captions[cell] : "");
@@ -350,7 +352,7 @@ TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
 }
 
 TEST(CopyRowsText, SelectedRowsInListOrder) {
-    const TResultRows rows = {SmallList[0], SmallList[1], {"P", {"only"}}};
+    const TResultRows rows = {SmallList[0].ToRow(), SmallList[1].ToRow(), {"P", {"only"}}};
     EXPECT_EQ(CopyRowsText(rows, {true, false, true}),
               "A B,x,1.3,Integer,\"say \"\"hi\"\"\"\r\nP,only\r\n");
     EXPECT_EQ(CopyRowsText(rows, {false, true}),

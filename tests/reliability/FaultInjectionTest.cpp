@@ -4,6 +4,7 @@
 // Whatever the agent sends, the window ends the command with rows or a
 // message and stays usable.
 #include "app/WindowTestSupport.h"
+#include "core/BulkMemory.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -55,13 +56,14 @@ std::string SysDescrReplyOfSize(size_t size) {
     throw std::invalid_argument("no reply of that size");
 }
 
-// Bytes the heap holds for the program, whichever allocator is in use.
+// Bytes the heap holds for the program, whichever allocator is in use, and
+// the large runs the result list maps itself.
 size_t AllocatedBytes() {
 #ifdef TOLVANE_TEST_ASAN
-    return __sanitizer_get_current_allocated_bytes();
+    return __sanitizer_get_current_allocated_bytes() + BulkMemoryInUse();
 #else
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + BulkMemoryInUse();
 #endif
 }
 
