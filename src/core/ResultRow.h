@@ -208,30 +208,32 @@ struct TSixteen {
 // Nearly every text of a row is a few dozen octets; copied inline with two
 // overlapping moves of a fixed size, that costs a fraction of a library call.
 inline void CopyText(char* to, const char* from, size_t size) {
-    if (size > 32) {
-        std::memcpy(to, from, size);
-    } else if (size >= 16) {
+    if (size <= 16) {
+        if (size >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else if (size > 0) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    } else if (size <= 32) {
         TSixteen head, tail;
         std::memcpy(&head, from, 16);
         std::memcpy(&tail, from + size - 16, 16);
         std::memcpy(to, &head, 16);
         std::memcpy(to + size - 16, &tail, 16);
-    } else if (size >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
-    } else if (size >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
-    } else if (size > 0) {
-        to[0] = from[0];
-        to[size / 2] = from[size / 2];
-        to[size - 1] = from[size - 1];
+    } else {
+        std::memcpy(to, from, size);
     }
 }
 

@@ -817,36 +817,46 @@ uint64_t KeyHash(std::string_view key) {
         for (size_t i = 0; i < key.size(); ++i)
             word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
         mix(word);
-        return hash;
+    } else {
+        size_t i = 0;
+        for (; i + 8 <= key.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, key.data() + i, 8);
+            mix(word);
+        }
+        // The last eight octets, overlapping what was mixed: a fixed-size read.
+        if (i < key.size()) {
+            uint64_t word;
+            std::memcpy(&word, key.data() + key.size() - 8, 8);
+            mix(word);
+        }
     }
-    size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, key.data() + i, 8);
-        mix(word);
-    }
-    // The last eight octets, overlapping what was mixed: a fixed-size read.
-    if (i < key.size()) {
-        uint64_t word;
-        std::memcpy(&word, key.data() + key.size() - 8, 8);
-        mix(word);
-    }
+    // Keys differ mostly in their last octets; a final round spreads that
+    // over every bit, so the slot number (the high bits) scatters them.
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
     return hash;
 }
 
 // Equal octets, for keys of equal size; keys are short, so word by word
 // inline beats a library call.
 bool SameOctets(const char* a, const char* b, size_t size) {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t x, y;
+    uint64_t x, y;
+    if (size < 8) {
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (size_t i = 0; i + 8 < size; i += 8) {
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) return false;
     }
-    for (; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    // The last eight octets, overlapping the words before.
+    std::memcpy(&x, a + size - 8, 8);
+    std::memcpy(&y, b + size - 8, 8);
+    return x == y;
 }
 
 } // namespace
