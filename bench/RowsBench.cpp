@@ -56,10 +56,10 @@ void BM_Lookups(benchmark::State& state, TLookup lookup) {
     const TOIDList& list = Input().List;
     for (auto _ : state) {
         for (int i = 0; i < reply.BindingCount(); ++i) {
-            std::string t = reply.BindingOID(i);
+            std::string_view t = reply.BindingOID(i);
             std::string s = lookup(t, list, false);
-            while (s.empty() && t.find('.') != std::string::npos) {
-                t.resize(t.rfind('.'));
+            while (s.empty() && t.find('.') != std::string_view::npos) {
+                t = t.substr(0, t.rfind('.'));
                 s = lookup(t, list, false);
             }
             benchmark::DoNotOptimize(s.data());

@@ -72,7 +72,7 @@ def figures():
              goal="< 400 B", unit="B"),
         dict(label="Model memory per row, against bare rows",
              ours=("model/tolvane", "bytes_per_row"),
-             peer=("model/vector", "bytes_per_row", "vector of rows"), limit=400.0,
+             peer=("model/vector", "bytes_per_row", "bare row list"), limit=400.0,
              goal="< 400 B", unit="B"),
     ]
     for name, text in EXPORTS:

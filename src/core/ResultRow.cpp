@@ -122,14 +122,9 @@ void TResultRows::NewBlock(size_t needed) {
 }
 
 void TResultRows::AddLongRow(const TTextParts* texts, size_t count) {
-    size_t total = 0;
-    for (size_t i = 0; i < count; ++i)
-        total += texts[i].First.size() + texts[i].Second.size();
-    char* at = Room(total);
-    TRecord& record = FRecords.emplace_back();
-    record.Texts = at;
-    record.Count = static_cast<uint32_t>(count);
+    TRecord& record = BeginRecord(texts, count);
     record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());
+    char* at = record.Texts;
     uint32_t end = 0;
     for (size_t i = 0; i < count; ++i) {
         for (std::string_view piece : {texts[i].First, texts[i].Second}) {
@@ -138,7 +133,6 @@ void TResultRows::AddLongRow(const TTextParts* texts, size_t count) {
         }
         FLongRowEnds.push_back(end);
     }
-    FFree = at + total;
 }
 
 void TResultRows::push_back(const TResultRow& row) {

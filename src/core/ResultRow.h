@@ -159,7 +159,7 @@ private:
     // held in Ends[0].
     static constexpr size_t InlineEnds = 5;
     struct TRecord {
-        const char* Texts;
+        char* Texts;
         uint32_t Count;
         uint32_t Ends[InlineEnds]; // end of each text, counted from Texts
     };
@@ -187,6 +187,9 @@ private:
         return FFree;
     }
     void NewBlock(size_t needed);
+    // The record of a new row of count texts, with room for their octets
+    // taken at its Texts.
+    TRecord& BeginRecord(const TTextParts* texts, size_t count);
     void AddLongRow(const TTextParts* texts, size_t count);
 
     std::vector<TRecord, TBulkAllocator<TRecord>> FRecords;
@@ -238,8 +241,8 @@ inline void CopyText(char* to, const char* from, size_t size) {
 }
 
 } // namespace ResultRowDetail
-inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
-    if (count > InlineEnds) return AddLongRow(texts, count);
+
+inline TResultRows::TRecord& TResultRows::BeginRecord(const TTextParts* texts, size_t count) {
     size_t total = 0;
     for (size_t i = 0; i < count; ++i)
         total += texts[i].First.size() + texts[i].Second.size();
@@ -247,6 +250,14 @@ inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
     TRecord& record = FRecords.emplace_back();
     record.Texts = at;
     record.Count = static_cast<uint32_t>(count);
+    FFree = at + total;
+    return record;
+}
+
+inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
+    if (count > InlineEnds) return AddLongRow(texts, count);
+    TRecord& record = BeginRecord(texts, count);
+    char* at = record.Texts;
     uint32_t end = 0;
     for (size_t i = 0; i < count; ++i) {
         ResultRowDetail::CopyText(at + end, texts[i].First.data(), texts[i].First.size());
@@ -255,5 +266,4 @@ inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
         end += static_cast<uint32_t>(texts[i].Second.size());
         record.Ends[i] = end;
     }
-    FFree = at + total;
 }
