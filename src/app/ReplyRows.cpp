@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -165,9 +166,12 @@ const TDispatchRow* FindDispatchRow(std::string_view name, bool octetString) {
     return nullptr;
 }
 
-// Every key is made of letters, so a key never matches across or inside the
-// arcs (digits and dots) that follow a descriptor in a name: such a name
-// dispatches as its descriptor alone does.
+// No key holds a dot or a digit. The arcs after a descriptor in a name begin
+// with a dot, so a key that starts the name starts the descriptor already; and
+// a key found anywhere in the name lies in the descriptor unless the arcs hold
+// letters. A name therefore dispatches as its descriptor alone does, for any
+// arcs on the rows that test the start and for plain arcs (digits and dots)
+// on the rows that test for a key anywhere, which apply to octet strings only.
 constexpr bool KeyOfLetters(std::string_view key) {
     for (char c : key)
         if (c == '.' || (c >= '0' && c <= '9')) return false;
@@ -207,9 +211,26 @@ private:
     const TDispatchRow* FRow = nullptr;
 };
 
+// Whether a text holds a NUL octet. Most values are short: up to sixteen
+// octets are tested as two overlapping words, without a library call.
+bool HoldsNul(std::string_view text) {
+    const size_t size = text.size();
+    if (size < 8) {
+        for (char c : text)
+            if (c == '\0') return true;
+        return false;
+    }
+    if (size > 16) return text.find('\0') != std::string_view::npos;
+    constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    uint64_t head, tail;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + size - 8, 8);
+    return (((head - Ones) & ~head) | ((tail - Ones) & ~tail)) & Highs;
+}
+
 // The value text less its NUL octets; scratch holds it when any were there.
 std::string_view WithoutNul(std::string_view text, std::string& scratch) {
-    if (text.find('\0') == std::string_view::npos) return text;
+    if (!HoldsNul(text)) return text;
     scratch.clear();
     std::copy_if(text.begin(), text.end(), std::back_inserter(scratch),
                  [](char c) { return c != '\0'; });
@@ -218,12 +239,12 @@ std::string_view WithoutNul(std::string_view text, std::string& scratch) {
 
 // Where MIB and Name come from: each is at most two pieces, the parts of
 // "value of the listed prefix" + "arcs after it" on either side of its first
-// "|". Descriptor is the descriptor, a view into the list, when the name is
-// that descriptor followed by plain arcs; otherwise a view without data.
+// "|". When the name is a descriptor from the list followed by arcs, Name[0]
+// is that descriptor (a view into the list) and Name[1] the arcs.
 struct TObjectName {
     std::string_view Caption[2];
     std::string_view Name[2];
-    std::string_view Descriptor;
+    bool FromDescriptor = false;
 };
 
 // The longest proper prefix of the OID, in whole arcs, that the list holds
@@ -235,15 +256,17 @@ TObjectName NameObject(std::string_view oid, const ValueReader& readValue) {
     TObjectName name;
     for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
          dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
-        const std::string_view value = readValue(oid.substr(0, dot));
+        const TOIDListValue listed = readValue(oid.substr(0, dot));
+        const std::string_view value = listed.Text();
+        const size_t bar = listed.Bar();
         if (value.empty()) continue;
         const std::string_view arcs = oid.substr(dot);
-        if (size_t bar = value.find('|'); bar != std::string_view::npos) {
+        if (bar != std::string_view::npos) {
             const std::string_view descriptor = value.substr(bar + 1);
             name.Caption[0] = value.substr(0, bar);
             name.Name[0] = descriptor;
             name.Name[1] = arcs;
-            if (PlainArcs(arcs)) name.Descriptor = descriptor;
+            name.FromDescriptor = true;
         } else if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
             name.Caption[0] = value;
             name.Caption[1] = arcs.substr(0, arcsBar);
@@ -257,10 +280,14 @@ TObjectName NameObject(std::string_view oid, const ValueReader& readValue) {
 // An OID value is shown by its descriptor when the list holds exactly it.
 template <typename ValueReader>
 std::string_view NameOfValueOID(std::string_view oid, const ValueReader& readValue) {
-    std::string_view text = readValue(oid);
-    if (text.empty()) text = oid;
-    size_t bar = text.find('|');
-    return bar == std::string_view::npos ? text : text.substr(bar + 1);
+    const TOIDListValue found = readValue(oid);
+    const std::string_view listed = found.Text();
+    const size_t bar = found.Bar();
+    if (listed.empty()) {
+        const size_t oidBar = oid.find('|');
+        return oidBar == std::string_view::npos ? oid : oid.substr(oidBar + 1);
+    }
+    return bar == std::string_view::npos ? listed : listed.substr(bar + 1);
 }
 
 // The list each number row's decoder reads, found once: the builder takes a
@@ -322,14 +349,16 @@ void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRow
         if (typeName.empty()) typeName = unlistedTypeName = GetValueTypeName(type);
         TResultRows::TTextParts texts[5] = {
             {name.Caption[0], name.Caption[1]}, {name.Name[0], name.Name[1]}, {oid}, {typeName}};
-        // The dispatch reads the name whole; it is made only when it is not
-        // the descriptor and plain arcs, which the memo knows by descriptor.
-        std::string_view nameText = name.Name[0];
-        if (name.Descriptor.data() == nullptr && !name.Name[1].empty())
+        // The dispatch reads the name whole only where the descriptor alone
+        // may not decide (see KeyOfLetters); the memo knows descriptors.
+        std::string_view nameText = name.Name[0], descriptor;
+        if (name.FromDescriptor && (type != OctetStringType || PlainArcs(name.Name[1])))
+            descriptor = name.Name[0];
+        else if (!name.Name[1].empty())
             nameText = nameScratch.assign(name.Name[0]).append(name.Name[1]);
         try {
-            texts[4].First = ValueText(nameText, name.Descriptor, reply.BindingValue(i), type,
-                                       readValue, memo, valueScratch);
+            texts[4].First = ValueText(nameText, descriptor, reply.BindingValue(i), type, readValue,
+                                       memo, valueScratch);
         } catch (...) {
             // The row stays as far as it got: without its value.
             rows.AddRow(texts, 4);
@@ -343,10 +372,15 @@ void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRow
 
 void AddReplyRows(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows) {
     AddRows(
-        reply, [&oidList](std::string_view key) { return oidList.Value(key); }, rows);
+        reply, [&oidList](std::string_view key) { return oidList.FindValue(key); }, rows);
 }
 
 void AddReplyRowsByScan(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows) {
     AddRows(
-        reply, [&oidList](std::string_view key) { return oidList.ValueByScan(key); }, rows);
+        reply,
+        [&oidList](std::string_view key) {
+            const std::string_view value = oidList.ValueByScan(key);
+            return TOIDListValue{value, value.find('|')};
+        },
+        rows);
 }

@@ -262,8 +262,10 @@ inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         ResultRowDetail::CopyText(at + end, texts[i].First.data(), texts[i].First.size());
         end += static_cast<uint32_t>(texts[i].First.size());
-        ResultRowDetail::CopyText(at + end, texts[i].Second.data(), texts[i].Second.size());
-        end += static_cast<uint32_t>(texts[i].Second.size());
+        if (!texts[i].Second.empty()) {
+            ResultRowDetail::CopyText(at + end, texts[i].Second.data(), texts[i].Second.size());
+            end += static_cast<uint32_t>(texts[i].Second.size());
+        }
         record.Ends[i] = end;
     }
 }

@@ -805,43 +805,50 @@ std::string Lookup(std::string_view oid, bool nameOnly, ValueReader readValue) {
 // Keys that are equal without regard to letter case differ at most in bit
 // 0x20 of their letters, so hashing with that bit cleared in every octet
 // keeps them together; eight octets are mixed at a time.
-uint64_t KeyHash(std::string_view key) {
-    constexpr uint64_t CaseBits = ~0x2020202020202020ull;
-    uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
-    auto mix = [&hash](uint64_t word) {
-        hash = (hash ^ (word & CaseBits)) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 29;
-    };
-    if (key.size() < 8) {
-        uint64_t word = 0;
-        for (size_t i = 0; i < key.size(); ++i)
-            word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
-        mix(word);
-    } else {
+constexpr uint64_t CaseBits = ~0x2020202020202020ull;
+
+// Eight octets of a key as one number, bit 0x20 of each cleared: keys that are
+// equal without regard to letter case differ in nothing else, so they hash
+// alike.
+inline uint64_t FoldedWord(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word & CaseBits;
+}
+
+// Both halves of the 128-bit product: every input bit reaches many output bits
+// in one multiplication.
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// Keys are OIDs of a few dozen octets: read as up to two overlapping words
+// at the end, and pairs of words before that.
+inline uint64_t KeyHash(std::string_view key) {
+    constexpr uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull,
+                       K2 = 0x8EBC6AF09C88C6E3ull;
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t seed = K0 ^ n;
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
         size_t i = 0;
-        for (; i + 8 <= key.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, key.data() + i, 8);
-            mix(word);
-        }
-        // The last eight octets, overlapping what was mixed: a fixed-size read.
-        if (i < key.size()) {
-            uint64_t word;
-            std::memcpy(&word, key.data() + key.size() - 8, 8);
-            mix(word);
-        }
+        for (; i + 16 < n; i += 16)
+            seed = Mix(FoldedWord(p + i) ^ K1, FoldedWord(p + i + 8) ^ seed);
+        a = FoldedWord(p + (n >= 16 ? n - 16 : 0));
+        b = FoldedWord(p + n - 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            a |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        a &= CaseBits;
     }
-    // Keys differ mostly in their last octets; a final round spreads that
-    // over every bit, so the slot number (the high bits) scatters them.
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    hash ^= hash >> 33;
-    return hash;
+    return Mix(a ^ K1, b ^ seed ^ K2);
 }
 
 // Equal octets, for keys of equal size; keys are short, so word by word
 // inline beats a library call.
-bool SameOctets(const char* a, const char* b, size_t size) {
+inline bool SameOctets(const char* a, const char* b, size_t size) {
     uint64_t x, y;
     if (size < 8) {
         for (size_t i = 0; i < size; ++i)
@@ -867,19 +874,22 @@ struct TEntryHeader {
     uint32_t Row;
     uint32_t KeySize;
     uint32_t ValueSize;
+    uint32_t Bar; // NoBar when the value has none
 };
+
+static_assert(sizeof(TEntryHeader) == 16);
+
+constexpr uint32_t NoBar = 0xFFFFFFFF;
 
 TEntryHeader ReadEntryHeader(const char* entry) {
     TEntryHeader header;
-    std::memcpy(&header.Row, entry, 4);
-    std::memcpy(&header.KeySize, entry + 4, 4);
-    std::memcpy(&header.ValueSize, entry + 8, 4);
+    std::memcpy(&header, entry, sizeof header);
     return header;
 }
 
 } // namespace
 
-size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
+inline size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
     if (FSlots.empty()) return FSlots.size();
     const size_t mask = FSlots.size() - 1;
     const auto tag = static_cast<uint32_t>(hash >> 32);
@@ -901,13 +911,13 @@ size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
 uint32_t TOIDList::AddEntry(size_t row) {
     const TOIDListRow& source = FRows[row];
     const size_t offset = FEntries.size();
+    const size_t bar = source.Value.find('|');
     const TEntryHeader header{static_cast<uint32_t>(row), static_cast<uint32_t>(source.Key.size()),
-                              static_cast<uint32_t>(source.Value.size())};
+                              static_cast<uint32_t>(source.Value.size()),
+                              bar == std::string::npos ? NoBar : static_cast<uint32_t>(bar)};
     FEntries.resize(offset + EntryHeaderSize + source.Key.size() + source.Value.size());
     char* entry = FEntries.data() + offset;
-    std::memcpy(entry, &header.Row, 4);
-    std::memcpy(entry + 4, &header.KeySize, 4);
-    std::memcpy(entry + 8, &header.ValueSize, 4);
+    std::memcpy(entry, &header, sizeof header);
     std::memcpy(entry + EntryHeaderSize, source.Key.data(), source.Key.size());
     std::memcpy(entry + EntryHeaderSize + source.Key.size(), source.Value.data(),
                 source.Value.size());
@@ -947,12 +957,21 @@ void TOIDList::SetValue(std::string_view key, std::string_view value) {
         InsertIntoIndex(FRowEntries.back(), hash);
 }
 
-std::string_view TOIDList::Value(std::string_view key) const {
+const char* TOIDList::FindEntry(std::string_view key) const {
     const size_t slot = FindSlot(key, KeyHash(key));
-    if (slot == FSlots.size()) return {};
-    const char* entry = FEntries.data() + (FSlots[slot].EntryPlusOne - 1);
+    return slot == FSlots.size() ? nullptr : FEntries.data() + (FSlots[slot].EntryPlusOne - 1);
+}
+
+std::string_view TOIDList::Value(std::string_view key) const {
+    return FindValue(key).Text();
+}
+
+TOIDListValue TOIDList::FindValue(std::string_view key) const {
+    const char* entry = FindEntry(key);
+    if (entry == nullptr) return {};
     const TEntryHeader header = ReadEntryHeader(entry);
-    return {entry + EntryHeaderSize + header.KeySize, header.ValueSize};
+    return {{entry + EntryHeaderSize + header.KeySize, header.ValueSize},
+            header.Bar == NoBar ? std::string_view::npos : size_t{header.Bar}};
 }
 
 std::string_view TOIDList::ValueByScan(std::string_view key) const {

@@ -17,6 +17,25 @@ struct TOIDListRow {
     std::string Value;
 };
 
+// A value with the place of its first "|", npos when it has none. Small
+// enough to come back in registers.
+class TOIDListValue {
+public:
+    TOIDListValue() = default;
+    TOIDListValue(std::string_view text, size_t bar)
+        : FData(text.data()), FSize(static_cast<uint32_t>(text.size())),
+          FBar(bar == std::string_view::npos ? NoBar : static_cast<uint32_t>(bar)) {}
+
+    std::string_view Text() const { return {FData, FSize}; }
+    size_t Bar() const { return FBar == NoBar ? std::string_view::npos : FBar; }
+
+private:
+    static constexpr uint32_t NoBar = 0xFFFFFFFF;
+    const char* FData = nullptr;
+    uint32_t FSize = 0;
+    uint32_t FBar = NoBar;
+};
+
 class TOIDList {
 public:
     // Replaces the value of the row with this key in place, or appends a row.
@@ -27,6 +46,8 @@ public:
     std::string_view Value(std::string_view key) const;
     // The same answer found by comparing keys from the first row on.
     std::string_view ValueByScan(std::string_view key) const;
+    // Value(key) with its "|" found once, when the list was built.
+    TOIDListValue FindValue(std::string_view key) const;
 
     size_t Count() const { return FRows.size(); }
     const TOIDListRow& Row(size_t index) const { return FRows.at(index); }
@@ -41,11 +62,13 @@ private:
         uint32_t HashTag = 0;
         uint32_t EntryPlusOne = 0; // 0 marks an empty slot
     };
-    // An entry in FEntries: row, key length and value length as 32-bit
-    // numbers, then the key's octets, then the value's.
-    static constexpr size_t EntryHeaderSize = 12;
+    // An entry in FEntries: row, key length, value length and the place of
+    // the value's first "|" as 32-bit numbers, then the key's octets, then
+    // the value's.
+    static constexpr size_t EntryHeaderSize = 16;
 
     size_t FindSlot(std::string_view key, uint64_t hash) const;
+    const char* FindEntry(std::string_view key) const;
     uint32_t AddEntry(size_t row);
     void InsertIntoIndex(uint32_t entry, uint64_t hash);
     void GrowIndex();

@@ -2,6 +2,8 @@
 // The SNMP version 1 message and the client that exchanges one query for one
 // reply over UDP.
 
+#include "platform/UdpClient.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/UdpClient.h"
 
 class TSnmpClient;
 
@@ -45,11 +45,23 @@ public:
     std::string BuildPacket();
     void ParsePacket(const std::string& packet);
 
-    int BindingCount() const;
+    // Inline: the row builder reads every binding through them.
+    int BindingCount() const { return static_cast<int>(BindingValues.size()); }
     // Index errors raise EListError "List index out of bounds (%d)".
-    const std::string& BindingOID(int index) const;
-    const std::string& BindingValue(int index) const;
-    int32_t BindingType(int index) const; // a stored 0 reads as 4
+    const std::string& BindingOID(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= BindingOIDs.size()) RaiseIndexError(index);
+        return BindingOIDs[static_cast<size_t>(index)];
+    }
+    const std::string& BindingValue(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= BindingValues.size()) RaiseIndexError(index);
+        return BindingValues[static_cast<size_t>(index)].first;
+    }
+    int32_t BindingType(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= BindingValues.size()) RaiseIndexError(index);
+        return StoredTypeRead(BindingValues[static_cast<size_t>(index)].second);
+    }
+    // A stored type 0 reads as 4, OCTET STRING.
+    static int32_t StoredTypeRead(int32_t valueType) { return valueType == 0 ? 4 : valueType; }
 
 private:
     // The texts of the bindings a reset took away, kept with their storage:
@@ -59,6 +71,7 @@ private:
     std::vector<std::string> FSpareOIDs;
     std::vector<std::pair<std::string, int32_t>> FSpareValues;
 
+    [[noreturn]] static void RaiseIndexError(int index);
     void RecycleBindings();
     void ParseBindingsInPlace(size_t& position, size_t end, std::string_view data);
     void ParseBindingsAppended(size_t& position, size_t end, std::string_view data);

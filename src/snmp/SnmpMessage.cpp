@@ -9,10 +9,6 @@
 
 namespace {
 
-int32_t StoredTypeRead(int32_t valueType) {
-    return valueType == 0 ? TagOctetString : valueType;
-}
-
 // Reads one item for its text, and drops the text: the only effect left is the
 // range error an unfinished OBJECT IDENTIFIER raises.
 void SkipItem(size_t& position, std::string_view data) {
@@ -179,7 +175,7 @@ char* WriteBindings(char* out, const TSnmpMessage& message) {
         out = WriteOidBer(out, message.BindingOIDs[i]);
         CloseBerItem(oidLength, out);
         const auto& [value, storedType] = message.BindingValues[i];
-        out = WriteValueItem(out, value, StoredTypeRead(storedType));
+        out = WriteValueItem(out, value, TSnmpMessage::StoredTypeRead(storedType));
         CloseBerItem(bindingLength, out);
     }
     return out;
@@ -295,26 +291,8 @@ void TSnmpMessage::PadBindingValues() {
         BindingValues.emplace_back(std::string(), 0);
 }
 
-int TSnmpMessage::BindingCount() const {
-    return static_cast<int>(BindingValues.size());
-}
-
-const std::string& TSnmpMessage::BindingOID(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= BindingOIDs.size())
-        throw EListError::IndexOutOfBounds(index);
-    return BindingOIDs[static_cast<size_t>(index)];
-}
-
-const std::string& TSnmpMessage::BindingValue(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= BindingValues.size())
-        throw EListError::IndexOutOfBounds(index);
-    return BindingValues[static_cast<size_t>(index)].first;
-}
-
-int32_t TSnmpMessage::BindingType(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= BindingValues.size())
-        throw EListError::IndexOutOfBounds(index);
-    return StoredTypeRead(BindingValues[static_cast<size_t>(index)].second);
+void TSnmpMessage::RaiseIndexError(int index) {
+    throw EListError::IndexOutOfBounds(index);
 }
 
 std::string TSnmpMessage::BuildPacket() {
