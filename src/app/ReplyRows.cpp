@@ -213,7 +213,7 @@ private:
 
 // Whether a text holds a NUL octet. Most values are short: up to sixteen
 // octets are tested as two overlapping words, without a library call.
-bool HoldsNul(std::string_view text) {
+inline bool HoldsNul(std::string_view text) {
     const size_t size = text.size();
     if (size < 8) {
         for (char c : text)
@@ -228,53 +228,46 @@ bool HoldsNul(std::string_view text) {
     return (((head - Ones) & ~head) | ((tail - Ones) & ~tail)) & Highs;
 }
 
-// The value text less its NUL octets; scratch holds it when any were there.
+// The value text less its NUL octets, in scratch.
 std::string_view WithoutNul(std::string_view text, std::string& scratch) {
-    if (!HoldsNul(text)) return text;
     scratch.clear();
     std::copy_if(text.begin(), text.end(), std::back_inserter(scratch),
                  [](char c) { return c != '\0'; });
     return scratch;
 }
 
-// Where MIB and Name come from: each is at most two pieces, the parts of
-// "value of the listed prefix" + "arcs after it" on either side of its first
-// "|". When the name is a descriptor from the list followed by arcs, Name[0]
-// is that descriptor (a view into the list) and Name[1] the arcs.
-struct TObjectName {
-    std::string_view Caption[2];
-    std::string_view Name[2];
-    bool FromDescriptor = false;
-};
-
 // The longest proper prefix of the OID, in whole arcs, that the list holds
 // gives module and descriptor; the arcs after it follow the descriptor. The
 // text is split into caption and name at its first "|", which is always in
-// the list's value when there is one.
+// the list's value when there is one. Caption and name are each at most two
+// pieces: the parts of "value of the prefix" + "arcs after it" on either side
+// of that "|". Returns true when the name is a descriptor from the list (a
+// view into it, name.First) followed by the arcs (name.Second).
+// Inlined into the builder's loop, so that the pieces stay in registers.
 template <typename ValueReader>
-TObjectName NameObject(std::string_view oid, const ValueReader& readValue) {
-    TObjectName name;
+[[gnu::always_inline]] inline bool NameObject(std::string_view oid, const ValueReader& readValue,
+                                              TResultRows::TTextParts& caption,
+                                              TResultRows::TTextParts& name) {
     for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
          dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1)) {
-        const TOIDListValue listed = readValue(oid.substr(0, dot));
+        const TOIDListValue listed = readValue(std::string_view(oid.data(), dot));
         const std::string_view value = listed.Text();
-        const size_t bar = listed.Bar();
         if (value.empty()) continue;
-        const std::string_view arcs = oid.substr(dot);
-        if (bar != std::string_view::npos) {
-            const std::string_view descriptor = value.substr(bar + 1);
-            name.Caption[0] = value.substr(0, bar);
-            name.Name[0] = descriptor;
-            name.Name[1] = arcs;
-            name.FromDescriptor = true;
-        } else if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
-            name.Caption[0] = value;
-            name.Caption[1] = arcs.substr(0, arcsBar);
-            name.Name[0] = arcs.substr(arcsBar + 1);
+        const std::string_view arcs(oid.data() + dot, oid.size() - dot);
+        if (const size_t bar = listed.Bar(); bar != std::string_view::npos) {
+            caption.First = std::string_view(value.data(), bar);
+            name.First = std::string_view(value.data() + bar + 1, value.size() - bar - 1);
+            name.Second = arcs;
+            return true;
         }
-        break;
+        if (size_t arcsBar = arcs.find('|'); arcsBar != std::string_view::npos) {
+            caption.First = value;
+            caption.Second = arcs.substr(0, arcsBar);
+            name.First = arcs.substr(arcsBar + 1);
+        }
+        return false;
     }
-    return name;
+    return false;
 }
 
 // An OID value is shown by its descriptor when the list holds exactly it.
@@ -329,7 +322,7 @@ std::string_view ValueText(std::string_view name, std::string_view descriptor,
                            TDispatchMemo& memo, std::string& scratch) {
     if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
     const TDispatchRow* row = memo.Find(name, descriptor, type == OctetStringType);
-    if (row == nullptr) return WithoutNul(value, scratch);
+    if (row == nullptr) return HoldsNul(value) ? WithoutNul(value, scratch) : value;
     if (row->Decode != nullptr) return DecodedText(*row, TextToIntegerOrRaise(value), scratch);
     return RenderedText(*row, value, scratch);
 }
@@ -338,33 +331,37 @@ template <typename ValueReader>
 void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRows& rows) {
     const int count = reply.BindingCount();
     rows.Reserve(rows.size() + static_cast<size_t>(std::max(count, 0)));
+    // Read in place; an OID missing for a value still raises as BindingOID does.
+    const std::vector<std::string>& oids = reply.BindingOIDs;
+    const auto named = static_cast<int>(std::min(oids.size(), static_cast<size_t>(count)));
     TDispatchMemo memo;
     std::string nameScratch, valueScratch;
     for (int i = 0; i < count; ++i) {
-        const std::string& oid = reply.BindingOID(i);
-        const int32_t type = reply.BindingType(i);
-        const TObjectName name = NameObject(oid, readValue);
+        const std::string& oid = i < named ? oids[static_cast<size_t>(i)] : reply.BindingOID(i);
+        const auto& [value, storedType] = reply.BindingValues[static_cast<size_t>(i)];
+        const int32_t type = TSnmpMessage::StoredTypeRead(storedType);
+        TResultRows::TTextParts caption, name;
+        const bool fromDescriptor = NameObject(oid, readValue, caption, name);
         std::string_view typeName = ListedValueTypeName(type);
         std::string unlistedTypeName;
         if (typeName.empty()) typeName = unlistedTypeName = GetValueTypeName(type);
-        TResultRows::TTextParts texts[5] = {
-            {name.Caption[0], name.Caption[1]}, {name.Name[0], name.Name[1]}, {oid}, {typeName}};
+        TResultRows::TTextParts texts[5] = {caption, name, {oid}, {typeName}, {}};
         // The dispatch reads the name whole only where the descriptor alone
         // may not decide (see KeyOfLetters); the memo knows descriptors.
-        std::string_view nameText = name.Name[0], descriptor;
-        if (name.FromDescriptor && (type != OctetStringType || PlainArcs(name.Name[1])))
-            descriptor = name.Name[0];
-        else if (!name.Name[1].empty())
-            nameText = nameScratch.assign(name.Name[0]).append(name.Name[1]);
+        std::string_view nameText = texts[1].First, descriptor;
+        if (fromDescriptor && (type != OctetStringType || PlainArcs(texts[1].Second)))
+            descriptor = texts[1].First;
+        else if (!texts[1].Second.empty())
+            nameText = nameScratch.assign(texts[1].First).append(texts[1].Second);
         try {
-            texts[4].First = ValueText(nameText, descriptor, reply.BindingValue(i), type, readValue,
-                                       memo, valueScratch);
+            texts[4].First =
+                ValueText(nameText, descriptor, value, type, readValue, memo, valueScratch);
         } catch (...) {
             // The row stays as far as it got: without its value.
             rows.AddRow(texts, 4);
             throw;
         }
-        rows.AddRow(texts, 5);
+        rows.AddRow(texts);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <sys/mman.h>
 
 namespace {
@@ -9,6 +10,49 @@ namespace {
 constexpr size_t HugePageSize = size_t{2} << 20;
 
 std::atomic<size_t> RunsInUse{0};
+
+// Runs given back are kept for the next list, up to a limit: a Walk clears the
+// list before it fills a new one of about the same size, and a kept run needs
+// neither a new mapping nor the system's zeroing of its pages.
+class TRunCache {
+public:
+    void* Take(size_t run) {
+        std::lock_guard lock(FMutex);
+        for (size_t i = 0; i < FCount; ++i)
+            if (FRuns[i].Size == run) {
+                void* memory = FRuns[i].Memory;
+                FRuns[i] = FRuns[--FCount];
+                FBytes -= run;
+                return memory;
+            }
+        return nullptr;
+    }
+    bool Keep(void* memory, size_t run) {
+        std::lock_guard lock(FMutex);
+        if (FCount == MaxRuns || FBytes + run > MaxBytes) return false;
+        FRuns[FCount++] = {memory, run};
+        FBytes += run;
+        return true;
+    }
+
+private:
+    static constexpr size_t MaxRuns = 16;
+    static constexpr size_t MaxBytes = size_t{32} << 20;
+    struct TRun {
+        void* Memory;
+        size_t Size;
+    };
+    std::mutex FMutex;
+    TRun FRuns[MaxRuns]{};
+    size_t FCount = 0;
+    size_t FBytes = 0;
+};
+
+TRunCache& RunCache() {
+    // Never destroyed: runs may be given back while the program ends.
+    static TRunCache* cache = new TRunCache;
+    return *cache;
+}
 
 size_t RunSize(size_t size) {
     return (size + HugePageSize - 1) & ~(HugePageSize - 1);
@@ -20,6 +64,10 @@ void* AllocateBulk(size_t size) {
     if (size < BulkMemoryThreshold) return ::operator new(size);
     if (size > static_cast<size_t>(-1) - 2 * HugePageSize) throw std::bad_alloc();
     const size_t run = RunSize(size);
+    if (void* kept = RunCache().Take(run)) {
+        RunsInUse += run;
+        return kept;
+    }
     // Map one huge page more than needed and give back the ends, so that the
     // run starts on a huge-page boundary.
     const size_t mapped = run + HugePageSize;
@@ -39,8 +87,9 @@ void* AllocateBulk(size_t size) {
 void FreeBulk(void* memory, size_t size) noexcept {
     if (memory == nullptr) return;
     if (size < BulkMemoryThreshold) return ::operator delete(memory);
-    munmap(memory, RunSize(size));
-    RunsInUse -= RunSize(size);
+    const size_t run = RunSize(size);
+    RunsInUse -= run;
+    if (!RunCache().Keep(memory, run)) munmap(memory, run);
 }
 
 size_t BulkMemoryInUse() noexcept {

@@ -121,6 +121,20 @@ void TResultRows::NewBlock(size_t needed) {
     FLimit = FFree + size;
 }
 
+void TResultRows::AddRow(const TTextParts* texts, size_t count) {
+    if (count > InlineEnds) return AddLongRow(texts, count);
+    TRecord& record = BeginRecord(texts, count);
+    char* at = record.Texts;
+    uint32_t end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (std::string_view piece : {texts[i].First, texts[i].Second}) {
+            if (!piece.empty()) std::memcpy(at + end, piece.data(), piece.size());
+            end += static_cast<uint32_t>(piece.size());
+        }
+        record.Ends[i] = end;
+    }
+}
+
 void TResultRows::AddLongRow(const TTextParts* texts, size_t count) {
     TRecord& record = BeginRecord(texts, count);
     record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One row held on its own, for rows written by hand (fixtures, expectations).
@@ -145,6 +146,9 @@ public:
     };
     // Appends a row of count texts in one step.
     void AddRow(const TTextParts* texts, size_t count);
+    // The same for a count known when compiling, which the row builder's
+    // call for every binding gets unrolled.
+    template <size_t Count> void AddRow(const TTextParts (&texts)[Count]);
 
     void push_back(const TResultRow& row);
     // Moves the rows of other to the end of this list; other ends empty. The
@@ -254,18 +258,35 @@ inline TResultRows::TRecord& TResultRows::BeginRecord(const TTextParts* texts, s
     return record;
 }
 
-inline void TResultRows::AddRow(const TTextParts* texts, size_t count) {
-    if (count > InlineEnds) return AddLongRow(texts, count);
-    TRecord& record = BeginRecord(texts, count);
-    char* at = record.Texts;
-    uint32_t end = 0;
-    for (size_t i = 0; i < count; ++i) {
-        ResultRowDetail::CopyText(at + end, texts[i].First.data(), texts[i].First.size());
-        end += static_cast<uint32_t>(texts[i].First.size());
-        if (!texts[i].Second.empty()) {
-            ResultRowDetail::CopyText(at + end, texts[i].Second.data(), texts[i].Second.size());
-            end += static_cast<uint32_t>(texts[i].Second.size());
-        }
-        record.Ends[i] = end;
+namespace ResultRowDetail {
+
+// Both pieces of a text copied to at + end; returns the new end.
+inline uint32_t CopyParts(char* at, uint32_t end, std::string_view first, std::string_view second) {
+    CopyText(at + end, first.data(), first.size());
+    end += static_cast<uint32_t>(first.size());
+    if (!second.empty()) {
+        CopyText(at + end, second.data(), second.size());
+        end += static_cast<uint32_t>(second.size());
     }
+    return end;
+}
+
+} // namespace ResultRowDetail
+
+template <size_t Count> inline void TResultRows::AddRow(const TTextParts (&texts)[Count]) {
+    static_assert(Count <= InlineEnds);
+    // Unrolled by hand: the compiler keeps a loop this large rolled.
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        const size_t total = ((texts[I].First.size() + texts[I].Second.size()) + ...);
+        char* at = Room(total);
+        TRecord& record = FRecords.emplace_back();
+        record.Texts = at;
+        record.Count = Count;
+        FFree = at + total;
+        uint32_t end = 0;
+        ((end = ResultRowDetail::CopyParts(at, end, texts[I].First, texts[I].Second),
+          record.Ends[I] = end),
+         ...);
+    }
+    (std::make_index_sequence<Count>());
 }

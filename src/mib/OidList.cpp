@@ -802,119 +802,16 @@ std::string Lookup(std::string_view oid, bool nameOnly, ValueReader readValue) {
     return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
 }
 
-// Keys that are equal without regard to letter case differ at most in bit
-// 0x20 of their letters, so hashing with that bit cleared in every octet
-// keeps them together; eight octets are mixed at a time.
-constexpr uint64_t CaseBits = ~0x2020202020202020ull;
-
-// Eight octets of a key as one number, bit 0x20 of each cleared: keys that are
-// equal without regard to letter case differ in nothing else, so they hash
-// alike.
-inline uint64_t FoldedWord(const char* at) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    return word & CaseBits;
-}
-
-// Both halves of the 128-bit product: every input bit reaches many output bits
-// in one multiplication.
-inline uint64_t Mix(uint64_t a, uint64_t b) {
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-// Keys are OIDs of a few dozen octets: read as up to two overlapping words
-// at the end, and pairs of words before that.
-inline uint64_t KeyHash(std::string_view key) {
-    constexpr uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull,
-                       K2 = 0x8EBC6AF09C88C6E3ull;
-    const char* p = key.data();
-    const size_t n = key.size();
-    uint64_t seed = K0 ^ n;
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-        size_t i = 0;
-        for (; i + 16 < n; i += 16)
-            seed = Mix(FoldedWord(p + i) ^ K1, FoldedWord(p + i + 8) ^ seed);
-        a = FoldedWord(p + (n >= 16 ? n - 16 : 0));
-        b = FoldedWord(p + n - 8);
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            a |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-        a &= CaseBits;
-    }
-    return Mix(a ^ K1, b ^ seed ^ K2);
-}
-
-// Equal octets, for keys of equal size; keys are short, so word by word
-// inline beats a library call.
-inline bool SameOctets(const char* a, const char* b, size_t size) {
-    uint64_t x, y;
-    if (size < 8) {
-        for (size_t i = 0; i < size; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    for (size_t i = 0; i + 8 < size; i += 8) {
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    // The last eight octets, overlapping the words before.
-    std::memcpy(&x, a + size - 8, 8);
-    std::memcpy(&y, b + size - 8, 8);
-    return x == y;
-}
-
 } // namespace
-
-namespace {
-
-struct TEntryHeader {
-    uint32_t Row;
-    uint32_t KeySize;
-    uint32_t ValueSize;
-    uint32_t Bar; // NoBar when the value has none
-};
-
-static_assert(sizeof(TEntryHeader) == 16);
-
-constexpr uint32_t NoBar = 0xFFFFFFFF;
-
-TEntryHeader ReadEntryHeader(const char* entry) {
-    TEntryHeader header;
-    std::memcpy(&header, entry, sizeof header);
-    return header;
-}
-
-} // namespace
-
-inline size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
-    if (FSlots.empty()) return FSlots.size();
-    const size_t mask = FSlots.size() - 1;
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const TSlot& slot = FSlots[i];
-        if (slot.EntryPlusOne == 0) return FSlots.size();
-        if (slot.HashTag != tag) continue;
-        const char* entry = FEntries.data() + (slot.EntryPlusOne - 1);
-        const TEntryHeader header = ReadEntryHeader(entry);
-        if (header.KeySize != key.size()) continue;
-        // A matching tag nearly always means the very same octets.
-        const char* entryKey = entry + EntryHeaderSize;
-        if (SameOctets(entryKey, key.data(), key.size()) ||
-            SameKey(std::string_view(entryKey, header.KeySize), key))
-            return i;
-    }
-}
 
 uint32_t TOIDList::AddEntry(size_t row) {
     const TOIDListRow& source = FRows[row];
     const size_t offset = FEntries.size();
     const size_t bar = source.Value.find('|');
-    const TEntryHeader header{static_cast<uint32_t>(row), static_cast<uint32_t>(source.Key.size()),
-                              static_cast<uint32_t>(source.Value.size()),
-                              bar == std::string::npos ? NoBar : static_cast<uint32_t>(bar)};
+    const OidListDetail::TEntryHeader header{
+        static_cast<uint32_t>(row), static_cast<uint32_t>(source.Key.size()),
+        static_cast<uint32_t>(source.Value.size()),
+        bar == std::string::npos ? OidListDetail::NoBar : static_cast<uint32_t>(bar)};
     FEntries.resize(offset + EntryHeaderSize + source.Key.size() + source.Value.size());
     char* entry = FEntries.data() + offset;
     std::memcpy(entry, &header, sizeof header);
@@ -935,15 +832,16 @@ void TOIDList::InsertIntoIndex(uint32_t entry, uint64_t hash) {
 void TOIDList::GrowIndex() {
     FSlots.assign(FSlots.empty() ? 64 : FSlots.size() * 2, TSlot{});
     for (size_t row = 0; row < FRows.size(); ++row)
-        InsertIntoIndex(FRowEntries[row], KeyHash(FRows[row].Key));
+        InsertIntoIndex(FRowEntries[row], OidListDetail::KeyHash(FRows[row].Key));
 }
 
 void TOIDList::SetValue(std::string_view key, std::string_view value) {
-    const uint64_t hash = KeyHash(key);
+    const uint64_t hash = OidListDetail::KeyHash(key);
     if (size_t slot = FindSlot(key, hash); slot < FSlots.size()) {
         // The old entry stays behind unused; replacing happens only while
         // the list is built.
-        const uint32_t row = ReadEntryHeader(FEntries.data() + FSlots[slot].EntryPlusOne - 1).Row;
+        const uint32_t row =
+            OidListDetail::ReadEntryHeader(FEntries.data() + FSlots[slot].EntryPlusOne - 1).Row;
         FRows[row].Value = value;
         FRowEntries[row] = AddEntry(row);
         FSlots[slot].EntryPlusOne = FRowEntries[row] + 1;
@@ -957,21 +855,8 @@ void TOIDList::SetValue(std::string_view key, std::string_view value) {
         InsertIntoIndex(FRowEntries.back(), hash);
 }
 
-const char* TOIDList::FindEntry(std::string_view key) const {
-    const size_t slot = FindSlot(key, KeyHash(key));
-    return slot == FSlots.size() ? nullptr : FEntries.data() + (FSlots[slot].EntryPlusOne - 1);
-}
-
 std::string_view TOIDList::Value(std::string_view key) const {
     return FindValue(key).Text();
-}
-
-TOIDListValue TOIDList::FindValue(std::string_view key) const {
-    const char* entry = FindEntry(key);
-    if (entry == nullptr) return {};
-    const TEntryHeader header = ReadEntryHeader(entry);
-    return {{entry + EntryHeaderSize + header.KeySize, header.ValueSize},
-            header.Bar == NoBar ? std::string_view::npos : size_t{header.Bar}};
 }
 
 std::string_view TOIDList::ValueByScan(std::string_view key) const {
@@ -993,4 +878,8 @@ std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly)
 
 std::string LookupOIDByScan(std::string_view oid, const TOIDList& list, bool nameOnly) {
     return Lookup(oid, nameOnly, [&list](std::string_view key) { return list.ValueByScan(key); });
+}
+
+bool OidListDetail::SameKeyIgnoringCase(std::string_view a, std::string_view b) {
+    return SameKey(a, b);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,3 +89,123 @@ TOIDList BuildOIDList();
 std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly);
 // The same results read by the row-by-row scan.
 std::string LookupOIDByScan(std::string_view oid, const TOIDList& list, bool nameOnly);
+
+// The index's lookup is inline: the row builder makes one or two for every
+// binding of a Walk.
+
+namespace OidListDetail {
+
+inline constexpr uint64_t CaseBits = ~0x2020202020202020ull;
+
+// Eight octets of a key as one number, bit 0x20 of each cleared: keys that are
+// equal without regard to letter case differ in nothing else, so they hash
+// alike.
+inline uint64_t FoldedWord(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word & CaseBits;
+}
+
+// Both halves of the 128-bit product: every input bit reaches many output bits
+// in one multiplication.
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// Keys are OIDs of a few dozen octets: read as up to two overlapping words
+// at the end, and pairs of words before that.
+inline uint64_t KeyHash(std::string_view key) {
+    constexpr uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull,
+                       K2 = 0x8EBC6AF09C88C6E3ull;
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t seed = K0 ^ n;
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        size_t i = 0;
+        for (; i + 16 < n; i += 16)
+            seed = Mix(FoldedWord(p + i) ^ K1, FoldedWord(p + i + 8) ^ seed);
+        a = FoldedWord(p + (n >= 16 ? n - 16 : 0));
+        b = FoldedWord(p + n - 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            a |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        a &= CaseBits;
+    }
+    return Mix(a ^ K1, b ^ seed ^ K2);
+}
+
+// Equal octets, for keys of equal size; keys are short, so word by word
+// inline beats a library call.
+inline bool SameOctets(const char* a, const char* b, size_t size) {
+    uint64_t x, y;
+    if (size < 8) {
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    // The last eight octets, overlapping the words before.
+    std::memcpy(&x, a + size - 8, 8);
+    std::memcpy(&y, b + size - 8, 8);
+    return x == y;
+}
+
+struct TEntryHeader {
+    uint32_t Row;
+    uint32_t KeySize;
+    uint32_t ValueSize;
+    uint32_t Bar; // NoBar when the value has none
+};
+
+static_assert(sizeof(TEntryHeader) == 16);
+
+inline constexpr uint32_t NoBar = 0xFFFFFFFF;
+
+inline TEntryHeader ReadEntryHeader(const char* entry) {
+    TEntryHeader header;
+    std::memcpy(&header, entry, sizeof header);
+    return header;
+}
+
+// Equal keys without regard to letter case.
+bool SameKeyIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace OidListDetail
+
+inline size_t TOIDList::FindSlot(std::string_view key, uint64_t hash) const {
+    if (FSlots.empty()) return FSlots.size();
+    const size_t mask = FSlots.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot& slot = FSlots[i];
+        if (slot.EntryPlusOne == 0) return FSlots.size();
+        if (slot.HashTag != tag) continue;
+        const char* entry = FEntries.data() + (slot.EntryPlusOne - 1);
+        const OidListDetail::TEntryHeader header = OidListDetail::ReadEntryHeader(entry);
+        if (header.KeySize != key.size()) continue;
+        // A matching tag nearly always means the very same octets.
+        const char* entryKey = entry + EntryHeaderSize;
+        if (OidListDetail::SameOctets(entryKey, key.data(), key.size()) ||
+            OidListDetail::SameKeyIgnoringCase(std::string_view(entryKey, header.KeySize), key))
+            return i;
+    }
+}
+
+inline const char* TOIDList::FindEntry(std::string_view key) const {
+    const size_t slot = FindSlot(key, OidListDetail::KeyHash(key));
+    return slot == FSlots.size() ? nullptr : FEntries.data() + (FSlots[slot].EntryPlusOne - 1);
+}
+
+inline TOIDListValue TOIDList::FindValue(std::string_view key) const {
+    const char* entry = FindEntry(key);
+    if (entry == nullptr) return {};
+    const OidListDetail::TEntryHeader header = OidListDetail::ReadEntryHeader(entry);
+    return {{entry + EntryHeaderSize + header.KeySize, header.ValueSize},
+            header.Bar == OidListDetail::NoBar ? std::string_view::npos : size_t{header.Bar}};
+}
