@@ -276,7 +276,7 @@ inline uint32_t CopyParts(char* at, uint32_t end, std::string_view first, std::s
 template <size_t Count> inline void TResultRows::AddRow(const TTextParts (&texts)[Count]) {
     static_assert(Count <= InlineEnds);
     // Unrolled by hand: the compiler keeps a loop this large rolled.
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
         const size_t total = ((texts[I].First.size() + texts[I].Second.size()) + ...);
         char* at = Room(total);
         TRecord& record = FRecords.emplace_back();
