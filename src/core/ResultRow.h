@@ -7,9 +7,10 @@
 //
 // A Walk of a large agent lists hundreds of thousands of rows, so the list
 // does not give every text a heap block of its own: the texts of all rows sit
-// one after another in large blocks that never move, and a row is a small
-// record of where its texts are. Rows are appended and the whole list is
-// cleared; no single row is ever changed or removed.
+// one after another in blocks that never move (the large ones runs of bulk
+// memory, see BulkMemory.h), and a row is a 32-octet record of where its
+// texts are. Rows are appended and the whole list is cleared; no single row
+// is ever changed or removed.
 
 #include "core/BulkMemory.h"
 
@@ -20,7 +21,6 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -308,8 +308,17 @@ TEST(AddReplyRows, RowsOfOneColumnEachFollowTheirOwnTypeAndName) {
                                      {"1.3.6.1.2.1.1.1.Date", date8, 4},
                                      {"1.3.6.1.2.1.1.1.1", date8, 4},
                                      {"1.3.6.1.2.1.2.2.1.3.1", "6", 2},
-                                     {"1.3.6.1.2.1.2.2.1.3.2", "24", 2}});
-    ASSERT_EQ(rows.size(), 8u);
+                                     {"1.3.6.1.2.1.2.2.1.3.2", "24", 2},
+                                     // Letters in the arcs of numbers and OIDs.
+                                     {"1.3.6.1.2.1.1.1.ifType", "6", 2},
+                                     {"1.3.6.1.2.1.1.1.Date", "5", 2},
+                                     {"1.3.6.1.2.1.2.2.1.3.x", "6", 2},
+                                     {"1.3.6.1.2.1.1.1.PhysAddress", "1.3", 6}});
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[8].SubItem(3), "6");
+    EXPECT_EQ(rows[9].SubItem(3), "5");
+    EXPECT_EQ(rows[10].SubItem(3), "ethernet-csmacd(6)");
+    EXPECT_EQ(rows[11].SubItem(3), "1.3");
     EXPECT_EQ(rows[0].SubItem(3), "02:1A:2B:3C:4D:5E");
     EXPECT_EQ(rows[1].SubItem(3), "7");
     EXPECT_EQ(rows[2].SubItem(3), "02:1A:2B:3C:4D:5E");
