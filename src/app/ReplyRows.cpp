@@ -285,23 +285,33 @@ std::string_view NameOfValueOID(std::string_view oid, const ValueReader& readVal
 
 // The list each number row's decoder reads, found once: the builder takes a
 // listed text from it without the decoder's copy.
-const std::array<std::span<const TEnumText>, std::size(DispatchTable)>& DecoderTexts() {
-    static const auto texts = [] {
-        std::array<std::span<const TEnumText>, std::size(DispatchTable)> found{};
-        for (size_t i = 0; i < std::size(DispatchTable); ++i)
-            for (auto registry : {NetworkDecoderTexts(), PrinterDecoderTexts()})
-                for (const TDecoderTexts& entry : registry)
-                    if (entry.Decoder == DispatchTable[i].Decode) found[i] = entry.Texts;
-        return found;
-    }();
-    return texts;
+const std::array<std::span<const TEnumText>, std::size(DispatchTable)> DecoderTexts = [] {
+    std::array<std::span<const TEnumText>, std::size(DispatchTable)> found{};
+    for (size_t i = 0; i < std::size(DispatchTable); ++i)
+        for (auto registry : {NetworkDecoderTexts(), PrinterDecoderTexts()})
+            for (const TDecoderTexts& entry : registry)
+                if (entry.Decoder == DispatchTable[i].Decode) found[i] = entry.Texts;
+    return found;
+}();
+
+// The number rule's reading of a value; plain digits, what agents send for
+// an enumeration, are read here without the rule's blanks, signs and prefixes.
+int32_t NumberOf(std::string_view value) {
+    if (value.empty() || value.size() > 9) return TextToIntegerOrRaise(value);
+    int32_t number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return TextToIntegerOrRaise(value);
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 // The texts of a value: a view of the list, of a decoder's table or of the
 // value itself where it can be, otherwise a text made in scratch, which one
 // call of the builder keeps reusing.
 std::string_view DecodedText(const TDispatchRow& row, int32_t number, std::string& scratch) {
-    const std::span<const TEnumText> texts = DecoderTexts()[&row - DispatchTable];
+    const std::span<const TEnumText> texts =
+        DecoderTexts[static_cast<size_t>(&row - DispatchTable)];
     if (texts.empty()) return scratch = row.Decode(number);
     const std::string_view listed = ListedEnumText(texts, number);
     if (!listed.empty()) return listed;
@@ -323,7 +333,7 @@ std::string_view ValueText(std::string_view name, std::string_view descriptor,
     if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
     const TDispatchRow* row = memo.Find(name, descriptor, type == OctetStringType);
     if (row == nullptr) return HoldsNul(value) ? WithoutNul(value, scratch) : value;
-    if (row->Decode != nullptr) return DecodedText(*row, TextToIntegerOrRaise(value), scratch);
+    if (row->Decode != nullptr) return DecodedText(*row, NumberOf(value), scratch);
     return RenderedText(*row, value, scratch);
 }
 

@@ -7,6 +7,20 @@
 
 namespace {
 
+// Under AddressSanitizer every request comes from the heap, so that the
+// sanitizer watches the runs' bounds too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool HeapOnly = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool HeapOnly = true;
+#else
+constexpr bool HeapOnly = false;
+#endif
+#else
+constexpr bool HeapOnly = false;
+#endif
+
 constexpr size_t HugePageSize = size_t{2} << 20;
 
 std::atomic<size_t> RunsInUse{0};
@@ -61,8 +75,8 @@ size_t RunSize(size_t size) {
 } // namespace
 
 void* AllocateBulk(size_t size) {
-    if (size < BulkMemoryThreshold) return ::operator new(size);
     if (size > static_cast<size_t>(-1) - 2 * HugePageSize) throw std::bad_alloc();
+    if (HeapOnly || size < BulkMemoryThreshold) return ::operator new(size);
     const size_t run = RunSize(size);
     if (void* kept = RunCache().Take(run)) {
         RunsInUse += run;
@@ -86,10 +100,14 @@ void* AllocateBulk(size_t size) {
 
 void FreeBulk(void* memory, size_t size) noexcept {
     if (memory == nullptr) return;
-    if (size < BulkMemoryThreshold) return ::operator delete(memory);
+    if (HeapOnly || size < BulkMemoryThreshold) return ::operator delete(memory);
     const size_t run = RunSize(size);
     RunsInUse -= run;
     if (!RunCache().Keep(memory, run)) munmap(memory, run);
+}
+
+bool BulkMemoryTakesRuns() noexcept {
+    return !HeapOnly;
 }
 
 size_t BulkMemoryInUse() noexcept {

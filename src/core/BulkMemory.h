@@ -3,7 +3,8 @@
 // the texts and records of a long result list. Taken from the system in
 // 2 MiB-aligned runs with the advice to back them with huge pages where the
 // system offers that: the first write to 10 MB then costs a handful of page
-// faults instead of thousands. Smaller requests come from the ordinary heap.
+// faults instead of thousands. Runs given back are kept, up to 32 MiB, for the
+// next request of their size. Smaller requests come from the ordinary heap.
 
 #include <cstddef>
 #include <new>
@@ -19,6 +20,10 @@ void FreeBulk(void* memory, size_t size) noexcept;
 // The octets of all runs taken and not yet given back, which the heap's own
 // statistics do not see.
 size_t BulkMemoryInUse() noexcept;
+
+// False in a build under AddressSanitizer, where every request comes from the
+// heap so that the sanitizer watches its bounds.
+bool BulkMemoryTakesRuns() noexcept;
 
 // An allocator for containers that grow large.
 template <typename T> struct TBulkAllocator {
