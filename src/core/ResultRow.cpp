@@ -122,22 +122,13 @@ void TResultRows::NewBlock(size_t needed) {
 }
 
 void TResultRows::AddRow(const TTextParts* texts, size_t count) {
-    if (count > InlineEnds) return AddLongRow(texts, count);
     TRecord& record = BeginRecord(texts, count);
-    char* at = record.Texts;
-    uint32_t end = 0;
-    for (size_t i = 0; i < count; ++i) {
-        for (std::string_view piece : {texts[i].First, texts[i].Second}) {
-            if (!piece.empty()) std::memcpy(at + end, piece.data(), piece.size());
-            end += static_cast<uint32_t>(piece.size());
-        }
-        record.Ends[i] = end;
+    uint32_t* ends = record.Ends;
+    if (count > InlineEnds) {
+        record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());
+        FLongRowEnds.resize(FLongRowEnds.size() + count);
+        ends = FLongRowEnds.data() + record.Ends[0];
     }
-}
-
-void TResultRows::AddLongRow(const TTextParts* texts, size_t count) {
-    TRecord& record = BeginRecord(texts, count);
-    record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());
     char* at = record.Texts;
     uint32_t end = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -145,7 +136,7 @@ void TResultRows::AddLongRow(const TTextParts* texts, size_t count) {
             if (!piece.empty()) std::memcpy(at + end, piece.data(), piece.size());
             end += static_cast<uint32_t>(piece.size());
         }
-        FLongRowEnds.push_back(end);
+        ends[i] = end;
     }
 }
 

@@ -194,7 +194,6 @@ private:
     // The record of a new row of count texts, with room for their octets
     // taken at its Texts.
     TRecord& BeginRecord(const TTextParts* texts, size_t count);
-    void AddLongRow(const TTextParts* texts, size_t count);
 
     std::vector<TRecord, TBulkAllocator<TRecord>> FRecords;
     std::vector<uint32_t> FLongRowEnds;
