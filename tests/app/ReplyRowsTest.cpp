@@ -1,6 +1,8 @@
 #include "app/ReplyRows.h"
 
 #include "core/Exceptions.h"
+#include "core/TextInteger.h"
+#include "mib/NetworkTC.h"
 #include "snmp/SnmpClient.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +362,24 @@ TEST(AddReplyRows, NumberRowsRefuseTextsThatAreNotNumbers) {
     }
     EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", "-2147483648", 2}}).at(0).SubItem(3),
               "-2147483648");
+}
+
+// A number row reads its value by the program's number rule, whatever the
+// text looks like.
+TEST(AddReplyRows, NumberRowsReadValuesByTheNumberRule) {
+    for (const char* value : {"6", "06", "000000006", "999999999", "1000000000", "2147483647", " 6",
+                              "+6", "-6", "x6", "$6", "0x6", "6 ", "0", "1a"}) {
+        int32_t number = 0;
+        const std::string expected =
+            TryTextToInteger(value, number) ? GetIfTypeTC(number) : std::string("(refused)");
+        std::string shown;
+        try {
+            shown = std::string(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", value, 2}}).at(0).SubItem(3));
+        } catch (const EConvertError&) {
+            shown = "(refused)";
+        }
+        EXPECT_EQ(shown, expected) << "'" << value << "'";
+    }
 }
 
 TEST(AddReplyRows, AppendsWithoutClearing) {
