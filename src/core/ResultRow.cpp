@@ -122,22 +122,20 @@ void TResultRows::NewBlock(size_t needed) {
 }
 
 void TResultRows::AddRow(const TTextParts* texts, size_t count) {
-    TRecord& record = BeginRecord(texts, count);
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += texts[i].First.size() + texts[i].Second.size();
+    TRecord& record = BeginRecord(total, count);
     uint32_t* ends = record.Ends;
     if (count > InlineEnds) {
         record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());
         FLongRowEnds.resize(FLongRowEnds.size() + count);
         ends = FLongRowEnds.data() + record.Ends[0];
     }
-    char* at = record.Texts;
     uint32_t end = 0;
-    for (size_t i = 0; i < count; ++i) {
-        for (std::string_view piece : {texts[i].First, texts[i].Second}) {
-            if (!piece.empty()) std::memcpy(at + end, piece.data(), piece.size());
-            end += static_cast<uint32_t>(piece.size());
-        }
-        ends[i] = end;
-    }
+    for (size_t i = 0; i < count; ++i)
+        ends[i] = end =
+            ResultRowDetail::CopyParts(record.Texts, end, texts[i].First, texts[i].Second);
 }
 
 void TResultRows::push_back(const TResultRow& row) {

@@ -191,9 +191,9 @@ private:
         return FFree;
     }
     void NewBlock(size_t needed);
-    // The record of a new row of count texts, with room for their octets
-    // taken at its Texts.
-    TRecord& BeginRecord(const TTextParts* texts, size_t count);
+    // The record of a new row of count texts, with room for their total
+    // octets taken at its Texts.
+    TRecord& BeginRecord(size_t total, size_t count);
 
     std::vector<TRecord, TBulkAllocator<TRecord>> FRecords;
     std::vector<uint32_t> FLongRowEnds;
@@ -243,22 +243,6 @@ inline void CopyText(char* to, const char* from, size_t size) {
     }
 }
 
-} // namespace ResultRowDetail
-
-inline TResultRows::TRecord& TResultRows::BeginRecord(const TTextParts* texts, size_t count) {
-    size_t total = 0;
-    for (size_t i = 0; i < count; ++i)
-        total += texts[i].First.size() + texts[i].Second.size();
-    char* at = Room(total);
-    TRecord& record = FRecords.emplace_back();
-    record.Texts = at;
-    record.Count = static_cast<uint32_t>(count);
-    FFree = at + total;
-    return record;
-}
-
-namespace ResultRowDetail {
-
 // Both pieces of a text copied to at + end; returns the new end.
 inline uint32_t CopyParts(char* at, uint32_t end, std::string_view first, std::string_view second) {
     CopyText(at + end, first.data(), first.size());
@@ -272,18 +256,23 @@ inline uint32_t CopyParts(char* at, uint32_t end, std::string_view first, std::s
 
 } // namespace ResultRowDetail
 
+inline TResultRows::TRecord& TResultRows::BeginRecord(size_t total, size_t count) {
+    char* at = Room(total);
+    TRecord& record = FRecords.emplace_back();
+    record.Texts = at;
+    record.Count = static_cast<uint32_t>(count);
+    FFree = at + total;
+    return record;
+}
+
 template <size_t Count> inline void TResultRows::AddRow(const TTextParts (&texts)[Count]) {
     static_assert(Count <= InlineEnds);
     // Unrolled by hand: the compiler keeps a loop this large rolled.
     [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-        const size_t total = ((texts[I].First.size() + texts[I].Second.size()) + ...);
-        char* at = Room(total);
-        TRecord& record = FRecords.emplace_back();
-        record.Texts = at;
-        record.Count = Count;
-        FFree = at + total;
+        TRecord& record =
+            BeginRecord(((texts[I].First.size() + texts[I].Second.size()) + ...), Count);
         uint32_t end = 0;
-        ((end = ResultRowDetail::CopyParts(at, end, texts[I].First, texts[I].Second),
+        ((end = ResultRowDetail::CopyParts(record.Texts, end, texts[I].First, texts[I].Second),
           record.Ends[I] = end),
          ...);
     }
