@@ -111,12 +111,6 @@ void WriteBytes(const QString& path, const char* data, size_t size) {
 
 } // namespace
 
-// Font configuration keeps a cache it never frees, made on the first use of
-// a widget's font; it is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TFuzzEnvironment environment;
     const QString executable = environment.ExecutablePath();

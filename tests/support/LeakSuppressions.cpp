@@ -1,0 +1,13 @@
+// Linked into every test program of the sanitizer build and every fuzz target:
+// allocations of system libraries that the leak checker would call ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return
+        // Font configuration keeps a cache it never frees, made on the first
+        // use of a widget's font.
+        "leak:libfontconfig.so\n"
+        // glibc's resolver keeps the name servers' addresses in the calling
+        // thread's resolver state and frees them when that thread ends; a
+        // look-up thread of Qt's pool still winding down at exit shows them
+        // as lost.
+        "leak:__res_context_send\n";
+}
