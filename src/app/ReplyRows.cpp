@@ -321,8 +321,7 @@ std::string_view DecodedText(const TDispatchRow& row, int32_t number, std::strin
 std::string_view RenderedText(const TDispatchRow& row, std::string_view value,
                               std::string& scratch) {
     if (row.Render != FormatHexOctets) return scratch = row.Render(value);
-    scratch.resize(value.empty() ? 0 : value.size() * 3 - 1);
-    FormatHexOctetsTo(scratch.data(), value);
+    AssignHexOctets(scratch, value);
     return scratch;
 }
 

@@ -18,6 +18,11 @@ struct TOIDListRow {
     std::string Value;
 };
 
+namespace OidListDetail {
+// The place of a "|" in a value that has none.
+inline constexpr uint32_t NoBar = 0xFFFFFFFF;
+} // namespace OidListDetail
+
 // A value with the place of its first "|", npos when it has none. Small
 // enough to come back in registers.
 class TOIDListValue {
@@ -25,16 +30,18 @@ public:
     TOIDListValue() = default;
     TOIDListValue(std::string_view text, size_t bar)
         : FData(text.data()), FSize(static_cast<uint32_t>(text.size())),
-          FBar(bar == std::string_view::npos ? NoBar : static_cast<uint32_t>(bar)) {}
+          FBar(bar == std::string_view::npos ? OidListDetail::NoBar : static_cast<uint32_t>(bar)) {}
+    // As the index keeps it: OidListDetail::NoBar when the value has none.
+    TOIDListValue(const char* data, uint32_t size, uint32_t bar)
+        : FData(data), FSize(size), FBar(bar) {}
 
     std::string_view Text() const { return {FData, FSize}; }
-    size_t Bar() const { return FBar == NoBar ? std::string_view::npos : FBar; }
+    size_t Bar() const { return FBar == OidListDetail::NoBar ? std::string_view::npos : FBar; }
 
 private:
-    static constexpr uint32_t NoBar = 0xFFFFFFFF;
     const char* FData = nullptr;
     uint32_t FSize = 0;
-    uint32_t FBar = NoBar;
+    uint32_t FBar = OidListDetail::NoBar;
 };
 
 class TOIDList {
@@ -165,8 +172,6 @@ struct TEntryHeader {
 
 static_assert(sizeof(TEntryHeader) == 16);
 
-inline constexpr uint32_t NoBar = 0xFFFFFFFF;
-
 inline TEntryHeader ReadEntryHeader(const char* entry) {
     TEntryHeader header;
     std::memcpy(&header, entry, sizeof header);
@@ -206,6 +211,5 @@ inline TOIDListValue TOIDList::FindValue(std::string_view key) const {
     const char* entry = FindEntry(key);
     if (entry == nullptr) return {};
     const OidListDetail::TEntryHeader header = OidListDetail::ReadEntryHeader(entry);
-    return {{entry + EntryHeaderSize + header.KeySize, header.ValueSize},
-            header.Bar == OidListDetail::NoBar ? std::string_view::npos : size_t{header.Bar}};
+    return {entry + EntryHeaderSize + header.KeySize, header.ValueSize, header.Bar};
 }

@@ -18,21 +18,21 @@ std::string GetValueTypeName(int32_t typeNumber) {
     return listed.empty() ? IntegerToText(typeNumber) : std::string(listed);
 }
 
-size_t FormatHexOctetsTo(char* out, std::string_view octets) {
+void AssignHexOctets(std::string& text, std::string_view octets) {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    if (octets.empty()) return 0;
+    text.resize(octets.empty() ? 0 : octets.size() * 3 - 1);
+    char* out = text.data();
     for (size_t i = 0; i < octets.size(); ++i) {
         unsigned octet = Octet(octets, i);
         if (i > 0) *out++ = ':';
         *out++ = Digits[octet >> 4];
         *out++ = Digits[octet & 0x0F];
     }
-    return octets.size() * 3 - 1;
 }
 
 std::string FormatHexOctets(std::string_view octets) {
-    std::string text(octets.empty() ? 0 : octets.size() * 3 - 1, '\0');
-    FormatHexOctetsTo(text.data(), octets);
+    std::string text;
+    AssignHexOctets(text, octets);
     return text;
 }
 

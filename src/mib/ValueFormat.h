@@ -36,9 +36,8 @@ inline std::string_view ListedValueTypeName(int32_t typeNumber) {
 
 // Two upper-case hexadecimal digits per octet, joined by ":".
 std::string FormatHexOctets(std::string_view octets);
-// The same text written to out, which has room for 3 * octets.size() - 1
-// characters; returns how many were written.
-size_t FormatHexOctetsTo(char* out, std::string_view octets);
+// The same text put into text, whose storage is reused.
+void AssignHexOctets(std::string& text, std::string_view octets);
 
 // A DateAndTime value: eight octets give "YYYY-MM-DD hh:mm.ss"; eleven octets
 // add " " and the offset from UTC as direction, hours ":" minutes, for example

@@ -18,10 +18,11 @@ constexpr char DigitPairs[] = "0001020304050607080910111213141516171819202122232
                               "34353637383940414243444546474849505152535455565758596061626364656667"
                               "6869707172737475767778798081828384858687888990919293949596979899";
 
-// The signed decimal text of value, written in place at its exact length: a
-// text of the same length as the one it replaces costs no more than the
-// digits themselves.
-void AssignDecimal(std::string& text, int64_t value) {
+} // namespace
+
+// Written in place at its exact length: a text of the same length as the one
+// it replaces costs no more than the digits themselves.
+void AssignDecimalText(std::string& text, int64_t value) {
     if (static_cast<uint64_t>(value) < 10) {
         text.resize(1);
         text[0] = static_cast<char>('0' + value);
@@ -56,22 +57,12 @@ void AssignDecimal(std::string& text, int64_t value) {
     if (negative) *--out = '-';
 }
 
+namespace {
+
 void AssignConstructedText(std::string& text, int32_t tag) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
     const char octets[3] = {'$', HexDigits[(tag >> 4) & 0x0F], HexDigits[tag & 0x0F]};
     text.assign(octets, sizeof octets);
-}
-
-// A text written by write(out) into at most bound characters: on the stack
-// when it is small, and copied into text once at its exact size.
-template <typename Write> void AssignTextOfBound(std::string& text, size_t bound, Write&& write) {
-    char onStack[256];
-    if (bound <= sizeof onStack) {
-        text.assign(onStack, write(onStack));
-        return;
-    }
-    text.assign(bound, '\0');
-    text.resize(static_cast<size_t>(write(text.data()) - text.data()));
 }
 
 // One sub-identifier from octets at position, base 128 in 32 bits; running
@@ -100,18 +91,13 @@ char* WriteDecimal(char* out, int64_t value) {
     return std::to_chars(out, out + 20, value).ptr;
 }
 
-// The first sub-identifier holds two arcs. One octet is split by 40 as it
-// always was; a longer one is read as X.690 says, so an arc of 2 can exceed 39.
-char* WriteFirstArcs(char* out, uint32_t value, bool singleOctet) {
-    int64_t first, second;
-    if (singleOctet) {
-        first = value / 40;
-        second = value % 40;
-    } else {
-        int64_t v = static_cast<int32_t>(value);
-        first = (v >= 0 && v < 40) ? 0 : (v >= 40 && v < 80) ? 1 : 2;
-        second = v - 40 * first;
-    }
+// The two arcs of a first sub-identifier of more than one octet, read as
+// X.690 says, so an arc of 2 can exceed 39. One octet is split by 40 as it
+// always was, through FirstArcs.
+char* WriteFirstArcs(char* out, uint32_t value) {
+    const int64_t v = static_cast<int32_t>(value);
+    const int64_t first = (v >= 0 && v < 40) ? 0 : (v >= 40 && v < 80) ? 1 : 2;
+    const int64_t second = v - 40 * first;
     out = WriteDecimal(out, first);
     *out++ = '.';
     return WriteDecimal(out, second);
@@ -225,7 +211,7 @@ inline char* WriteOidText(char* out, std::string_view octets) {
         out = PutArc(out, FirstArcs[*in++]);
     } else {
         size_t position = 0;
-        out = WriteFirstArcs(out, ReadSubIdentifier(position, octets), false);
+        out = WriteFirstArcs(out, ReadSubIdentifier(position, octets));
         in = begin + position;
     }
     // Most sub-identifiers are one octet: eight of them at a time when no
@@ -256,66 +242,31 @@ inline char* WriteOidText(char* out, std::string_view octets) {
     return out;
 }
 
-// Count octets from source into text, which takes that size. Short texts,
-// nearly all of them, are copied with fixed-size moves that may overlap
-// rather than through a call.
-inline void AssignOctets(std::string& text, const char* source, size_t count) {
-    text.resize(count);
-    char* const out = text.data();
-    if (count > 32) {
-        std::memcpy(out, source, count);
-    } else if (count >= 16) {
-        std::memcpy(out, source, 16);
-        std::memcpy(out + count - 16, source + count - 16, 16);
-    } else if (count >= 8) {
-        std::memcpy(out, source, 8);
-        std::memcpy(out + count - 8, source + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(out, source, 4);
-        std::memcpy(out + count - 4, source + count - 4, 4);
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = source[i];
-    }
-}
-
 } // namespace
 
 void AssignIpText(std::string& text, std::string_view content) {
+    // Every octet with its "." in front, four characters of room each; the
+    // text starts after the first ".".
+    char onStack[4 * 16 + 4];
     // Nearly every address is four octets: put without a loop.
     if (content.size() == 4) {
-        char onStack[4 * 4];
         const auto* const in = reinterpret_cast<const unsigned char*>(content.data());
         char* out = PutArc(onStack, NextArcs[in[0]]);
         out = PutArc(out, NextArcs[in[1]]);
         out = PutArc(out, NextArcs[in[2]]);
         out = PutArc(out, NextArcs[in[3]]);
-        // 7 to 15 characters, after the first ".": two moves that may overlap.
-        const size_t count = static_cast<size_t>(out - onStack - 1);
-        text.resize(count);
-        char* const to = text.data();
-        if (count >= 8) {
-            std::memcpy(to, onStack + 1, 8);
-            std::memcpy(to + count - 8, onStack + 1 + count - 8, 8);
-        } else {
-            std::memcpy(to, onStack + 1, 4);
-            std::memcpy(to + count - 4, onStack + 1 + count - 4, 4);
-        }
-        return;
+        return AssignOctetText(text, onStack + 1, static_cast<size_t>(out - onStack - 1));
     }
     if (content.empty()) return text.clear();
-    char onStack[4 * 16 + 4];
     if (content.size() > 16) {
-        AssignTextOfBound(text, 4 * content.size(),
-                          [content](char* out) { return WriteIpText(out, content); });
+        text.assign(4 * content.size(), '\0');
+        text.resize(static_cast<size_t>(WriteIpText(text.data(), content) - text.data()));
         return;
     }
-    // Every octet with its "." in front, four characters of room each; the
-    // text starts after the first ".".
     char* out = onStack;
     for (char octet : content)
         out = PutArc(out, NextArcs[static_cast<unsigned char>(octet)]);
-    AssignOctets(text, onStack + 1, static_cast<size_t>(out - onStack - 1));
+    AssignOctetText(text, onStack + 1, static_cast<size_t>(out - onStack - 1));
 }
 
 void AssignOidText(std::string& text, std::string_view octets) {
@@ -328,33 +279,8 @@ void AssignOidText(std::string& text, std::string_view octets) {
     if (!small) text.assign(4 * octets.size() + 4, '\0');
     char* const room = small ? onStack : text.data();
     const size_t length = static_cast<size_t>(WriteOidText(room, octets) - room);
-    if (small) return AssignOctets(text, onStack, length);
+    if (small) return AssignOctetText(text, onStack, length);
     text.resize(length);
-}
-
-void AssignDecimalText(std::string& text, int64_t value) {
-    AssignDecimal(text, value);
-}
-
-void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content) {
-    switch (tag) {
-    case TagInteger:
-        return AssignDecimal(text, BerIntegerValue(content));
-    case TagOctetString:
-    case TagOpaque:
-        // Every octet is kept: a hardware address or a date may hold zeros.
-        return AssignOctets(text, content.data(), content.size());
-    case TagOid:
-        return AssignOidText(text, content);
-    case TagIpAddress:
-        return AssignIpText(text, content);
-    case TagCounter:
-    case TagGauge:
-    case TagTimeTicks:
-        return AssignDecimal(text, BerUnsignedValue(content));
-    default:
-        return text.clear(); // NULL and every tag without a reading of its own
-    }
 }
 
 namespace {

@@ -118,8 +118,52 @@ void AssignBerItemText(std::string& text, const TBerItemHeader& item, std::strin
 void AssignOidText(std::string& text, std::string_view octets);
 // The dotted text of IpAddress content octets into text.
 void AssignIpText(std::string& text, std::string_view content);
-// The text of a primitive item of this tag and content, into text.
-void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content);
+
+// Count octets from source into text, which takes that size. Short texts,
+// nearly all of them, are copied with fixed-size moves that may overlap
+// rather than through a call.
+inline void AssignOctetText(std::string& text, const char* source, size_t count) {
+    text.resize(count);
+    char* const out = text.data();
+    if (count > 32) {
+        std::memcpy(out, source, count);
+    } else if (count >= 16) {
+        std::memcpy(out, source, 16);
+        std::memcpy(out + count - 16, source + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(out, source, 8);
+        std::memcpy(out + count - 8, source + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, source, 4);
+        std::memcpy(out + count - 4, source + count - 4, 4);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = source[i];
+    }
+}
+
+// The text of a primitive item of this tag and content, into text. Inline:
+// the parser reads every binding's OID and value through it.
+inline void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content) {
+    switch (tag) {
+    case TagInteger:
+        return AssignDecimalText(text, BerIntegerValue(content));
+    case TagOctetString:
+    case TagOpaque:
+        // Every octet is kept: a hardware address or a date may hold zeros.
+        return AssignOctetText(text, content.data(), content.size());
+    case TagOid:
+        return AssignOidText(text, content);
+    case TagIpAddress:
+        return AssignIpText(text, content);
+    case TagCounter:
+    case TagGauge:
+    case TagTimeTicks:
+        return AssignDecimalText(text, BerUnsignedValue(content));
+    default:
+        return text.clear(); // NULL and every tag without a reading of its own
+    }
+}
 
 // The dotted text of OBJECT IDENTIFIER content octets. A last octet with bit
 // 0x80 set leaves its sub-identifier unfinished and raises ERangeError.

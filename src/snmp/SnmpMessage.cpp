@@ -85,26 +85,7 @@ inline bool ReadItemText(std::string& text, int32_t& tag, size_t& position, std:
         if (length < 0x80 && length <= left - 2 && !(first & 0x20)) {
             tag = static_cast<int32_t>(first);
             const std::string_view content(data.data() + position + 2, length);
-            // Every binding's OID, and the numbers most values are, straight
-            // to their writers.
-            switch (tag) {
-            case TagOid:
-                AssignOidText(text, content);
-                break;
-            case TagInteger:
-                AssignDecimalText(text, BerIntegerValue(content));
-                break;
-            case TagCounter:
-            case TagGauge:
-            case TagTimeTicks:
-                AssignDecimalText(text, BerUnsignedValue(content));
-                break;
-            case TagIpAddress:
-                AssignIpText(text, content);
-                break;
-            default:
-                AssignPrimitiveText(text, tag, content);
-            }
+            AssignPrimitiveText(text, tag, content);
             position += 2 + length;
             return true;
         }
