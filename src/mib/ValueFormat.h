@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/BerTypes.h"
+
 // "Integer", "String", "OID", "IpAddress", "Counter", "Gauge", "Timeticks"
 // for the BER tags 2, 4, 6, 64..67; any other number as signed decimal.
 std::string GetValueTypeName(int32_t typeNumber);
@@ -15,19 +17,19 @@ std::string GetValueTypeName(int32_t typeNumber);
 // Inline: the row builder asks it for every binding.
 inline std::string_view ListedValueTypeName(int32_t typeNumber) {
     switch (typeNumber) {
-    case 2:
+    case TagInteger:
         return "Integer";
-    case 4:
+    case TagOctetString:
         return "String";
-    case 6:
+    case TagOid:
         return "OID";
-    case 64:
+    case TagIpAddress:
         return "IpAddress";
-    case 65:
+    case TagCounter:
         return "Counter";
-    case 66:
+    case TagGauge:
         return "Gauge";
-    case 67:
+    case TagTimeTicks:
         return "Timeticks";
     default:
         return {};

@@ -10,19 +10,9 @@
 #include <string>
 #include <string_view>
 
-[[noreturn]] void ThrowRangeError();
+#include "core/BerTypes.h"
 
-// The tags the codec reads and writes, as the value-type numbers it reports.
-constexpr int32_t TagInteger = 0x02;
-constexpr int32_t TagOctetString = 0x04;
-constexpr int32_t TagNull = 0x05;
-constexpr int32_t TagOid = 0x06;
-constexpr int32_t TagSequence = 0x30;
-constexpr int32_t TagIpAddress = 0x40;
-constexpr int32_t TagCounter = 0x41;
-constexpr int32_t TagGauge = 0x42;
-constexpr int32_t TagTimeTicks = 0x43;
-constexpr int32_t TagOpaque = 0x44;
+[[noreturn]] void ThrowRangeError();
 
 enum class TBerItemKind {
     Missing,     // fewer than two octets left: nothing read, the position stays

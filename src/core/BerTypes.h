@@ -1,0 +1,17 @@
+#pragma once
+// The BER tags of SNMP values, which are also the value-type numbers that a
+// binding carries from the codec to the row builder and the renderers. Every
+// layer names them from here.
+
+#include <cstdint>
+
+constexpr int32_t TagInteger = 0x02;
+constexpr int32_t TagOctetString = 0x04;
+constexpr int32_t TagNull = 0x05;
+constexpr int32_t TagOid = 0x06;
+constexpr int32_t TagSequence = 0x30;
+constexpr int32_t TagIpAddress = 0x40;
+constexpr int32_t TagCounter = 0x41;
+constexpr int32_t TagGauge = 0x42;
+constexpr int32_t TagTimeTicks = 0x43;
+constexpr int32_t TagOpaque = 0x44;
