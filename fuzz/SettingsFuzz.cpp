@@ -1,8 +1,9 @@
 // The settings loader on a headless stand-in of the main window: the parts
 // the file touches (three history boxes, the list's column header) under a
 // widget on the offscreen platform. Any bytes in the file may leave the
-// stand-in as it was or change it; none may crash it. Whatever the load
-// gave the boxes, a save and a load into a fresh stand-in must give back.
+// stand-in as it was or change it; none may crash it. A file the load
+// refused stays byte for byte; whatever the load gave the boxes, a save and
+// a load into a fresh stand-in must give back.
 
 #include "core/Exceptions.h"
 #include "io/Settings.h"
@@ -109,12 +110,19 @@ void WriteBytes(const QString& path, const char* data, size_t size) {
     if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) std::abort();
 }
 
+bool HoldsBytes(const QString& path, const char* data, size_t size) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.readAll() == QByteArray::fromRawData(data, static_cast<qsizetype>(size));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TFuzzEnvironment environment;
     const QString executable = environment.ExecutablePath();
-    WriteBytes(SettingsFilePath(executable), reinterpret_cast<const char*>(data), size);
+    const char* const bytes = reinterpret_cast<const char*>(data);
+    WriteBytes(SettingsFilePath(executable), bytes, size);
 
     std::unique_ptr<TStandInWindow> ownWindow, ownReopened;
     if (!environment.Window) {
@@ -131,7 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A file that cannot be read is not written; a document with a bad
         // value is written, then the failure told.
     }
-    if (!document.IsActive()) return 0;
+    if (!document.IsActive()) {
+        if (!HoldsBytes(SettingsFilePath(executable), bytes, size)) std::abort();
+        return 0;
+    }
 
     TStandInWindow& reopened = environment.Reopened ? *environment.Reopened : *ownReopened;
     reopened.Reset();

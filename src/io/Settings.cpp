@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QWidget>
+#include <QXmlStreamReader>
 #include <charconv>
 #include <optional>
 
@@ -20,6 +22,11 @@ const QString SettingsName = QStringLiteral("Settings");
 const QString ValuesName = QStringLiteral("Values");
 
 enum TStoredState { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
+
+// The program's own file is three levels deep. A tree thousands of levels
+// deep takes the DOM parser minutes to build and overflows the stack of its
+// writer, so a document deeper than this is refused before it is built.
+constexpr int MaxElementDepth = 64;
 
 std::string Octets(const QString& text) {
     return text.toStdString();
@@ -133,7 +140,9 @@ void ApplyState(QWidget* form, int state) {
         form->setWindowState(Qt::WindowMaximized);
         break;
     default:
-        RaiseSettingsError(QStringLiteral("The settings hold an unknown window state"));
+        // Only a hand-edited file holds another value; the window keeps its
+        // state, and the rest of the file still counts.
+        break;
     }
 }
 
@@ -152,13 +161,20 @@ QString ColumnName(int column) {
     return QStringLiteral("Col%1").arg(column);
 }
 
+// The header clamps a width to its minimum section size; a width that was
+// stored is shown as it was, so the minimum gives way to it.
+void RestoreColumnWidth(QHeaderView* columns, int column, int width) {
+    if (width >= 0 && width < columns->minimumSectionSize()) columns->setMinimumSectionSize(width);
+    columns->resizeSection(column, width);
+}
+
 void LoadPlacement(QWidget* form, QHeaderView* columns, const QDomElement& settings) {
     ApplyState(form, ReadInteger(settings, QStringLiteral("State")));
     if (IsNormalState(form->windowState())) ApplyPlacement(form, settings);
     const int columnCount = columns ? columns->count() : 0;
     for (int column = 0; column < columnCount; ++column) {
         const QDomElement width = settings.firstChildElement(ColumnName(column));
-        if (!width.isNull()) columns->resizeSection(column, DecimalValue(width));
+        if (!width.isNull()) RestoreColumnWidth(columns, column, DecimalValue(width));
     }
 }
 
@@ -256,6 +272,32 @@ void UpdateDocument(TSettingsDocument& document, const QString& path, QWidget* f
     ReplaceChild(root, ValuesElement(dom, form));
 }
 
+// ---- reading the file ----
+
+// Walks the elements without building them, with the reader settings of the
+// DOM parser: where this scan stops at a fault, so does the parser.
+bool NestedTooDeeply(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxElementDepth) return true;
+        if (token == QXmlStreamReader::EndElement) --depth;
+    }
+    return false;
+}
+
+// The parser decodes what the declaration names, and the document is always
+// written as UTF-8: a declaration kept from a hand-edited file must say so,
+// or the next start would read the UTF-8 bytes as what it named.
+void DeclareUtf8(QDomDocument& document) {
+    QDomProcessingInstruction declaration = document.firstChild().toProcessingInstruction();
+    if (declaration.isNull() || declaration.target() != QLatin1String("xml")) return;
+    static const QRegularExpression encoding(QStringLiteral(R"(encoding\s*=\s*(["'])[^"']*\1)"));
+    declaration.setData(declaration.data().replace(encoding, QStringLiteral("encoding='UTF-8'")));
+}
+
 } // namespace
 
 void TSettingsDocument::Activate(const QString& path) {
@@ -267,10 +309,16 @@ void TSettingsDocument::Activate(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         RaiseSettingsError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (NestedTooDeeply(bytes))
+        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is nested deeper than %2 "
+                                          "elements")
+                               .arg(path)
+                               .arg(MaxElementDepth));
     QString error;
     int line = 0;
     int column = 0;
-    if (!FDocument.setContent(file.readAll(), false, &error, &line, &column)) {
+    if (!FDocument.setContent(bytes, false, &error, &line, &column)) {
         FDocument.clear();
         RaiseSettingsError(QStringLiteral("The settings file \"%1\" is not well-formed: %2 "
                                           "(line %3, column %4)")
@@ -278,6 +326,7 @@ void TSettingsDocument::Activate(const QString& path) {
                                .arg(line)
                                .arg(column));
     }
+    DeclareUtf8(FDocument);
     FActive = true;
 }
 

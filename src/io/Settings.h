@@ -8,8 +8,10 @@
 //   <Col4>125</Col4></Settings><Values><cbxHost>127.0.0.1,192.168.1.20</cbxHost>
 //   <cbxCommunity>tarnel</cbxCommunity><cbxOID>...</cbxOID></Values></Tolvane>
 //
-// One run of tags, UTF-8, no declaration. Left, Top, FWidth and FHeight are
-// the outer frame; State is 0 normal, 1 minimized, 2 maximized. A history is
+// One run of tags, UTF-8, no declaration; one that a hand-edited file holds
+// is kept, and names UTF-8 from the next save on, since that is what is
+// written. Left, Top, FWidth and FHeight are the outer frame; State is
+// 0 normal, 1 minimized, 2 maximized, and any other is ignored. A history is
 // JoinDelimited of the box's items with comma, worked on as UTF-8 bytes.
 // The file holds community strings, so it is created and always rewritten
 // readable and writable by its owner alone (0600), and every write replaces
@@ -40,8 +42,9 @@ class QWidget;
 class TSettingsDocument {
 public:
     // Reads and parses the file unless the document is already active on this
-    // path. A file that cannot be read or is not well-formed raises Exception
-    // and leaves the document inactive.
+    // path. A file that cannot be read, is not well-formed or nests elements
+    // more than 64 levels deep is no settings file: it raises Exception and
+    // leaves the document inactive, so that the save never overwrites it.
     void Activate(const QString& path);
     bool IsActive() const { return FActive; }
     const QString& Path() const { return FPath; }

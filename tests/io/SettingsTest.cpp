@@ -242,6 +242,75 @@ TEST_F(SettingsFile, MaximizedCloseRestoresMaximizedWithoutThePlacement) {
     EXPECT_EQ(window->Columns()->sectionSize(0), 99);
 }
 
+TEST_F(SettingsFile, NarrowColumnsComeBackAsStored) {
+    const std::string columns = "<Col0>10</Col0><Col1>0</Col1><Col2>1</Col2><Col3>25</Col3>"
+                                "<Col4>26</Col4>";
+    {
+        TSettingsDocument document;
+        WriteFileBytes(FilePath, "<Tolvane><Settings><Left>7</Left><Top>9</Top><FWidth>400</FWidth>"
+                                 "<FHeight>200</FHeight><State>0</State>" +
+                                     columns + "</Settings></Tolvane>");
+        auto window = std::make_unique<TStandInWindow>();
+        ASSERT_GT(window->Columns()->minimumSectionSize(), 10) << "the case shows nothing here";
+        Load(*window, document);
+        EXPECT_EQ(window->ColumnWidths(), QList<int>({10, 0, 1, 25, 26}));
+        Save(*window, document);
+    }
+    EXPECT_NE(ReadFileBytes(FilePath).find(columns), std::string::npos) << ReadFileBytes(FilePath);
+}
+
+TEST_F(SettingsFile, UnknownStateIsIgnoredAndTheRestIsRead) {
+    for (const std::string state : {"3", "-1", "2147483647"}) {
+        SCOPED_TRACE(state);
+        auto window = StartOn("<Tolvane><Settings><Left>7</Left><Top>9</Top><FWidth>400</FWidth>"
+                              "<FHeight>200</FHeight><State>" +
+                              state +
+                              "</State><Col0>99</Col0></Settings>"
+                              "<Values><cbxHost>h1,h2</cbxHost></Values></Tolvane>");
+        EXPECT_EQ(window->Form.windowState(), Qt::WindowNoState);
+        EXPECT_EQ(window->Form.frameGeometry(), QRect(7, 9, 400, 200));
+        EXPECT_EQ(window->Columns()->sectionSize(0), 99);
+        EXPECT_EQ(Items(window->cbxHost), QStringList({"h1", "h2"}));
+    }
+}
+
+// The file holds the history "caf\u00e9" in the encoding its declaration names.
+TEST_F(SettingsFile, DeclaredEncodingIsReadAndWhatIsWrittenIsWhatIsDeclared) {
+    const QString cafe = QStringLiteral("caf\u00e9");
+    const QString tree = "<Tolvane><Values><cbxHost>" + cafe + ",x</cbxHost></Values></Tolvane>";
+    auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xff\xfe", 2);
+        for (const QChar c : text)
+            bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        return bytes.toStdString();
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + tree.toLatin1().toStdString()},
+        {"single quotes and standalone",
+         "<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?>" +
+             tree.toLatin1().toStdString()},
+        {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + tree)},
+        {"no encoding named", "<?xml version=\"1.0\"?>" + tree.toUtf8().toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(FilePath, c.content);
+        for (int start = 0; start < 3; ++start) {
+            TSettingsDocument document;
+            auto window = Start(document);
+            EXPECT_EQ(Items(window->cbxHost), QStringList({cafe, "x"})) << "start " << start;
+            Save(*window, document);
+        }
+        // Any reader that follows the declaration sees the same text.
+        QDomDocument reread;
+        ASSERT_TRUE(reread.setContent(QByteArray::fromStdString(ReadFileBytes(FilePath))));
+        EXPECT_EQ(reread.documentElement().firstChildElement("Values").text(), cafe + ",x");
+    }
+}
+
 TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
     const std::string values = "<Values><cbxHost>h1,h2</cbxHost></Values>";
     struct Case {
@@ -258,7 +327,6 @@ TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
          false},
         {"empty State", "<Settings><State/></Settings>" + values, false, false},
         {"hex State", "<Settings><State>$0</State></Settings>" + values, false, false},
-        {"unknown State", "<Settings><State>3</State></Settings>" + values, false, false},
         {"State with children", "<Settings><State>0<b/></State></Settings>" + values, false, false},
         {"Left too large", "<Settings><State>0</State><Left>2147483648</Left></Settings>" + values,
          true, false},
@@ -323,21 +391,55 @@ TEST_F(SettingsFile, SaveKeepsOtherChildrenAndPutsSettingsAndValuesLast) {
               "</Tolvane>");
 }
 
-TEST_F(SettingsFile, FileThatIsNotWellFormedIsNeverOverwritten) {
-    const std::string broken = "<Tolvane><Settings><State>2</State></Settings><Values>";
-    auto window = StartOn(broken);
-    ExpectDefaults(*window);
-
-    TSettingsDocument document;
-    Load(*window, document);
-    window->cbxHost->addItem("h1");
-    try {
-        Save(*window, document);
-        ADD_FAILURE() << "no failure";
-    } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("is not well-formed"), std::string::npos) << e.what();
+// A settings file whose root holds a history, then elements inside one
+// another down to the given depth, the root counted as the first level.
+namespace {
+std::string NestedElements(int depth) {
+    std::string open, close;
+    for (int level = 1; level < depth; ++level) {
+        open += "<a>";
+        close += "</a>";
     }
-    EXPECT_EQ(ReadFileBytes(FilePath), broken);
+    return "<Tolvane><Values><cbxHost>deep</cbxHost></Values>" + open + close + "</Tolvane>";
+}
+} // namespace
+
+TEST_F(SettingsFile, FileThatIsNoSettingsFileIsNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"not well-formed", "<Tolvane><Settings><State>2</State></Settings><Values>",
+         "is not well-formed"},
+        {"empty", "", "is not well-formed"},
+        {"just too deep", NestedElements(65), "is nested deeper than 64 elements"},
+        {"deep enough to overflow the writer's stack", NestedElements(4200),
+         "is nested deeper than 64 elements"},
+        // Built, this tree took the parser minutes; it must be refused at once.
+        {"a hundred thousand levels", NestedElements(100000), "is nested deeper than 64 elements"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = StartOn(c.content);
+        ExpectDefaults(*window);
+
+        TSettingsDocument document;
+        Load(*window, document);
+        window->cbxHost->addItem("h1");
+        try {
+            Save(*window, document);
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadFileBytes(FilePath), c.content);
+    }
+}
+
+TEST_F(SettingsFile, NestingUpToTheLimitIsStillASettingsFile) {
+    auto window = StartOn(NestedElements(64));
+    EXPECT_EQ(window->Texts(), QStringList({"deep", "tarnel", "1.3.6.1.2.1.1.1.0"}));
 }
 
 TEST_F(SettingsFile, SaveWithoutAFileWritesNothing) {
