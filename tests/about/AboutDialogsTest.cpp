@@ -1,7 +1,7 @@
 // The About box, the help viewer and the web-site link, driven through their
 // entry points with the desktop seam recording (and once showing) them.
 
-#include "RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "about/AboutBox.h"
 #include "about/DialogPlacement.h"
 #include "about/HelpCommands.h"

@@ -77,7 +77,9 @@ void WindowFixture::SetUp() {
     ASSERT_TRUE(FFolder.isValid());
     FForm = std::make_unique<TForm1>();
     FForm->ExecutablePath = FFolder.filePath("tolvane");
-    FForm->ShowFailureMessage = [this](const QString& text) { FMessages << text; };
+    auto desktop = std::make_unique<TRecordingDesktop>();
+    FDesktop = desktop.get();
+    FForm->Desktop = std::move(desktop);
     FForm->show();
     FForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));

@@ -1,10 +1,11 @@
 #pragma once
 // What the window tests share: a window started the way main() starts it,
-// with its messages recorded instead of shown and its settings file in a
+// with its dialogs recorded instead of shown and its settings file in a
 // folder of the test's own, and a small agent over a fixed table of objects.
 
 #include "app/Unit1.h"
 #include "support/FakeAgent.h"
+#include "support/RecordingDesktop.h"
 #include "support/SnmpPackets.h"
 
 #include <QStringList>
@@ -39,10 +40,13 @@ protected:
     static void SetHistory(QComboBox* combo, const QStringList& entries);
     // Lets queued work (timers, held requests, deferred deletes) run.
     static void Settle();
+    // The texts of the message boxes the window showed, in order.
+    QStringList Messages() const { return FDesktop->Messages(); }
 
     QTemporaryDir FFolder;
     std::unique_ptr<TForm1> FForm;
-    QStringList FMessages;
+    TRecordingDesktop* FDesktop = nullptr; // the window's own, recording
+
 };
 
 } // namespace windowtest
