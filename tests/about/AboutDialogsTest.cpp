@@ -245,3 +245,20 @@ TEST_F(AboutCommands, WebSiteCommandHandsTheAddressToTheBrowser) {
     EXPECT_TRUE(desktop.Dialogs.empty());
     EXPECT_STRNE(QuenmarkCaption, "");
 }
+
+// Whatever the labels are given (a product name, a notice, a version read
+// from a file) is shown as it stands, never as markup.
+TEST(AboutBox, LabelsShowTheirTextAsPlainText) {
+    TAboutBox box;
+    const QList<QLabel*> labels = {box.ProductName, box.lblVersion, box.lblNotice, box.Email};
+    for (QLabel* label : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        for (const char* text : {"<b>bold</b>", "<img src=\"x.png\" width=20000>",
+                                 "<a href='http://x.invalid/'>link</a>"}) {
+            label->setText(text);
+            // Plain text is laid out on one line of the label's own font.
+            EXPECT_LT(label->sizeHint().width(), 2000) << text;
+        }
+    }
+}

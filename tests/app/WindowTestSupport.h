@@ -7,6 +7,7 @@
 #include "support/FakeAgent.h"
 #include "support/RecordingDesktop.h"
 #include "support/SnmpPackets.h"
+#include "support/TableAgent.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,10 +19,6 @@
 class QComboBox;
 
 namespace windowtest {
-
-// Answers Get and GetNext from the table like an agent: a Get of an object it
-// lacks and a GetNext past its end give noSuchName. The table is sorted here.
-testsupport::FakeResponder TableAgent(std::vector<testsupport::RawBinding> table);
 
 // The display texts of every row of ListView1, column by column.
 std::vector<std::vector<std::string>> ShownRows(const TForm1& form);
