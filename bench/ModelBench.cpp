@@ -2,6 +2,7 @@
 // and view (ListView1), beside a plain QStandardItemModel in a view set up the
 // same way, and the memory each holds per row, beside the bare vector of rows.
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TForm1 form;
-    form.ShowFailureMessage = [](const QString& text) { FailCheck(text.toStdString()); };
+    form.Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
     form.show();
     QApplication::processEvents();
     MixRows();

@@ -10,6 +10,7 @@
 //                        text: it tells the cost of the font set-up that any
 //                        window with text pays from what the window adds.
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
@@ -46,7 +47,7 @@ enum class TWindowKind { Tolvane, Bare, Label };
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
     if (kind == TWindowKind::Tolvane) {
         auto form = std::make_unique<TForm1>();
-        form->ShowFailureMessage = [](const QString& text) { FailCheck(text.toStdString()); };
+        form->Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
         form->show();
         TForm1* shown = form.get();
         if (!WaitUntilShown(*form, [shown] { return shown->OIDList() != nullptr; }))

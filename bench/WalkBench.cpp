@@ -9,6 +9,7 @@
 // Wall time and the client's CPU time (user and system) of each; the objects
 // listed must be the same OIDs in the same order before any figure counts.
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
@@ -99,7 +100,8 @@ std::vector<std::string> WalkWithEngine(const TOIDList& list) {
 class TWindowWalker {
 public:
     TWindowWalker() {
-        FForm.ShowFailureMessage = [this](const QString& text) { FFailure = text.toStdString(); };
+        FForm.Desktop =
+            std::make_unique<TBenchDesktop>([this](const std::string& text) { FFailure = text; });
         FForm.show();
         QApplication::processEvents();
     }

@@ -30,7 +30,10 @@ QFont PixelFont(const QString& family, int pixels, bool bold = false, bool itali
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                   const QColor& colour, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Whatever a label is given is shown as it stands, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setFont(font);

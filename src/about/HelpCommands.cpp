@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,13 +49,13 @@ QString HelpTopicUrl(const QString& helpFile, int context) {
 void acHelpExecute(QWidget* mainWindow, TDesktop& desktop, const QString& helpFile) {
     const QString url = HelpTopicUrl(helpFile, MainHelpContext);
     if (url.isEmpty()) {
-        QMessageBox message(QMessageBox::Critical, "Error",
+        const auto message =
+            PlainMessageBox(QMessageBox::Critical, "Error",
                             QString("Cannot find the help file \"%1\".").arg(helpFile),
                             QMessageBox::Ok);
-        message.setTextFormat(Qt::PlainText);
-        message.adjustSize();
-        PlaceOver(mainWindow, message);
-        desktop.ExecDialog(message);
+        message->adjustSize();
+        PlaceOver(mainWindow, *message);
+        desktop.ExecDialog(*message);
         return;
     }
     QDialog viewer;

@@ -3,7 +3,7 @@
 //
 // Entry points for the main window:
 //
-//     acHelpExecute(this, desktop, helpFile);   // action acHelp; helpFile "Tolvane.chm"
+//     acHelpExecute(this, desktop, helpFile);   // action acHelp; helpFile HelpFileName
 //     acQuenmarkExecute(this, desktop);         // action acQuenmark, caption QuenmarkCaption
 //
 // The help pages ship inside the program and are shown offline in a modal
@@ -18,7 +18,7 @@ class QWidget;
 class TDesktop;
 
 inline constexpr int MainHelpContext = 100;
-inline constexpr char DefaultHelpFile[] = "Tolvane.chm";
+inline constexpr char HelpFileName[] = "Tolvane.chm";
 
 // The page of a help file at a context number, as a qrc: address; empty when
 // the program carries no such help file or topic.
@@ -27,7 +27,7 @@ QString HelpTopicUrl(const QString& helpFile, int context);
 // Shows help context 100 of helpFile; a help file the program does not carry
 // gives an error message naming it.
 void acHelpExecute(QWidget* mainWindow, TDesktop& desktop,
-                   const QString& helpFile = QString::fromLatin1(DefaultHelpFile));
+                   const QString& helpFile = QString::fromLatin1(HelpFileName));
 
 // Opens the maker's web site in the default browser; its answer is not examined.
 void acQuenmarkExecute(QWidget* mainWindow, TDesktop& desktop);

@@ -86,10 +86,9 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
 
     // The published text is shown as it stands, never read as markup; the
     // line breaks are shown as this system's own.
-    const auto dialog = std::make_unique<QMessageBox>(
-        message.Icon, message.Caption, QString::fromLocal8Bit(message.Text).replace("\r\n", "\n"),
-        QMessageBox::Ok);
-    dialog->setTextFormat(Qt::PlainText);
+    const auto dialog = PlainMessageBox(message.Icon, message.Caption,
+                                        QString::fromLocal8Bit(message.Text).replace("\r\n", "\n"),
+                                        QMessageBox::Ok);
     dialog->adjustSize();
     if (mainWindow)
         dialog->move(MessageDialogPosition(mainWindow->frameGeometry(),

@@ -1,5 +1,8 @@
 #include "app/Application.h"
 
+#include "about/HelpCommands.h"
+#include "about/Maker.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QIconEngine>
@@ -83,8 +86,10 @@ QIcon ProgramIcon() {
 }
 
 void InitializeApplication(QApplication& application) {
-    QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
+    // The name only: a display name would be appended to every window's
+    // caption by the window system ("About... — Tolvane"), and the captions
+    // are the program's own.
+    QApplication::setApplicationName(QString::fromLatin1(ProductNameText));
     application.setProperty(HelpFileProperty, QString::fromLatin1(HelpFileName));
     QApplication::setWindowIcon(ProgramIcon());
 }

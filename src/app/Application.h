@@ -10,12 +10,10 @@
 class QApplication;
 class QIcon;
 
-// The title captions the main window's message boxes and its task-bar entry.
-inline constexpr char ApplicationTitle[] = "Tolvane";
-// The help file, a bare name without a folder, kept as a property of the
-// application object under this name for the help command to read.
+// The help file (HelpFileName, a bare name without a folder) is kept as a
+// property of the application object under this name for the help command
+// to read.
 inline constexpr char HelpFileProperty[] = "HelpFile";
-inline constexpr char HelpFileName[] = "Tolvane.chm";
 
 void InitializeApplication(QApplication& application);
 

@@ -1,6 +1,10 @@
 #include "app/SaveDialog.h"
 
+#include "platform/Desktop.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -13,6 +17,53 @@ QString ExtensionOfFilter(const QString& filter) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Qt's own file dialog, with the two checks a save dialog owes the user made
+// here: the folder must exist, and an existing file is replaced only after
+// the user agreed. Qt's dialog checks neither the first nor, for the second,
+// shows the name as plain text; both questions go through the desktop.
+class TSaveFileDialog final : public QFileDialog {
+public:
+    TSaveFileDialog(QWidget* parent, TDesktop& desktop) : QFileDialog(parent), FDesktop(desktop) {
+        setObjectName("SaveDialog1");
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        // The checks in accept() hold only for Qt's dialog, not a native one.
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        setSizeGripEnabled(true);
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty()) return;
+        const QFileInfo chosen(files.constFirst());
+        // A folder's name opens the folder, as the dialog has always done.
+        if (chosen.isDir()) return QFileDialog::accept();
+        if (!chosen.absoluteDir().exists()) {
+            Tell(QMessageBox::Warning,
+                 QString("The folder \"%1\" does not exist.\nCheck the name and try again.")
+                     .arg(QDir::toNativeSeparators(chosen.absolutePath())),
+                 QMessageBox::Ok);
+            return;
+        }
+        if (chosen.exists() &&
+            Tell(QMessageBox::Warning,
+                 QString("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()),
+                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    int Tell(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        const auto box = PlainMessageBox(icon, windowTitle(), text, buttons, this);
+        if (buttons.testFlag(QMessageBox::No)) box->setDefaultButton(QMessageBox::No);
+        return FDesktop.ExecDialog(*box);
+    }
+
+    TDesktop& FDesktop;
+};
+
 } // namespace
 
 QStringList TSaveDialog::NameFilters() const {
@@ -23,28 +74,20 @@ QStringList TSaveDialog::NameFilters() const {
     return captions;
 }
 
-bool TSaveDialog::Execute(QWidget* parent) {
-    return Run(*this, parent);
-}
-
-bool TSaveDialog::RunFileDialog(TSaveDialog& dialog, QWidget* parent) {
-    QFileDialog box(parent);
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    // A file must be named in a folder that exists; an existing file is
-    // replaced only after the user agreed.
-    box.setFileMode(QFileDialog::AnyFile);
-    box.setOption(QFileDialog::DontConfirmOverwrite, false);
-    box.setSizeGripEnabled(true);
-    const QStringList filters = dialog.NameFilters();
+bool TSaveDialog::Execute(QWidget* parent, TDesktop& desktop) {
+    TSaveFileDialog box(parent, desktop);
+    const QStringList filters = NameFilters();
     box.setNameFilters(filters);
-    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-        box.selectNameFilter(filters[dialog.FilterIndex - 1]);
-    if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size())
+        box.selectNameFilter(filters[FilterIndex - 1]);
+    if (!FileName.isEmpty()) box.selectFile(FileName);
     box.setDefaultSuffix(ExtensionOfFilter(box.selectedNameFilter()));
-    QObject::connect(&box, &QFileDialog::filterSelected, &box,
-                     [&box](const QString& filter) { box.setDefaultSuffix(ExtensionOfFilter(filter)); });
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-    dialog.FileName = box.selectedFiles().constFirst();
-    dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+    QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box](const QString& filter) {
+        box.setDefaultSuffix(ExtensionOfFilter(filter));
+    });
+    if (desktop.ExecDialog(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    FileName = box.selectedFiles().constFirst();
+    FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
     return true;
 }

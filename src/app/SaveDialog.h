@@ -1,14 +1,14 @@
 #pragma once
 // The window's save dialog for Export. It keeps the chosen filter entry and
-// file name from one export to the next for the rest of the run. Showing it
-// goes through Execute, the seam a test replaces to answer in the user's
-// place.
+// file name from one export to the next for the rest of the run. It is shown,
+// like every modal dialog, through the window's TDesktop; a test's desktop
+// answers it in the user's place.
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
+class TDesktop;
 
 class TSaveDialog {
 public:
@@ -22,14 +22,10 @@ public:
     QString FileName;
 
     // Shows the dialog modally over parent; true when the user chose a file,
-    // which FileName and FilterIndex then hold.
-    bool Execute(QWidget* parent);
+    // which FileName and FilterIndex then hold. The file's folder exists, and
+    // an existing file was named only after the user agreed to replace it.
+    bool Execute(QWidget* parent, TDesktop& desktop);
 
-    // The dialog itself; a test puts its own answer here.
-    std::function<bool(TSaveDialog& dialog, QWidget* parent)> Run = RunFileDialog;
-
-    // The filter's captions, the form the platform's dialog wants.
+    // The filter's captions, the form the file dialog wants.
     QStringList NameFilters() const;
-
-    static bool RunFileDialog(TSaveDialog& dialog, QWidget* parent);
 };

@@ -2,9 +2,9 @@
 
 #include "about/AboutBox.h"
 #include "about/HelpCommands.h"
+#include "about/Maker.h"
 #include "app/Application.h"
-#include "app/OidOrder.h"
-#include "app/ReplyRows.h"
+#include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
 #include "io/ExportWriters.h"
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -32,6 +31,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -39,8 +40,8 @@ namespace {
 constexpr int VirtualKeyDelete = 46;
 constexpr int GetTag = 1;
 constexpr int WalkTag = 2;
-constexpr int AgentPort = 161;
-constexpr int32_t EmptyOctetStringType = 4;
+// The least room between a label and the box it names.
+constexpr int LabelGap = 2;
 
 struct TColumn {
     const char* Caption;
@@ -101,6 +102,13 @@ QFont DesignedFont() {
     return font;
 }
 
+// The window goes on painting while a reply is awaited, yet takes no input,
+// as if it were blocked; the rows appear together when the command ends.
+class TWindowQueryObserver : public TQueryObserver {
+public:
+    void Waiting() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+};
+
 } // namespace
 
 // Marks a Get or Walk as running; requests held meanwhile are released when
@@ -122,12 +130,10 @@ private:
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<TDesktop>()) {
     InitializeResources();
     setObjectName("Form1");
-    setWindowTitle(ApplicationTitle);
+    setWindowTitle(QString::fromLatin1(ProductNameText));
     setWindowIcon(ProgramIcon());
     setFont(DesignedFont());
-    setProperty("HelpContext", 100);
-
-    ShowFailureMessage = [this](const QString& text) { ShowErrorBox(text); };
+    setProperty("HelpContext", MainHelpContext);
 
     for (const char* file : PictureFiles)
         ImageList1.push_back(DeferredIcon({{QString::fromLatin1(file), QSize(16, 16)}}));
@@ -205,9 +211,7 @@ void TForm1::CreateActions() {
     acCheckVersion = AddAction("acCheckVersion", "Check Version", "Check Version", 9, {});
 
     acGet->setProperty("Tag", GetTag);
-    acGet->setData(GetTag);
     acWalk->setProperty("Tag", WalkTag);
-    acWalk->setData(WalkTag);
 
     ConnectAction(acAbout, &TForm1::acAboutExecute);
     ConnectAction(acExit, &TForm1::acExitExecute);
@@ -260,21 +264,36 @@ void TForm1::CreatePanel(QWidget* parent) {
     cbxCommunity = CreateCombo(Panel1, "cbxCommunity", "tarnel", 80, 8);
     cbxOID = CreateCombo(Panel1, "cbxOID", "1.3.6.1.2.1.1.1.0", 320, 8);
 
-    const auto addLabel = [this](const char* name, const QString& text, int left, int top) {
+    const auto addLabel = [this](const char* name, const QString& text, int left, int top,
+                                 QComboBox* box) {
         auto* label = new QLabel(text, Panel1);
         label->setObjectName(name);
         label->move(left, top);
-        label->adjustSize();
+        label->setBuddy(box);
+        FitBeside(label, box);
         return label;
     };
-    lblCommunity = addLabel("lblCommunity", "&Community:", 8, 12);
-    lblCommunity->setBuddy(cbxCommunity);
+    lblCommunity = addLabel("lblCommunity", "&Community:", 8, 12, cbxCommunity);
     // Alt+H focusing the host box is our choice; the label names no box of
     // its own otherwise and would show its "&".
-    lblHost = addLabel("lblHost", "&Host:", 8, 44);
-    lblHost->setBuddy(cbxHost);
-    lblOID = addLabel("lblOID", "&OID:", 248, 12);
-    lblOID->setBuddy(cbxOID);
+    lblHost = addLabel("lblHost", "&Host:", 8, 44, cbxHost);
+    lblOID = addLabel("lblOID", "&OID:", 248, 12, cbxOID);
+}
+
+void TForm1::FitBeside(QLabel* label, const QWidget* box) {
+    // A label ends before the box it names: one that reached over the box
+    // would take the clicks meant for its left edge. Text in a stand-in font
+    // that runs wider than the designed one is narrowed until it fits.
+    const int room = box->x() - label->x() - LabelGap;
+    label->adjustSize();
+    QFont font = label->font();
+    int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
+    while (label->width() > room && stretch > QFont::UltraCondensed) {
+        font.setStretch(--stretch);
+        label->setFont(font);
+        label->adjustSize();
+    }
+    label->resize(std::min(label->width(), room), label->height());
 }
 
 QComboBox* TForm1::CreateCombo(QWidget* parent, const char* name, const QString& text, int left,
@@ -386,25 +405,27 @@ std::string TForm1::WithFullStop(std::string message) {
     return message;
 }
 
-void TForm1::ShowErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, this);
-    box.exec();
-}
-
-void TForm1::HandleFailure(std::exception_ptr failure) {
+std::optional<QString> TForm1::FailureText(std::exception_ptr failure) {
     std::string message;
     try {
         std::rethrow_exception(failure);
     } catch (const EAbort&) {
-        return;
+        return std::nullopt;
     } catch (const Exception& e) {
         message = e.Message();
     } catch (const std::exception& e) {
         message = e.what();
     }
     const std::string text = WithFullStop(std::move(message));
-    ShowFailureMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TForm1::HandleFailure(std::exception_ptr failure) {
+    const std::optional<QString> text = FailureText(failure);
+    if (!text) return;
+    const auto box = PlainMessageBox(QMessageBox::Critical, QString::fromLatin1(ProductNameText),
+                                     *text, QMessageBox::Ok, this);
+    Desktop->ExecDialog(*box);
 }
 
 void TForm1::RunGuarded(const std::function<void()>& handler) {
@@ -471,8 +492,26 @@ void TForm1::FormShow(QObject* Sender) {
 
 void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose) {
     acDestroyOIDListExecute(Sender);
-    acSaveSettingsExecute(Sender);
+    try {
+        acSaveSettingsExecute(Sender);
+    } catch (...) {
+        // The user must never be kept in a window that cannot close: the
+        // reason is shown, and the user decides.
+        const std::optional<QString> reason = FailureText(std::current_exception());
+        if (!reason) throw;
+        CanClose = AskToCloseWithoutSaving(*reason);
+        return;
+    }
     CanClose = true;
+}
+
+bool TForm1::AskToCloseWithoutSaving(const QString& reason) {
+    const auto box = PlainMessageBox(
+        QMessageBox::Warning, QString::fromLatin1(ProductNameText),
+        reason + "\n\nThe settings could not be saved. Close without saving them?",
+        QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::No);
+    return Desktop->ExecDialog(*box) == QMessageBox::Yes;
 }
 
 void TForm1::acLoadOIDListExecute(QObject*) {
@@ -500,7 +539,7 @@ void TForm1::acSelectAllExecute(QObject*) {
 }
 
 void TForm1::acExportExecute(QObject*) {
-    if (!SaveDialog1.Execute(this)) return;
+    if (!SaveDialog1.Execute(this, *Desktop)) return;
     ExportRowsToFile(FResultList->Captions(), FResultList->Rows(),
                      QFile::encodeName(SaveDialog1.FileName).toStdString());
 }
@@ -527,6 +566,9 @@ void TForm1::acQuenmarkExecute(QObject*) {
 }
 
 void TForm1::acCheckVersionExecute(QObject*) {
+    // The window waits on the server as it waits on an agent: a close is held
+    // until the check has ended.
+    TCommandScope waiting(*this);
     ::acCheckVersionExecute(this, *Desktop, VersionCheckOptions);
 }
 
@@ -597,11 +639,6 @@ void TForm1::UpdateHistory(QComboBox* Combo) {
     Combo->setEditText(Combo->itemText(0));
 }
 
-void TForm1::AddReplyRows() {
-    if (!FOIDList) acLoadOIDListExecute(this);
-    ::AddReplyRows(*SnmpClient1.ReplyMessage, *FOIDList, FPendingRows);
-}
-
 void TForm1::ClearResultList() {
     FPendingRows.clear();
     FResultList->Clear();
@@ -626,58 +663,22 @@ void TForm1::acGetExecute(QObject* Sender) {
     TCommandScope running(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearResultList();
-    // The window goes on painting while a reply is awaited, yet takes no
-    // input, as if it were blocked; requests that arrive meanwhile are held.
-    SnmpClient1.WhileWaiting = [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
     TFinally finish([this] {
-        SnmpClient1.WhileWaiting = nullptr;
-        SnmpClient1.SetActive(false);
         QApplication::restoreOverrideCursor();
         EndResultBatch();
     });
+    if (!FOIDList) acLoadOIDListExecute(this);
 
-    SnmpClient1.SetCommunity(TypedText(cbxCommunity));
-    SnmpClient1.Host = TypedText(cbxHost);
-    SnmpClient1.SetActive(true);
-    TSnmpMessage& query = *SnmpClient1.QueryMessage;
-    query.ResetMessage();
-    query.PeerPort = AgentPort;
-
+    TWindowQueryObserver observer;
+    TQueryDriver driver(SnmpClient1, *FOIDList, observer);
+    driver.Open(TypedText(cbxCommunity), TypedText(cbxHost));
     auto* action = qobject_cast<QAction*>(Sender);
     if (!action) throw EComponentError("Invalid class parameter");
     const int tag = action->property("Tag").toInt();
-    const bool walk = tag == WalkTag;
-    if (tag != GetTag && !walk) return;
+    if (tag != GetTag && tag != WalkTag) return;
 
-    std::string base = TypedText(cbxOID);
-    if (walk && base.size() >= 2 && base.compare(base.size() - 2, 2, ".0") == 0)
-        base.resize(base.size() - 2);
-    std::string asked = base;
-    query.AddBinding(asked, std::string(), EmptyOctetStringType);
-    query.PduTag = walk ? GetNextRequestPdu : GetRequestPdu;
-
-    bool answered = false;
-    while (SnmpClient1.ExchangeQuery()) {
-        answered = true;
-        if (!walk) {
-            AddReplyRows();
-            break;
-        }
-        // Read in place: the reply stays as it is until the next exchange.
-        const std::string& next = SnmpClient1.ReplyMessage->BindingOID(0);
-        if (next.compare(0, base.size(), base) != 0) break;
-        // An agent that repeats itself or goes back would keep the Walk
-        // going for ever.
-        if (CompareOIDs(next, asked) <= 0) break;
-        AddReplyRows();
-        query.ResetMessage();
-        query.AddBinding(next, std::string(), EmptyOctetStringType);
-        query.PduTag = GetNextRequestPdu;
-        asked = next;
-    }
-    if (answered) {
+    const TQueryCommand command = tag == WalkTag ? TQueryCommand::Walk : TQueryCommand::Get;
+    if (driver.Run(command, TypedText(cbxOID), FPendingRows)) {
         UpdateHistory(cbxCommunity);
         UpdateHistory(cbxHost);
         UpdateHistory(cbxOID);

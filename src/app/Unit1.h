@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,8 @@ public:
     TSettingsDocument XMLDocument1;
     TSaveDialog SaveDialog1;
 
-    // Shows the Help menu's dialogs and opens addresses; tests put a recorder
-    // here.
+    // Shows every modal dialog of the window and opens addresses; tests put a
+    // recorder here, so that no test waits on a box nobody closes.
     std::unique_ptr<TDesktop> Desktop;
     // Where Check Version asks; tests point it at a server of their own.
     TVersionCheckOptions VersionCheckOptions;
@@ -88,20 +89,16 @@ public:
     TResultListModel& ResultList() const { return *FResultList; }
     // The OID list: present from the first show until a close is allowed.
     const TOIDList* OIDList() const { return FOIDList.get(); }
-    // True while a Get or Walk waits on the agent.
+    // True while a command waits on the network (Get, Walk, Check Version).
     bool CommandRunning() const { return FCommandRunning; }
 
-    // Shows a failure's text; by default a modal message box titled after the
-    // application with the error icon and an OK button. Tests put a recorder
-    // here so that no test waits on a box nobody closes.
-    std::function<void(const QString& text)> ShowFailureMessage;
-    // The box itself, modal over the window.
-    void ShowErrorBox(const QString& text);
-
     // The one place that catches what a handler throws: nothing for EAbort,
-    // otherwise the message with the full stop rule applied.
+    // otherwise a message box titled after the program with the error icon,
+    // an OK button and the message with the full stop rule applied.
     void RunGuarded(const std::function<void()>& handler);
     void HandleFailure(std::exception_ptr failure);
+    // The text a failure shows; none for EAbort.
+    static std::optional<QString> FailureText(std::exception_ptr failure);
     // A full stop is added when the last octet sorts after ".".
     static std::string WithFullStop(std::string message);
 
@@ -112,7 +109,6 @@ public:
     void acGetExecute(QObject* Sender);
     void acWalkExecute(QObject* Sender);
     void UpdateHistory(QComboBox* Combo);
-    void AddReplyRows();
     void acExitExecute(QObject* Sender);
     void acSelectAllExecute(QObject* Sender);
     void acLoadOIDListExecute(QObject* Sender);
@@ -142,6 +138,7 @@ private:
     void CreatePanel(QWidget* parent);
     QComboBox* CreateCombo(QWidget* parent, const char* name, const QString& text, int left,
                            int top);
+    static void FitBeside(QLabel* label, const QWidget* box);
     void CreateListView(QWidget* parent);
     void CreateMenus();
     void ShowPopupMenu(const QPoint& position);
@@ -150,6 +147,8 @@ private:
     // arrives while a command runs is held until it has ended.
     void RunAction(std::function<void()> handler);
     void ReleaseHeldRequests();
+    // Asked when the settings could not be saved at a close: true closes.
+    bool AskToCloseWithoutSaving(const QString& reason);
 
     void ClearResultList();
     void EndResultBatch();

@@ -3,13 +3,12 @@
 
 add_library(tolvane_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OidOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1.cpp
   ${CMAKE_SOURCE_DIR}/resources/tolvane.qrc)
 target_link_libraries(tolvane_window PUBLIC
-  tolvane_rows tolvane_settings tolvane_about tolvane_io tolvane_snmp tolvane_mib
+  tolvane_query tolvane_rows tolvane_settings tolvane_about tolvane_io tolvane_snmp tolvane_mib
   tolvane_core Qt6::Widgets)
 target_include_directories(tolvane_window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 

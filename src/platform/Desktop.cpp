@@ -13,3 +13,13 @@ int TDesktop::ExecDialog(QDialog& dialog) {
 void TDesktop::OpenUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
+
+std::unique_ptr<QMessageBox> PlainMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(icon, caption, QString(), buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}

@@ -1,11 +1,16 @@
 #pragma once
-// The seam between the Help menu's commands and the desktop: showing a modal
-// dialog and handing an address to the user's browser. The commands take a
-// TDesktop&; the window passes the real one, tests pass a recorder that reads
-// the finished dialog or the address instead of showing or opening anything.
+// The seam between the program and the desktop: every modal dialog the
+// program shows (message boxes, questions, the save dialog, the About box,
+// the help viewer) is shown through ExecDialog, and every address goes to the
+// browser through OpenUrl. The window owns the real one; a test puts in a
+// recorder that reads the finished dialog and answers it in the user's place.
+
+#include <QMessageBox>
+#include <memory>
 
 class QDialog;
 class QUrl;
+class QWidget;
 
 class TDesktop {
 public:
@@ -14,9 +19,17 @@ public:
     TDesktop& operator=(const TDesktop&) = delete;
     virtual ~TDesktop();
 
-    // Shows the dialog, already built and placed, modally; returns its result.
+    // Shows the dialog, already built and placed, modally; returns its result
+    // (for a message box, the button chosen).
     virtual int ExecDialog(QDialog& dialog);
 
     // Opens the address in the default browser; whether one opens is not known.
     virtual void OpenUrl(const QUrl& url);
 };
+
+// A message box whose text is shown as it stands: texts from an agent, a file
+// name or a server are never read as markup, links or pictures.
+std::unique_ptr<QMessageBox> PlainMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 // The About box, the help viewer and the web-site link, driven through their
 // entry points with the desktop seam recording (and once showing) them.
 
-#include "RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "about/AboutBox.h"
 #include "about/DialogPlacement.h"
 #include "about/HelpCommands.h"
@@ -244,4 +244,21 @@ TEST_F(AboutCommands, WebSiteCommandHandsTheAddressToTheBrowser) {
     EXPECT_EQ(desktop.Urls[0].host(), MakerHost);
     EXPECT_TRUE(desktop.Dialogs.empty());
     EXPECT_STRNE(QuenmarkCaption, "");
+}
+
+// Whatever the labels are given (a product name, a notice, a version read
+// from a file) is shown as it stands, never as markup.
+TEST(AboutBox, LabelsShowTheirTextAsPlainText) {
+    TAboutBox box;
+    const QList<QLabel*> labels = {box.ProductName, box.lblVersion, box.lblNotice, box.Email};
+    for (QLabel* label : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        for (const char* text : {"<b>bold</b>", "<img src=\"x.png\" width=20000>",
+                                 "<a href='http://x.invalid/'>link</a>"}) {
+            label->setText(text);
+            // Plain text is laid out on one line of the label's own font.
+            EXPECT_LT(label->sizeHint().width(), 2000) << text;
+        }
+    }
 }

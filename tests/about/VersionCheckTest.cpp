@@ -3,7 +3,7 @@
 
 #include "about/VersionCheck.h"
 
-#include "RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "about/DialogPlacement.h"
 
 #include <QAbstractButton>

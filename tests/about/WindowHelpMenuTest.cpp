@@ -2,7 +2,7 @@
 // desktop replaced by a recorder: no dialog waits, no browser starts, and the
 // version check (to the maker's host, in a namespace with no way out) fails.
 
-#include "RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "about/AboutBox.h"
 #include "about/Maker.h"
 #include "app/Application.h"

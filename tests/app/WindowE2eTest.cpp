@@ -69,12 +69,12 @@ TEST_F(WindowE2eTest, GetGivesTheRowOfWhatSnmpgetReturns) {
     EXPECT_EQ(ShownRows(*FForm), (std::vector<std::vector<std::string>>{
                                      {"RFC1213-MIB", "sysDescr.0", SysDescr, "String", value}}));
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
 
     // An object the agent lacks is answered with noSuchName: like no answer.
     Run(FForm->acGet, "1.3.6.1.2.1.1.1.5");
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(WindowE2eTest, WalksListTheObjectsSnmpwalkListsInItsOrder) {
@@ -88,7 +88,7 @@ TEST_F(WindowE2eTest, WalksListTheObjectsSnmpwalkListsInItsOrder) {
         const auto tool = Snmpwalk(agent, subtree);
         ASSERT_FALSE(tool.empty());
         EXPECT_EQ(ShownOIDs(*FForm), OIDsOf(tool));
-        EXPECT_TRUE(FMessages.isEmpty());
+        EXPECT_TRUE(Messages().isEmpty());
     }
 
     // The interface table as snmpwalk shows it: types by name, hardware
@@ -121,7 +121,7 @@ TEST_F(WindowE2eTest, WalksListTheObjectsSnmpwalkListsInItsOrder) {
 TEST_F(WindowE2eTest, HostResourcesWalkShowsTheDateWithItsOffsetAndGoesOn) {
     SnmpdProcess agent;
     Run(FForm->acWalk, "1.3.6.1.2.1.25.1");
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(ShownOIDs(*FForm), OIDsOf(Snmpwalk(agent, "1.3.6.1.2.1.25.1")));
 
     const auto rows = ShownRows(*FForm);
@@ -153,7 +153,7 @@ TEST_F(WindowE2eTest, NoAgentOnThePortGivesAnEmptyListAtOnce) {
     // The refusal comes back at once; only a silent agent costs the wait.
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -165,7 +165,7 @@ TEST_F(WindowE2eTest, SilentListenerGivesAnEmptyListAfterTheWait) {
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_EQ(silent.RequestCount(), 1u);
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(FForm->cbxOID->count(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

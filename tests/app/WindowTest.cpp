@@ -15,7 +15,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTcpServer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -359,7 +362,7 @@ TEST_P(GetWayTest, ListsTheObjectAndPutsTheTextsOnTopOfTheHistories) {
     EXPECT_EQ(Items(FForm->cbxHost), QStringList({"127.0.0.1", "10.1.1.1"}));
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
     EXPECT_EQ(FAgent->RequestCount(), 1u);
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     ExpectCommandLeftNoTrace();
 }
 
@@ -450,7 +453,7 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
         FForm->acWalk->trigger();
         EXPECT_EQ(ShownRows(*FForm).size(), 1u);
         EXPECT_EQ(agent.RequestCount(), 2u);
-        EXPECT_TRUE(FMessages.isEmpty());
+        EXPECT_TRUE(Messages().isEmpty());
         ExpectCommandLeftNoTrace();
     }
 }
@@ -496,7 +499,7 @@ TEST_F(WindowTest, NoAgentOnThePortGivesAnEmptyListAndNoMessage) {
 
     FForm->acGet->trigger();
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({"1.3.6.1.2.1.1.5.0"}));
     ExpectCommandLeftNoTrace();
 }
@@ -507,7 +510,7 @@ TEST_F(WindowTest, GetOfAnObjectTheAgentLacksIsLikeNoAnswer) {
     FForm->acGet->trigger();
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_EQ(FForm->cbxOID->count(), 0);
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
@@ -525,15 +528,15 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
         EXPECT_EQ(TForm1::WithFullStop(message), shown);
 
     FForm->RunGuarded([] { throw EAbort("silent"); });
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     FForm->RunGuarded([] { throw EConvertError("'x' is not a valid integer value"); });
-    EXPECT_EQ(FMessages, QStringList({"'x' is not a valid integer value."}));
+    EXPECT_EQ(Messages(), QStringList({"'x' is not a valid integer value."}));
 }
 
 TEST_F(WindowTest, SenderThatIsNoActionFailsAfterOpeningAndLeavesNothingBehind) {
     QObject notAnAction;
     FForm->RunGuarded([&] { FForm->acGetExecute(&notAnAction); });
-    EXPECT_EQ(FMessages, QStringList({"Invalid class parameter."}));
+    EXPECT_EQ(Messages(), QStringList({"Invalid class parameter."}));
     EXPECT_EQ(FForm->cbxOID->count(), 0);
     ExpectCommandLeftNoTrace();
     // The window is still usable.
@@ -563,7 +566,7 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
     };
     for (const FaultCase& c : faults) {
         SCOPED_TRACE(c.name);
-        FMessages.clear();
+        FDesktop->Dialogs.clear();
         FakeScript script;
         for (const RawBinding& binding : c.table)
             script.push_back({FromAgent(BuildGetResponse({binding}))});
@@ -572,7 +575,7 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
         FForm->acWalk->trigger();
 
-        EXPECT_EQ(FMessages, QStringList({c.message}));
+        EXPECT_EQ(Messages(), QStringList({c.message}));
         ASSERT_EQ(ShownRows(*FForm).size(), c.rows);
         EXPECT_EQ(ShownRows(*FForm)[0],
                   (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1", "1.3.6.1.2.1.2.2.1.2.1",
@@ -586,20 +589,22 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
 }
 
 TEST_F(WindowTest, RealMessageBoxIsTitledTolvaneWithTheErrorIconAndOK) {
-    TForm1* form = FForm.get();
-    FForm->ShowFailureMessage = [form](const QString& text) { form->ShowErrorBox(text); };
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    const auto answer = AnswerDialog<QMessageBox>(FForm.get(), [&](QMessageBox* box) {
+    auto* desktop = new TClosingDesktop([&](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         buttons = box->standardButtons();
         box->button(QMessageBox::Ok)->click();
     });
+    FForm->Desktop.reset(desktop);
     QObject notAnAction;
     FForm->RunGuarded([&] { FForm->acGetExecute(&notAnAction); });
+    EXPECT_TRUE(desktop->SeenVisible);
     EXPECT_EQ(title, "Tolvane");
     EXPECT_EQ(text, "Invalid class parameter.");
     EXPECT_EQ(icon, QMessageBox::Critical);
@@ -721,76 +726,163 @@ TEST_F(WindowTest, ExitByAltXFreesTheOIDListAndSavesTheSettings) {
     EXPECT_TRUE(settings.readAll().contains("<Settings>"));
 }
 
-TEST_F(WindowTest, WindowThatSurvivesAFailedSaveKeepsAUsableOIDList) {
-    QTemporaryDir folder;
-    {
-        QFile broken(folder.filePath("tolvane.XML"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("<Tolvane><Settings>");
-    }
-    TForm1 form;
-    form.ExecutablePath = folder.filePath("tolvane");
-    QStringList messages;
-    form.ShowFailureMessage = [&messages](const QString& text) { messages << text; };
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-
-    form.close();
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_TRUE(form.isVisible());
-    ASSERT_NE(form.OIDList(), nullptr);
-
-    StartAgent();
-    form.acGet->trigger();
-    EXPECT_EQ(ShownRows(form), std::vector<std::vector<std::string>>{SysDescrRow});
-}
-
-// ---------------------------------------------------------------------------
-// Commands handed to the export and Help menu code
-
 std::string FileText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "(no file)";
     return file.readAll().toStdString();
 }
 
+void WriteFile(const QString& path, const QByteArray& octets) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(octets);
+}
+
+// Settings that cannot be saved: the reason is shown with the question, the
+// window closes only when the user says so, and the file stays as it was.
+TEST_F(WindowTest, FailedSaveAsksWhetherToCloseWithoutSaving) {
+    struct FaultCase {
+        const char* name;
+        std::function<void(const QString& settings)> make;
+    };
+    const FaultCase faults[] = {
+        {"FolderInItsPlace", [](const QString& settings) { ASSERT_TRUE(QDir().mkdir(settings)); }},
+        {"BrokenFile", [](const QString& settings) { WriteFile(settings, "<Tolvane><Settings>"); }},
+        {"EmptyFile", [](const QString& settings) { WriteFile(settings, ""); }},
+    };
+    for (const FaultCase& c : faults) {
+        for (const QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(std::string(c.name) + (reply == QMessageBox::Yes ? " Yes" : " No"));
+            QTemporaryDir folder;
+            const QString settings = folder.filePath("tolvane.XML");
+            c.make(settings);
+            const std::string before = FileText(settings);
+            TForm1 form;
+            form.ExecutablePath = folder.filePath("tolvane");
+            auto* desktop = new TRecordingDesktop;
+            desktop->Reply = [reply](const QMessageBox&) { return reply; };
+            form.Desktop.reset(desktop);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+            form.close();
+            ASSERT_EQ(desktop->Dialogs.size(), 1u);
+            const TShownDialog& question = desktop->Dialogs[0];
+            // The reason first, then the question.
+            EXPECT_FALSE(question.Text.startsWith("\n")) << question.Text.toStdString();
+            EXPECT_TRUE(question.Text.endsWith("\n\nThe settings could not be saved. Close "
+                                               "without saving them?"))
+                << question.Text.toStdString();
+            EXPECT_EQ(question.Icon, QMessageBox::Warning);
+            EXPECT_EQ(question.Format, Qt::PlainText);
+            EXPECT_EQ(question.Title, "Tolvane");
+            EXPECT_EQ(question.ButtonCount, 2);
+            EXPECT_EQ(FileText(settings), before);
+            if (reply == QMessageBox::Yes) {
+                EXPECT_FALSE(form.isVisible());
+                continue;
+            }
+            // The window lives on, with a usable OID list.
+            EXPECT_TRUE(form.isVisible());
+            ASSERT_NE(form.OIDList(), nullptr);
+            StartAgent();
+            form.acGet->trigger();
+            EXPECT_EQ(ShownRows(form), std::vector<std::vector<std::string>>{SysDescrRow});
+            FAgent.reset();
+            // Asked again at the next close, the user now agrees.
+            desktop->Reply = [](const QMessageBox&) { return QMessageBox::Yes; };
+            form.close();
+            EXPECT_FALSE(form.isVisible());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands handed to the export and Help menu code
+
 TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     StartAgent();
     FForm->acGet->trigger();
-    QString chosen;
-    int shown = 0;
-    FForm->SaveDialog1.Run = [&](TSaveDialog& dialog, QWidget* parent) {
-        ++shown;
-        EXPECT_EQ(parent, FForm.get());
-        EXPECT_EQ(dialog.NameFilters(),
-                  QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
-                               "Web Page (*.htm)"}));
-        if (chosen.isEmpty()) return false;
-        dialog.FileName = chosen;
-        return true;
-    };
     QWidget* exportButton = FForm->ToolBar2->widgetForAction(FForm->acExport);
 
     QTest::mouseClick(exportButton, Qt::LeftButton); // cancelled
-    EXPECT_EQ(shown, 1);
-    chosen = FFolder.filePath("rows.CSV");
+    ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
+    EXPECT_EQ(FDesktop->Dialogs[0].ObjectName, "SaveDialog1");
+    EXPECT_EQ(FDesktop->Dialogs[0].Title, "Save As");
+    EXPECT_EQ(FForm->SaveDialog1.NameFilters(),
+              QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
+                           "Web Page (*.htm)"}));
+
+    const QString csv = FFolder.filePath("rows.CSV");
+    const QString html = FFolder.filePath("rows.html"); // not a form the program writes
+    FDesktop->SaveAs = {csv, html};
     QTest::mouseClick(exportButton, Qt::LeftButton);
-    EXPECT_EQ(FileText(chosen),
+    EXPECT_EQ(FileText(csv),
               "MIB,Name,OID,Type,Value\r\n"
               "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
-    chosen = FFolder.filePath("rows.html"); // not a form the program writes
     QTest::mouseClick(exportButton, Qt::LeftButton);
-    EXPECT_EQ(FileText(chosen), "(no file)");
-    EXPECT_TRUE(FMessages.isEmpty());
-    EXPECT_EQ(FForm->SaveDialog1.FileName, chosen); // kept for the next export
+    EXPECT_EQ(FileText(html), "(no file)");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(FForm->SaveDialog1.FileName, html); // kept for the next export
+}
+
+// The folder must exist: a name in a missing one is refused by the dialog
+// itself, with the folder named, and nothing is written or remembered.
+TEST_F(WindowTest, SaveDialogRefusesANameInAMissingFolder) {
+    StartAgent();
+    FForm->acGet->trigger();
+    const QString missing = FFolder.filePath("missing/rows.csv");
+    FDesktop->SaveAs = {missing};
+    FForm->acExport->trigger();
+    ASSERT_EQ(FDesktop->Dialogs.size(), 2u);
+    EXPECT_EQ(FDesktop->Dialogs[1].Text,
+              QString("The folder \"%1\" does not exist.\nCheck the name and try again.")
+                  .arg(FFolder.filePath("missing")));
+    EXPECT_EQ(FDesktop->Dialogs[1].Format, Qt::PlainText);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(FForm->SaveDialog1.FileName.isEmpty());
+
+    // An existing folder's name, its leading "/" included, is taken and kept.
+    const QString kept = FFolder.filePath("rows.csv");
+    ASSERT_TRUE(kept.startsWith('/'));
+    FDesktop->SaveAs = {kept};
+    FForm->acExport->trigger();
+    EXPECT_EQ(FForm->SaveDialog1.FileName, kept);
+    EXPECT_NE(FileText(kept), "(no file)");
+}
+
+// Replacing a file is asked first, in plain text whatever the name holds; the
+// old file stays when the user says no.
+TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAFile) {
+    StartAgent();
+    FForm->acGet->trigger();
+    const QString name = FFolder.filePath("<h1>rows.csv");
+    WriteFile(name, "old");
+    for (const QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
+        FDesktop->Dialogs.clear();
+        FDesktop->Reply = [reply](const QMessageBox&) { return reply; };
+        FDesktop->SaveAs = {name};
+        FForm->acExport->trigger();
+        ASSERT_EQ(FDesktop->Dialogs.size(), 2u);
+        EXPECT_EQ(FDesktop->Dialogs[1].Text,
+                  "<h1>rows.csv already exists.\nDo you want to replace it?");
+        EXPECT_EQ(FDesktop->Dialogs[1].Format, Qt::PlainText);
+        if (reply == QMessageBox::No) {
+            EXPECT_EQ(FileText(name), "old");
+        }
+    }
+    EXPECT_EQ(FileText(name).substr(0, 4), "MIB,");
 }
 
 TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
+    FForm->Desktop = std::make_unique<TDesktop>();
     StartAgent();
     FForm->acGet->trigger();
     const QString chosen = FFolder.filePath("rows.txt");
+    QString title;
     const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        title = dialog->windowTitle();
         // Typed into the name field, as selectFile() leaves a focused field alone.
         auto* name = dialog->template findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
@@ -798,56 +890,142 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     FForm->acExport->trigger();
+    EXPECT_EQ(title, "Save As");
     EXPECT_EQ(FileText(chosen),
               "MIB\tName\tOID\tType\tValue\r\n"
               "RFC1213-MIB\tsysDescr.0\t1.3.6.1.2.1.1.1.0\tString\t\"Fake agent\"\r\n");
     EXPECT_EQ(FForm->SaveDialog1.FileName, chosen);
 }
 
-TEST_F(WindowTest, RealSaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
+TEST_F(WindowTest, SaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
     StartAgent();
     FForm->acGet->trigger();
-    const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
-        auto* name = dialog->template findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(FFolder.filePath("rows")); // the first kind, comma separated, is selected
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    FDesktop->SaveAs = {FFolder.filePath("rows")}; // the first kind, comma separated, is selected
     FForm->acExport->trigger();
     EXPECT_EQ(FForm->SaveDialog1.FileName, FFolder.filePath("rows.csv"));
     EXPECT_EQ(FileText(FFolder.filePath("rows.csv")).substr(0, 25), "MIB,Name,OID,Type,Value\r\n");
 }
 
-class RecordingDesktop : public TDesktop {
-public:
-    int ExecDialog(QDialog& dialog) override {
-        QString text;
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text = box->text();
-        Dialogs << QString(dialog.metaObject()->className()) + ":" + text;
-        return QDialog::Accepted;
-    }
-    void OpenUrl(const QUrl& url) override { Urls << url.toString(); }
-    QStringList Dialogs;
-    QStringList Urls;
-};
-
 TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
-    auto* desktop = new RecordingDesktop;
-    FForm->Desktop.reset(desktop);
     FForm->VersionCheckOptions.ServerUrl = "http://127.0.0.1:1"; // refused at once
     FForm->VersionCheckOptions.TimeoutMs = 3000;
 
     FForm->acQuenmark->trigger();
-    EXPECT_EQ(desktop->Urls, QStringList({MakerWebSiteAddress}));
+    EXPECT_EQ(FDesktop->Urls, std::vector<QUrl>({QUrl(MakerWebSiteAddress)}));
     FForm->acAbout->trigger();
     FForm->acHelp->trigger();
     FForm->acCheckVersion->trigger();
-    ASSERT_EQ(desktop->Dialogs.size(), 3);
-    EXPECT_EQ(desktop->Dialogs[0], "TAboutBox:");
-    EXPECT_FALSE(desktop->Dialogs[1].startsWith("QMessageBox")) << "the help file was not found";
-    EXPECT_EQ(desktop->Dialogs[2], "QMessageBox:Unable to check version.");
-    EXPECT_EQ(desktop->Urls.size(), 1);
-    EXPECT_TRUE(FMessages.isEmpty());
+    ASSERT_EQ(FDesktop->Dialogs.size(), 3u);
+    EXPECT_EQ(FDesktop->Dialogs[0].ClassName, "TAboutBox");
+    EXPECT_EQ(FDesktop->Dialogs[1].ObjectName, "HelpViewer") << "the help file was not found";
+    EXPECT_EQ(FDesktop->Messages(), QStringList({"Unable to check version."}));
+    EXPECT_EQ(FDesktop->Urls.size(), 1u);
+}
+
+// Check Version waits as Get and Walk do: a close meanwhile is held until the
+// check has ended and its dialog was shown over the open window.
+TEST_F(WindowTest, CloseDuringCheckVersionIsHeldUntilTheCheckEnds) {
+    QTcpServer silent; // takes the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    FForm->VersionCheckOptions.ServerUrl = QString("http://127.0.0.1:%1").arg(silent.serverPort());
+    FForm->VersionCheckOptions.TimeoutMs = 1500;
+    bool openAtTheDialog = false;
+    FDesktop->OnDialog = [&](QDialog&) { openAtTheDialog = FForm->isVisible(); };
+    QTimer::singleShot(300, FForm.get(), [this] { FForm->close(); });
+
+    FForm->acCheckVersion->trigger();
+    EXPECT_EQ(FDesktop->Messages(), QStringList({"Unable to check version."}));
+    EXPECT_TRUE(openAtTheDialog);
+    for (int i = 0; i < 50 && FForm->isVisible(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Texts from outside are shown as text
+
+const char* const MarkupTexts[] = {
+    "<b>bold</b>",
+    "<img src=\"/usr/share/pixmaps/debian-logo.png\" width=20000 height=20000>",
+    "<a href='http://x.invalid/?c=tarnel'><h1>CLICK</h1></a>",
+};
+
+QString Table300() {
+    QString table = "<table>";
+    for (int i = 0; i < 300; ++i)
+        table += "<tr><td>row</td></tr>";
+    return table + "</table>";
+}
+
+TEST_F(WindowTest, FailureTextsAreShownAsPlainText) {
+    QStringList texts(std::begin(MarkupTexts), std::end(MarkupTexts));
+    texts << Table300();
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        FDesktop->Dialogs.clear();
+        FForm->RunGuarded([&] { throw Exception(text.toLocal8Bit().toStdString()); });
+        ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
+        EXPECT_EQ(FDesktop->Dialogs[0].Format, Qt::PlainText);
+        EXPECT_EQ(FDesktop->Dialogs[0].Text, TForm1::WithFullStop(text.toStdString()).c_str());
+    }
+}
+
+// An agent's value that breaks a number decoder reaches the error box as it
+// stands: a link in it is no link, its heading no heading.
+TEST_F(WindowTest, AgentTextInAFailureIsNoMarkup) {
+    const std::string hostile = MarkupTexts[2];
+    FakeAgent agent("127.0.0.1", 161,
+                    FakeScript{{FromAgent(BuildGetResponse(
+                        {OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", hostile)}))}});
+    Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1.3.1");
+    QString shownAs;
+    FDesktop->OnDialog = [&](QDialog& dialog) {
+        auto* text = dialog.findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->textFormat(), Qt::PlainText);
+        shownAs = text->text();
+    };
+    FForm->acGet->trigger();
+    EXPECT_EQ(shownAs, QString("'%1' is not a valid integer value.").arg(hostile.c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// Captions and labels
+
+TEST_F(WindowTest, CaptionsAreTheProgramsOwn) {
+    // The window system appends a display name set for the application to
+    // every caption that does not end in it; the program sets none, so the
+    // display name follows the application's name.
+    EXPECT_EQ(QGuiApplication::applicationName(), "Tolvane");
+    QGuiApplication::setApplicationName("Probe");
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationName("Tolvane");
+    EXPECT_EQ(displayName, "Probe");
+    EXPECT_EQ(FForm->windowTitle(), "Tolvane");
+}
+
+TEST_F(WindowTest, NoLabelCoversABox) {
+    for (const QLabel* label : FForm->Panel1->findChildren<QLabel*>()) {
+        for (const QComboBox* combo : FForm->Panel1->findChildren<QComboBox*>()) {
+            EXPECT_FALSE(label->geometry().intersects(combo->geometry()))
+                << label->objectName().toStdString() << " covers " << combo->objectName().toStdString()
+                << " (label " << label->geometry().left() << "+" << label->width() << ", box at "
+                << combo->geometry().left() << ")";
+        }
+        // The whole text is drawn in the room the label has.
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    }
+    // A click at a box's very left edge reaches the box.
+    for (QComboBox* combo : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        FForm->ListView1->setFocus();
+        const QPoint edge(combo->geometry().left() + 2, combo->geometry().center().y());
+        QWidget* hit = FForm->Panel1->childAt(edge);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(FForm->Panel1, edge));
+        EXPECT_TRUE(combo == QApplication::focusWidget() ||
+                    combo->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 // What the window tests share: a window started the way main() starts it,
-// with its messages recorded instead of shown and its settings file in a
+// with its dialogs recorded instead of shown and its settings file in a
 // folder of the test's own, and a small agent over a fixed table of objects.
 
 #include "app/Unit1.h"
 #include "support/FakeAgent.h"
+#include "support/RecordingDesktop.h"
 #include "support/SnmpPackets.h"
+#include "support/TableAgent.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,10 +19,6 @@
 class QComboBox;
 
 namespace windowtest {
-
-// Answers Get and GetNext from the table like an agent: a Get of an object it
-// lacks and a GetNext past its end give noSuchName. The table is sorted here.
-testsupport::FakeResponder TableAgent(std::vector<testsupport::RawBinding> table);
 
 // The display texts of every row of ListView1, column by column.
 std::vector<std::vector<std::string>> ShownRows(const TForm1& form);
@@ -39,10 +37,13 @@ protected:
     static void SetHistory(QComboBox* combo, const QStringList& entries);
     // Lets queued work (timers, held requests, deferred deletes) run.
     static void Settle();
+    // The texts of the message boxes the window showed, in order.
+    QStringList Messages() const { return FDesktop->Messages(); }
 
     QTemporaryDir FFolder;
     std::unique_ptr<TForm1> FForm;
-    QStringList FMessages;
+    TRecordingDesktop* FDesktop = nullptr; // the window's own, recording
+
 };
 
 } // namespace windowtest

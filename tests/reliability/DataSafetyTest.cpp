@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -91,7 +92,19 @@ protected:
     std::unique_ptr<TForm1> OpenWindow(const QString& folder) {
         auto form = std::make_unique<TForm1>();
         form->ExecutablePath = folder + "/tolvane";
-        form->ShowFailureMessage = [this](const QString& text) { FMessages << text; };
+        auto desktop = std::make_unique<TRecordingDesktop>();
+        // An existing export file is replaced; every other box is answered
+        // with its default button.
+        desktop->Reply = [](const QMessageBox& box) {
+            return box.text().endsWith("Do you want to replace it?") ? QMessageBox::Yes
+                                                                       : QMessageBox::NoButton;
+        };
+        desktop->OnDialog = [this](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box && !box->text().endsWith("Do you want to replace it?")) FMessages << box->text();
+        };
+        SaveAs = &desktop->SaveAs;
+        form->Desktop = std::move(desktop);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -120,6 +133,7 @@ protected:
 
     QTemporaryDir FFolder;
     QStringList FMessages;
+    std::vector<QString>* SaveAs = nullptr; // the names the last window's save dialog takes
 };
 
 TEST_F(DataSafetyTest, ANormalCloseAlwaysWritesTheHistories) {
@@ -215,10 +229,7 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
 
         auto form = OpenWindow(folder);
         const QString exported = folder + "/rows.csv";
-        form->SaveDialog1.Run = [&exported](TSaveDialog& dialog, QWidget*) {
-            dialog.FileName = exported;
-            return true;
-        };
+        *SaveAs = {exported, exported};
         Get(*form, "tarnel", SysDescr);
         form->acExport->trigger();
         const std::string savedRows = FileBytes(exported);
@@ -234,7 +245,11 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
         const auto failure = [&fault](const QString& path) {
             return QString("Cannot create file \"%1\". %2.").arg(path, fault.reason);
         };
-        EXPECT_EQ(FMessages, QStringList({failure(exported), failure(settings)}));
+        // Asked whether to close without saving, the user said no.
+        EXPECT_EQ(FMessages,
+                  QStringList({failure(exported),
+                               failure(settings) + "\n\nThe settings could not be saved. "
+                                                   "Close without saving them?"}));
         EXPECT_TRUE(form->isVisible()) << "the close waits for a save that can finish";
         EXPECT_EQ(FileBytes(exported), savedRows);
         EXPECT_EQ(FileBytes(settings), savedSettings);

@@ -89,10 +89,10 @@ protected:
     void ExpectWindowUsable() {
         ExpectCommandLeftNoTrace();
         FakeAgent sound("127.0.0.1", 161, FakeScript{{FromAgent(SysDescrReply("sound"))}});
-        const QStringList before = FMessages;
+        const QStringList before = Messages();
         Run(FForm->acGet, SysDescr);
         EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("sound")});
-        EXPECT_EQ(FMessages, before);
+        EXPECT_EQ(Messages(), before);
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(FaultInjectionTest, RepliesFromOtherSendersAreDroppedAndTheAgentsTaken) {
                                 FromAgent(SysDescrReply("real"), 100ms)}});
     Run(FForm->acGet, SysDescr);
     EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("real")});
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
     ExpectCommandLeftNoTrace();
 }
@@ -138,12 +138,12 @@ TEST_F(FaultInjectionTest, CutAndOversizedRepliesEndTheGetWithRowsOrAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FMessages.clear();
+        FDesktop->Dialogs.clear();
         {
             FakeAgent agent("127.0.0.1", 161, FakeScript{{FromAgent(c.reply)}});
             Run(FForm->acGet, SysDescr);
         }
-        EXPECT_EQ(FMessages, c.messages);
+        EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(ShownRows(*FForm).size(), c.rows);
         if (c.rows > 0) {
             EXPECT_EQ(ShownRows(*FForm)[0].at(2), SysDescr);
@@ -164,7 +164,7 @@ TEST_F(FaultInjectionTest, ErrorStatusInTheMiddleOfAWalkEndsItQuietlyWithTheRows
     }
     EXPECT_EQ(ShownOIDs(*FForm), (std::vector<std::string>{IfDescr(1), IfDescr(2)}));
     EXPECT_EQ(ShownRows(*FForm)[1].at(4), "eth0");
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     // Something was answered, so the texts went into the histories.
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({IfDescrColumn}));
     ExpectWindowUsable();
@@ -187,7 +187,7 @@ TEST_F(FaultInjectionTest, AReplyJustInsideTheWaitIsTakenAndJustOutsideIsNot) {
     Run(FForm->acGet, SysDescr);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(FForm->cbxOID->count(), 0) << "nothing answered, no history";
     EXPECT_GE(waited, 5000ms);
     ExpectCommandLeftNoTrace();
@@ -195,7 +195,7 @@ TEST_F(FaultInjectionTest, AReplyJustInsideTheWaitIsTakenAndJustOutsideIsNot) {
     // The late reply comes while the next Get waits, but to the old socket.
     Run(FForm->acGet, SysDescr);
     EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("next")});
-    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 // Answers every GetNext in the ifDescr column with the next of count
@@ -227,7 +227,7 @@ TEST_F(FaultInjectionTest, AWalkOfAHundredThousandObjectsListsEveryOneWithSteady
             Run(FForm->acWalk, IfDescrColumn);
             EXPECT_EQ(agent.RequestCount(), static_cast<size_t>(Count) + 1);
         }
-        EXPECT_TRUE(FMessages.isEmpty());
+        EXPECT_TRUE(Messages().isEmpty());
         const QAbstractItemModel* model = FForm->ListView1->model();
         ASSERT_EQ(model->rowCount(), Count);
         int wrong = 0;
@@ -279,7 +279,7 @@ TEST_F(FaultInjectionTest, GarbageAfterAValidFirstReplyEndsTheWalkAndKeepsTheFir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FMessages.clear();
+        FDesktop->Dialogs.clear();
         {
             FakeAgent agent(
                 "127.0.0.1", 161,
@@ -288,7 +288,7 @@ TEST_F(FaultInjectionTest, GarbageAfterAValidFirstReplyEndsTheWalkAndKeepsTheFir
             Run(FForm->acWalk, IfDescrColumn);
             EXPECT_EQ(agent.RequestCount(), 2u);
         }
-        EXPECT_EQ(FMessages, c.messages);
+        EXPECT_EQ(Messages(), c.messages);
         ASSERT_GE(ShownRows(*FForm).size(), 1u);
         EXPECT_EQ(ShownRows(*FForm)[0], (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1",
                                                                   IfDescr(1), "String", "lo"}));

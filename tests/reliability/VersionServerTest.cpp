@@ -1,7 +1,7 @@
 // Check Version through the window against a version server of the test's
 // own on 127.0.0.1 that does not stop sending: the window must not take in
 // whatever it is sent, and ends with its one error text.
-#include "about/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "app/WindowTestSupport.h"
 
 #include <QTcpServer>
@@ -66,8 +66,8 @@ TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
          {QByteArray(), "Content-Length: " + QByteArray::number(Limit) + "\r\n"}) {
         SCOPED_TRACE(headers.toStdString());
         TEndlessServer server(Limit, headers);
-        auto* desktop = new TRecordingDesktop;
-        FForm->Desktop.reset(desktop);
+        TRecordingDesktop* desktop = FDesktop;
+        desktop->Dialogs.clear();
         FForm->VersionCheckOptions.ServerUrl = server.Url();
         FForm->VersionCheckOptions.TimeoutMs = 10000;
 
@@ -76,7 +76,6 @@ TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
         EXPECT_EQ(desktop->Dialogs[0].Text, "Unable to check version.");
         // A version file is a few octets; the window hung up long before the end.
         EXPECT_LT(server.Sent(), Limit / 8) << "octets sent: " << server.Sent();
-        EXPECT_TRUE(FMessages.isEmpty());
     }
 }
 

@@ -1,18 +1,26 @@
 #pragma once
-// Test stand-ins for the desktop seam: one records every dialog and address
-// instead of showing or opening it; the other shows the real dialog and
-// closes it from a timer, so no test waits on a box nobody closes.
+// Test stand-ins for the desktop seam (platform/Desktop.h), through which the
+// program shows every modal dialog. TRecordingDesktop records each dialog and
+// address instead of showing or opening it, and answers as a user would:
+// a message box with its chosen reply, the save dialog with a typed name.
+// TClosingDesktop shows the real dialog and closes it from a timer, so no test
+// waits on a box nobody closes.
 
 #include "platform/Desktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct TShownDialog {
@@ -36,22 +44,62 @@ public:
         shown.ObjectName = dialog.objectName();
         shown.Title = dialog.windowTitle();
         shown.FrameGeometry = dialog.frameGeometry();
+        int result = QDialog::Accepted;
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             shown.Text = box->text();
             shown.Format = box->textFormat();
             shown.Icon = box->icon();
             shown.ButtonCount = static_cast<int>(box->buttons().size());
+            const QMessageBox::StandardButton chosen = Reply ? Reply(*box) : QMessageBox::NoButton;
+            result = chosen != QMessageBox::NoButton ? chosen
+                     : box->defaultButton() ? box->standardButton(box->defaultButton())
+                                            : QMessageBox::Ok;
         }
         if (auto* browser = dialog.findChild<QTextBrowser*>()) shown.Source = browser->source();
-        if (OnDialog) OnDialog(dialog);
+        // Recorded before it is answered: the save dialog's own questions
+        // follow it.
         Dialogs.push_back(shown);
-        return QDialog::Accepted;
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) result = AnswerSaveDialog(*files);
+        if (OnDialog) OnDialog(dialog);
+        return result;
     }
     void OpenUrl(const QUrl& url) override { Urls.push_back(url); }
 
+    // The texts of the message boxes shown, in order.
+    QStringList Messages() const {
+        QStringList texts;
+        for (const TShownDialog& shown : Dialogs)
+            if (shown.ClassName == "QMessageBox") texts << shown.Text;
+        return texts;
+    }
+
     std::function<void(QDialog&)> OnDialog; // inspect the live dialog
+    // The button a message box is answered with; none, or NoButton, takes the
+    // box's default button.
+    std::function<QMessageBox::StandardButton(const QMessageBox&)> Reply;
+    // The names typed into the save dialog, one per showing; none cancels.
+    std::vector<QString> SaveAs;
     std::vector<TShownDialog> Dialogs;
     std::vector<QUrl> Urls;
+
+private:
+    // Types the next name into the dialog's name field and presses Save, so
+    // the dialog's own checks run; a refused name leaves the dialog open,
+    // which counts as cancelled.
+    int AnswerSaveDialog(QFileDialog& dialog) {
+        if (SaveAs.empty()) return QDialog::Rejected;
+        const QString name = SaveAs.front();
+        SaveAs.erase(SaveAs.begin());
+        auto* field = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (!field) return QDialog::Rejected;
+        dialog.setResult(QDialog::Rejected);
+        // As typing does: the file picked from the list gives way to the name.
+        for (auto* list : dialog.findChildren<QAbstractItemView*>())
+            list->clearSelection();
+        field->setText(name);
+        QMetaObject::invokeMethod(&dialog, "accept"); // Save pressed
+        return dialog.result();
+    }
 };
 
 // Shows the real dialog; once it is the active modal window, hands it to

@@ -1,0 +1,40 @@
+#include "support/TableAgent.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace testsupport {
+
+namespace {
+
+std::vector<unsigned long long> Arcs(const std::string& oid) {
+    std::vector<unsigned long long> arcs;
+    std::istringstream in(oid);
+    std::string arc;
+    while (std::getline(in, arc, '.'))
+        arcs.push_back(std::stoull(arc));
+    return arcs;
+}
+
+} // namespace
+
+FakeResponder TableAgent(std::vector<RawBinding> table) {
+    std::sort(table.begin(), table.end(),
+              [](const RawBinding& a, const RawBinding& b) { return Arcs(a.oid) < Arcs(b.oid); });
+    return [table](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message || message->bindings.empty()) return std::nullopt;
+        const std::string& asked = message->bindings[0].oid;
+        const int64_t id = message->fields.requestId;
+        const std::string community = message->fields.community;
+        const auto found = std::find_if(table.begin(), table.end(), [&](const RawBinding& b) {
+            if (message->fields.pduTag == GetRequestTag) return b.oid == asked;
+            return asked.empty() || Arcs(b.oid) > Arcs(asked);
+        });
+        if (found == table.end())
+            return BuildGetResponse({NullBinding(asked)}, 2, 1, id, community);
+        return BuildGetResponse({*found}, 0, 0, id, community);
+    };
+}
+
+} // namespace testsupport
