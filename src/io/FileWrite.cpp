@@ -84,7 +84,8 @@ std::string TemporaryName(const std::string& target, size_t maxLength, unsigned 
     size_t kept = target.size();
     if (kept + decoration > maxLength) {
         kept = maxLength > decoration ? maxLength - decoration : 0;
-        while (kept > 0 && (static_cast<unsigned char>(target[kept]) & 0xc0) == 0x80) --kept;
+        while (kept > 0 && (static_cast<unsigned char>(target[kept]) & 0xc0) == 0x80)
+            --kept;
     }
     return "." + target.substr(0, kept) + suffix;
 }
@@ -207,7 +208,8 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAc
     if (!file.IsOpen()) {
         const int error = errno;
         if (!exists || !FolderRefusesNewFiles(error)) RaiseCreateError(fileName, error);
-        if (const int inPlace = WriteInPlace(target, bytes, mode)) RaiseCreateError(fileName, inPlace);
+        if (const int inPlace = WriteInPlace(target, bytes, mode))
+            RaiseCreateError(fileName, inPlace);
         return;
     }
     // The owner first: giving a file away clears its set-id bits.

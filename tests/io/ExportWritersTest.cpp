@@ -359,8 +359,8 @@ TEST(ExportRowsToFile, NamesAsLongAsTheFolderTakes) {
     std::string accented;
     while (accented.size() + letter.size() + 4 <= 255)
         accented += letter;
-    for (const std::string& name : {std::string(241, 'n') + ".csv", std::string(251, 'n') + ".csv",
-                                    accented + ".csv"}) {
+    for (const std::string& name :
+         {std::string(241, 'n') + ".csv", std::string(251, 'n') + ".csv", accented + ".csv"}) {
         TTempFolder folder;
         WriteFileBytes(folder / name, "previous\r\n");
         ExportRowsToFile(Captions, SmallList, folder / name);
