@@ -3,13 +3,12 @@
 #include "about/AboutBox.h"
 #include "about/DialogPlacement.h"
 #include "about/Maker.h"
+#include "about/VersionReply.h"
 #include "platform/Desktop.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -26,44 +25,64 @@ TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& publis
 }
 
 namespace {
-constexpr qint64 MaxVersionFileSize = 64 * 1024;
+
+// "GET <path> HTTP/1.1" with the host, asking the server to close the
+// connection after the reply, so that its end is the body's end.
+QByteArray VersionRequest(const QUrl& url) {
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty()) target = "/";
+    if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
+    return "GET " + target + " HTTP/1.1\r\nHost: " +
+           url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+           "\r\nConnection: close\r\n\r\n";
 }
 
-std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+} // namespace
 
-    // The transfer time-out only counts silence; this one bounds the whole
-    // request, so a server that trickles cannot hold the window either.
+std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
+    const QUrl address(url);
+    if (address.scheme() != QLatin1String("http") || address.host().isEmpty()) return std::nullopt;
+
+    // The exchange runs on this thread and its socket: when the time is up,
+    // it ends at once, whatever the server is sending meanwhile.
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.setReadBufferSize(TVersionReplyReader::MaxBodySize);
+    TVersionReplyReader reader;
     QEventLoop loop;
+    bool ended = false;
+    const auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    const auto take = [&] {
+        if (reader.Add(socket.readAll()) != TVersionReplyReader::TState::Reading) end();
+    };
+    QObject::connect(&socket, &QTcpSocket::connected, &loop,
+                     [&] { socket.write(VersionRequest(address)); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, take);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         take();
+                         if (error == QAbstractSocket::RemoteHostClosedError) reader.End();
+                         end();
+                     });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        take();
+        reader.End();
+        end();
+    });
+    // One limit for the whole exchange: look-up, connection, headers and body.
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
-    // The version file is a few octets. A server that sends more is not
-    // answering, and what it sends must not fill the memory or the dialog:
-    // the reply takes in one octet more than a version file may have, and
-    // that ends it.
-    reply->setReadBufferSize(MaxVersionFileSize + 1);
-    const auto endWhenTooLong = [replied = reply.get()] {
-        if (replied->bytesAvailable() > MaxVersionFileSize ||
-            replied->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxVersionFileSize)
-            replied->abort();
-    };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), endWhenTooLong);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), endWhenTooLong);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, end);
     deadline.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    socket.connectToHost(address.host(), static_cast<quint16>(address.port(80)));
+    if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    socket.abort();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-        return std::nullopt;
-    return reply->readAll();
+    if (reader.State() != TVersionReplyReader::TState::Complete) return std::nullopt;
+    return reader.Body();
 }
 
 void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,

@@ -23,7 +23,8 @@ class TDesktop;
 struct TVersionCheckOptions {
     // Scheme, host and port of the maker's server; the path is fixed.
     QString ServerUrl = QString::fromLatin1(MakerServerUrl);
-    // The request's own time limit, from start to the last byte.
+    // The request's own time limit, for the whole exchange: look-up,
+    // connection, headers and body.
     int TimeoutMs = 10000;
     // The executable whose version is compared; empty: the running one.
     std::string RunningExecutable;
@@ -39,9 +40,10 @@ struct TVersionCheckMessage {
 TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& published,
                                          const std::string& running);
 
-// The body of a successful GET of url, or nullopt for every failure: no
-// connection, no name, a status other than 2xx (redirects included: they are
-// not followed), the time limit, a body over 64 KiB (cut off as it arrives).
+// The body of a successful GET of url (plain HTTP), or nullopt for every
+// failure: no connection, no name, a status other than 2xx (redirects
+// included: they are not followed), the time limit, headers or a body over
+// 64 KiB (cut off as they arrive; see VersionReply.h).
 std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs);
 
 // Runs the check and shows its dialog modally over mainWindow (may be null).

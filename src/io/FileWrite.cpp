@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -28,31 +29,91 @@ std::string BaseNameOf(const std::string& fileName) {
     return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
+// The file that fileName stands for: symbolic links are followed to the last
+// one's target, which need not exist yet. Answers an empty text with errno set
+// when the links go round in a loop or cannot be read.
+std::string FollowLinks(std::string fileName) {
+    constexpr int MaxLinks = 40; // the kernel's own limit for one path
+    for (int link = 0; link < MaxLinks; ++link) {
+        struct stat status {};
+        if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return fileName;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(fileName.c_str(), target, sizeof target);
+        if (length < 0) return {};
+        if (length == static_cast<ssize_t>(sizeof target)) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        const std::string linked(target, static_cast<size_t>(length));
+        fileName = linked.front() == '/' ? linked : FolderOf(fileName) + "/" + linked;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// A descriptor of the target's folder: the temporary file and the rename are
+// made relative to it, so the temporary name needs to fit only as a name.
+class TFolder {
+public:
+    explicit TFolder(const std::string& path)
+        : FDescriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+    ~TFolder() {
+        if (FDescriptor >= 0) ::close(FDescriptor);
+    }
+
+    bool IsOpen() const { return FDescriptor >= 0; }
+    int Descriptor() const { return FDescriptor; }
+
+    size_t MaxNameLength() const {
+        const long length = ::fpathconf(FDescriptor, _PC_NAME_MAX);
+        return length > 0 ? static_cast<size_t>(length) : NAME_MAX;
+    }
+
+private:
+    int FDescriptor;
+};
+
+// ".<target>.<8 hex digits>~", with the target's name shortened where the
+// whole would be longer than the folder allows, never inside a UTF-8 letter.
+std::string TemporaryName(const std::string& target, size_t maxLength, unsigned number) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x~", number);
+    const size_t decoration = 1 + std::strlen(suffix);
+    size_t kept = target.size();
+    if (kept + decoration > maxLength) {
+        kept = maxLength > decoration ? maxLength - decoration : 0;
+        while (kept > 0 && (static_cast<unsigned char>(target[kept]) & 0xc0) == 0x80)
+            --kept;
+    }
+    return "." + target.substr(0, kept) + suffix;
+}
+
 // Closes the descriptor and removes the temporary file unless it was renamed.
 class TTemporaryFile {
 public:
-    TTemporaryFile(const std::string& target, mode_t mode) {
+    TTemporaryFile(const TFolder& folder, const std::string& target, mode_t mode)
+        : FFolder(folder.Descriptor()) {
         std::random_device random;
-        const std::string stem = FolderOf(target) + "/." + BaseNameOf(target) + ".";
+        const size_t maxLength = folder.MaxNameLength();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "%08x~", static_cast<unsigned>(random()));
-            FPath = stem + suffix;
-            FDescriptor = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            FName = TemporaryName(target, maxLength, static_cast<unsigned>(random()));
+            FDescriptor =
+                ::openat(FFolder, FName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (FDescriptor >= 0 || errno != EEXIST) break;
         }
-        if (FDescriptor < 0) FPath.clear();
+        if (FDescriptor < 0) FName.clear();
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
     ~TTemporaryFile() {
         if (FDescriptor >= 0) ::close(FDescriptor);
-        if (!FPath.empty()) ::unlink(FPath.c_str());
+        if (!FName.empty()) ::unlinkat(FFolder, FName.c_str(), 0);
     }
 
     bool IsOpen() const { return FDescriptor >= 0; }
     int Descriptor() const { return FDescriptor; }
-    const std::string& Path() const { return FPath; }
 
     // Closes the file; answers false with errno set when the close fails.
     bool Close() {
@@ -60,11 +121,16 @@ public:
         FDescriptor = -1;
         return ::close(descriptor) == 0;
     }
-    // The file now lives under another name and must not be removed.
-    void Release() { FPath.clear(); }
+    // Renames the file over target; answers false with errno set on failure.
+    bool RenameOver(const std::string& target) {
+        if (::renameat(FFolder, FName.c_str(), FFolder, target.c_str()) != 0) return false;
+        FName.clear();
+        return true;
+    }
 
 private:
-    std::string FPath;
+    int FFolder;
+    std::string FName;
     int FDescriptor = -1;
 };
 
@@ -87,24 +153,70 @@ void SyncFolder(const std::string& folder) {
     ::close(descriptor);
 }
 
+// The owner and group of the replaced file, or as much of them as we may
+// give: anyone may keep a group they belong to, only root another owner.
+void KeepOwner(int descriptor, const struct stat& existing) {
+    if (::fchown(descriptor, existing.st_uid, existing.st_gid) == 0) return;
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+}
+
+// The errors of a folder that takes no new file although a file in it may
+// still be written.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Overwrites the existing file itself, for a folder that takes no temporary
+// file. The new size is reserved before the first byte changes, so a full
+// disk leaves the old content whole; the old bytes past the new end go last.
+// Answers 0 or the errno of the failure.
+int WriteInPlace(const std::string& path, std::string_view bytes, mode_t mode) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    struct stat status {};
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const auto size = static_cast<off_t>(bytes.size());
+    int error = regular && size > 0 ? ::posix_fallocate(descriptor, 0, size) : 0;
+    if (error == 0 && !WriteAll(descriptor, bytes)) error = errno;
+    if (error == 0 && regular && (::ftruncate(descriptor, size) != 0 || ::fsync(descriptor) != 0))
+        error = errno;
+    // Only the owner may change the mode; another writer leaves it as it is.
+    if (error == 0 && (status.st_mode & 07777) != mode) (void)::fchmod(descriptor, mode);
+    if (::close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
 } // namespace
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access) {
+    const std::string target = FollowLinks(fileName);
+    if (target.empty()) RaiseCreateError(fileName, errno);
     struct stat existing {};
-    const bool exists = ::stat(fileName.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) RaiseCreateError(fileName, EISDIR);
-    if (exists && ::access(fileName.c_str(), W_OK) != 0) RaiseCreateError(fileName, errno);
+    if (exists && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(fileName, errno);
 
     const bool ownerOnly = access == TFileAccess::OwnerOnly;
-    TTemporaryFile file(fileName, ownerOnly || exists ? 0600 : 0666);
-    if (!file.IsOpen()) RaiseCreateError(fileName, errno);
     // The umask could have taken bits away from the owner, so set the mode outright.
     const bool setMode = ownerOnly || exists;
     const mode_t mode = ownerOnly ? 0600 : existing.st_mode & 07777;
+
+    const std::string folderPath = FolderOf(target);
+    const TFolder folder(folderPath);
+    if (!folder.IsOpen()) RaiseCreateError(fileName, errno);
+    TTemporaryFile file(folder, BaseNameOf(target), setMode ? 0600 : 0666);
+    if (!file.IsOpen()) {
+        const int error = errno;
+        if (!exists || !FolderRefusesNewFiles(error)) RaiseCreateError(fileName, error);
+        if (const int inPlace = WriteInPlace(target, bytes, mode))
+            RaiseCreateError(fileName, inPlace);
+        return;
+    }
+    // The owner first: giving a file away clears its set-id bits.
+    if (exists) KeepOwner(file.Descriptor(), existing);
     if (setMode && ::fchmod(file.Descriptor(), mode) != 0) RaiseCreateError(fileName, errno);
     if (!WriteAll(file.Descriptor(), bytes) || ::fsync(file.Descriptor()) != 0 || !file.Close())
         RaiseCreateError(fileName, errno);
-    if (::rename(file.Path().c_str(), fileName.c_str()) != 0) RaiseCreateError(fileName, errno);
-    file.Release();
-    SyncFolder(FolderOf(fileName));
+    if (!file.RenameOver(BaseNameOf(target))) RaiseCreateError(fileName, errno);
+    SyncFolder(folderPath);
 }

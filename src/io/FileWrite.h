@@ -3,6 +3,13 @@
 // and a failed write leaves the previous file as it was: the bytes go to a new
 // file beside the target, are flushed to the disk and only then renamed over
 // the target.
+//
+// The replaced file stays the user's file as far as the system allows: a
+// symbolic link is followed and its target written (the link stays), the new
+// file gets the old one's owner, group and mode, and where the folder takes
+// no new file (read-only to us) an existing file that we may write is
+// written in place instead (its new size reserved first, so a full disk
+// fails before a byte of it changes).
 
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 
 #include "support/RecordingDesktop.h"
 #include "about/DialogPlacement.h"
+#include "about/VersionReply.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -193,4 +194,88 @@ TEST_F(AboutVersionCheck, RealDialogIsShownAndClosed) {
     EXPECT_EQ(desktop.ShownGeometry.topLeft(),
               MessageDialogPosition(Main.frameGeometry(), desktop.ShownGeometry.size()));
     EXPECT_EQ(text, "Version 1.0.3.0 is the current version.\nYou are running version 1.0.2.7.");
+}
+
+namespace {
+
+// Feeds a reply to a reader whole, or one octet at a time, as a server that
+// trickles sends it.
+TVersionReplyReader::TState ReadReply(const QByteArray& reply, bool closed, bool octetByOctet,
+                                      QByteArray& body) {
+    TVersionReplyReader reader;
+    if (octetByOctet)
+        for (const char octet : reply)
+            reader.Add(QByteArrayView(&octet, 1));
+    else
+        reader.Add(reply);
+    if (closed) reader.End();
+    body = reader.Body();
+    return reader.State();
+}
+
+} // namespace
+
+TEST(VersionReplyReader, FramesTheBodyAsTheServerDoes) {
+    using TState = TVersionReplyReader::TState;
+    const QByteArray longHeader = "X-Pad: " + QByteArray(TVersionReplyReader::MaxHeaderSize, 'a');
+    const QByteArray tooBig = QByteArray(TVersionReplyReader::MaxBodySize + 1, '9');
+    struct TCase {
+        const char* what;
+        QByteArray reply;
+        bool closed;
+        TState state;
+        QByteArray body;
+    };
+    const std::vector<TCase> cases = {
+        {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n1.0.2.7", false, TState::Complete,
+         "1.0.2.7"},
+        {"octets after the size are not the body",
+         "HTTP/1.1 200 OK\r\ncontent-length:  3 \r\n\r\n1.0.2.7", false, TState::Complete, "1.0"},
+        {"to the close", "HTTP/1.0 200 OK\nServer: x\n\n1.0.2.7\r\n", true, TState::Complete,
+         "1.0.2.7\r\n"},
+        {"not yet closed", "HTTP/1.0 200 OK\r\n\r\n1.0.2.7", false, TState::Reading, "1.0.2.7"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\n1.0\r\n4\r\n.2.7\r\n"
+         "0\r\nX-Trailer: z\r\n\r\n",
+         false, TState::Complete, "1.0.2.7"},
+        {"interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n1.0.2.7", true,
+         TState::Complete, "1.0.2.7"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, TState::Complete, ""},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n1.0.2.7", true, TState::Failed,
+         "1.0.2.7"},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n1.0.2.7",
+         true, TState::Failed, "1.0.2.7"},
+        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 7\r\n\r\n1.0.2.7", false,
+         TState::Failed, ""},
+        {"redirect", "HTTP/1.1 301 Moved\r\nLocation: /x\r\n\r\n", false, TState::Failed, ""},
+        {"no HTTP", "SSH-2.0-x\r\n\r\n", false, TState::Failed, ""},
+        {"two sizes", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Length: 8\r\n\r\n", false,
+         TState::Failed, ""},
+        {"signed size", "HTTP/1.1 200 OK\r\nContent-Length: +7\r\n\r\n1.0.2.7", false,
+         TState::Failed, ""},
+        {"folded header", "HTTP/1.1 200 OK\r\nX: a\r\n b\r\n\r\n", false, TState::Failed, ""},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nz\r\n", false,
+         TState::Failed, ""},
+        // A header without end is cut off at the limit, before it ends.
+        {"endless header", "HTTP/1.1 200 OK\r\n" + longHeader, false, TState::Failed, ""},
+        {"body over the limit, announced",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(tooBig.size()) + "\r\n\r\n",
+         false, TState::Failed, ""},
+        {"body over the limit, to the close", "HTTP/1.1 200 OK\r\n\r\n" + tooBig, false,
+         TState::Failed, ""},
+        {"chunk over the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray::number(tooBig.size(), 16) + "\r\n",
+         false, TState::Failed, ""},
+    };
+    for (const TCase& c : cases) {
+        for (const bool octetByOctet : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (octetByOctet ? ", octet by octet" : ""));
+            QByteArray body;
+            EXPECT_EQ(ReadReply(c.reply, c.closed, octetByOctet, body), c.state);
+            if (c.state != TState::Failed) {
+                EXPECT_EQ(body, c.body);
+            }
+        }
+    }
 }

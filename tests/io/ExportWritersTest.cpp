@@ -5,9 +5,11 @@
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -289,6 +291,138 @@ TEST(ExportRowsToFile, ReplacesAFileWholeKeepingItsModeAndLeavesItOnFailure) {
     EXPECT_EQ(FileMode(folder / "new.csv"), 0644u);
 }
 
+TEST(ExportRowsToFile, SymbolicLinksAreFollowedAndStayLinks) {
+    TTempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    WriteFileBytes(folder / "real/rows.csv", "previous\r\n");
+    const std::string csv = BuildDelimitedText(Captions, SmallList, ',');
+    struct Case {
+        const char* link;
+        std::string target;
+        const char* written;
+    } cases[] = {
+        {"relative.csv", "real/rows.csv", "real/rows.csv"},
+        {"absolute.csv", folder / "real/rows.csv", "real/rows.csv"},
+        {"chain.csv", "relative.csv", "real/rows.csv"},
+        {"dangling.csv", "real/new.csv", "real/new.csv"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_symlink(c.target, folder / c.link);
+        WriteFileBytes(folder / "real/rows.csv", "previous\r\n");
+        ExportRowsToFile(Captions, SmallList, folder / c.link);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / c.link)) << c.link;
+        EXPECT_EQ(std::filesystem::read_symlink(folder / c.link), c.target) << c.link;
+        EXPECT_EQ(ReadFileBytes(folder / c.written), csv) << c.link;
+    }
+    EXPECT_EQ(FolderEntries(folder / "real"), (std::vector<std::string>{"new.csv", "rows.csv"}));
+
+    // A link to itself names no file at all.
+    std::filesystem::create_symlink("loop.csv", folder / "loop.csv");
+    try {
+        ExportRowsToFile(Captions, SmallList, folder / "loop.csv");
+        ADD_FAILURE() << "no failure for a link loop";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + (folder / "loop.csv") +
+                                   "\". Too many levels of symbolic links");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop.csv"));
+}
+
+TEST(ExportRowsToFile, ReplacedFileKeepsItsOwnerAndGroup) {
+    TTempFolder folder;
+    const std::string file = folder / "rows.txt";
+    WriteFileBytes(file, "previous\r\n");
+    ::chmod(file.c_str(), 0640);
+    // Root may give the file to anyone, anyone else to a group of their own.
+    if (::chown(file.c_str(), 4242, 4243) != 0) {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<size_t>(
+            std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        const auto other = std::find_if(groups.begin(), groups.end(),
+                                        [](gid_t gid) { return gid != ::getegid(); });
+        if (other == groups.end() || ::chown(file.c_str(), static_cast<uid_t>(-1), *other) != 0)
+            GTEST_SKIP() << "the file can be given to no other owner or group here";
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ExportRowsToFile(Captions, SmallList, file);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(file), BuildDelimitedText(Captions, SmallList, '\t'));
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+TEST(ExportRowsToFile, NamesAsLongAsTheFolderTakes) {
+    const std::string letter = "\xc3\xa9"; // two octets: a shortened name must not split it
+    std::string accented;
+    while (accented.size() + letter.size() + 4 <= 255)
+        accented += letter;
+    for (const std::string& name :
+         {std::string(241, 'n') + ".csv", std::string(251, 'n') + ".csv", accented + ".csv"}) {
+        TTempFolder folder;
+        WriteFileBytes(folder / name, "previous\r\n");
+        ExportRowsToFile(Captions, SmallList, folder / name);
+        EXPECT_EQ(ReadFileBytes(folder / name), BuildDelimitedText(Captions, SmallList, ','))
+            << name.size();
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{name}) << name.size();
+    }
+}
+
+namespace {
+
+// Root passes every permission check; without these capabilities it meets
+// the mode bits as anyone does. Only the calling thread's effective set
+// changes, and it is restored at the end. Nothing changes for anyone else.
+class TModeBitsApplyToRoot {
+public:
+    TModeBitsApplyToRoot() {
+        if (::syscall(SYS_capget, &FHeader, FSaved) != 0) return;
+        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        FChanged = ::syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TModeBitsApplyToRoot() {
+        if (FChanged) ::syscall(SYS_capset, &FHeader, FSaved);
+    }
+    TModeBitsApplyToRoot(const TModeBitsApplyToRoot&) = delete;
+    TModeBitsApplyToRoot& operator=(const TModeBitsApplyToRoot&) = delete;
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FChanged = false;
+};
+
+} // namespace
+
+TEST(ExportRowsToFile, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    TTempFolder folder;
+    const std::string locked = folder / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string file = locked + "/rows.csv";
+    // Longer than the rows, so what is left past their end must go.
+    WriteFileBytes(file, std::string(5000, 'p'));
+    ::chmod(file.c_str(), 0640);
+    ::chmod(locked.c_str(), 0555);
+    {
+        TModeBitsApplyToRoot asAnyone;
+        ExportRowsToFile(Captions, SmallList, file);
+        try {
+            ExportRowsToFile(Captions, SmallList, locked + "/new.csv");
+            ADD_FAILURE() << "a new file was made in a read-only folder";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(),
+                      "Cannot create file \"" + locked + "/new.csv\". Permission denied");
+        }
+    }
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(ReadFileBytes(file), BuildDelimitedText(Captions, SmallList, ','));
+    EXPECT_EQ(FileMode(file), 0640u);
+    EXPECT_EQ(FolderEntries(locked), std::vector<std::string>{"rows.csv"});
+}
+
 namespace {
 
 // A private mount namespace of the calling process (a forked test child):
@@ -337,18 +471,55 @@ bool EnterPrivateMountNamespace() {
     std::_Exit(0);
 }
 
-} // namespace
+// Runs in the test's child: on a full tmpfs, a file in a folder that takes no
+// new file is written in place; rows that need more room than is left fail
+// before a byte of the old file changes.
+[[noreturn]] void ExportInPlaceOntoFullDisk(const std::string& mountPoint) {
+    if (!EnterPrivateMountNamespace()) std::_Exit(77);
+    if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) std::_Exit(77);
+    const std::string locked = mountPoint + "/locked";
+    const std::string file = locked + "/rows.csv";
+    std::filesystem::create_directory(locked);
+    WriteFileBytes(file, "previous\r\n");
+    std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()).flush())
+        ;
+    ::chmod(locked.c_str(), 0555);
+    const TResultRows bigRow = {{"big", {"a", "1.2", "OctetString", std::string(20000, 'v')}}};
+    TModeBitsApplyToRoot asAnyone;
+    try {
+        ExportRowsToFile(Captions, bigRow, file);
+        Fail("no failure on a full disk");
+    } catch (const EFCreateError& e) {
+        if (e.Message() != "Cannot create file \"" + file + "\". No space left on device")
+            Fail(e.Message());
+    }
+    if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
+    std::_Exit(0);
+}
 
-TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
+// Runs child(folder) in a forked process and checks how it ended.
+void ExpectChildPasses(void (*child)(const std::string&)) {
     TTempFolder folder;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ExportOntoReadOnlyMount(folder.Path());
+    const pid_t process = ::fork();
+    ASSERT_GE(process, 0);
+    if (process == 0) child(folder.Path());
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::waitpid(process, &status, 0), process);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 77) << "no private mount namespace could be made here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+
+TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
+    ExpectChildPasses(ExportOntoReadOnlyMount);
+}
+
+TEST(ExportRowsToFile, InPlaceWriteOntoAFullDiskLeavesTheOldFileWhole) {
+    ExpectChildPasses(ExportInPlaceOntoFullDisk);
 }
 
 TEST(CopyRowsText, SelectedRowsInListOrder) {

@@ -471,3 +471,19 @@ TEST_F(SettingsFile, ReplacingTheFileThatWasReadFailsTheSave) {
     EXPECT_THROW(Save(*window, document), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_empty(FilePath));
 }
+
+TEST_F(SettingsFile, LinkedFileIsWrittenThroughTheLinkAndStaysOwnerOnly) {
+    const std::string real = Folder / "real.XML";
+    WriteFileBytes(real, "<Tolvane/>");
+    ::chmod(real.c_str(), 0644);
+    std::filesystem::create_symlink(real, FilePath);
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        window->cbxHost->addItems({"10.0.0.1"});
+        Save(*window, document);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(FilePath));
+    EXPECT_NE(ReadFileBytes(real).find("<cbxHost>10.0.0.1</cbxHost>"), std::string::npos);
+    EXPECT_EQ(FileMode(real), 0600u);
+}

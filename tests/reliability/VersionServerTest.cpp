@@ -12,11 +12,11 @@ using namespace windowtest;
 
 namespace {
 
-// Answers a request with a status line and headers, then a body of up to
-// limit octets, written as fast as the client takes them.
+// Answers a request with its start (a status line, maybe headers), then up
+// to limit octets more, written as fast as the client takes them.
 class TEndlessServer {
 public:
-    TEndlessServer(qint64 limit, QByteArray headers) : FHeaders(std::move(headers)), FLimit(limit) {
+    TEndlessServer(qint64 limit, QByteArray start) : FStart(std::move(start)), FLimit(limit) {
         EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
     }
@@ -30,8 +30,7 @@ private:
                 FRequest += socket->readAll();
                 if (FStarted || !FRequest.contains("\r\n\r\n")) return;
                 FStarted = true;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" + FHeaders +
-                              "Connection: close\r\n\r\n");
+                socket->write(FStart);
                 WriteMore(socket);
             });
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
@@ -51,7 +50,7 @@ private:
 
     const QByteArray Chunk = QByteArray(64 * 1024, '9');
     QTcpServer FServer;
-    QByteArray FHeaders;
+    QByteArray FStart;
     QByteArray FRequest;
     bool FStarted = false;
     qint64 FLimit;
@@ -62,10 +61,16 @@ class VersionServerTest : public WindowFixture {};
 
 TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
     constexpr qint64 Limit = qint64{256} * 1024 * 1024;
-    for (const QByteArray& headers :
-         {QByteArray(), "Content-Length: " + QByteArray::number(Limit) + "\r\n"}) {
-        SCOPED_TRACE(headers.toStdString());
-        TEndlessServer server(Limit, headers);
+    const QByteArray status = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const QByteArray bodyStarts = "Connection: close\r\n\r\n";
+    // A body without a size, one with the size announced, and a header that
+    // does not end (the time limit covers the headers too).
+    for (const QByteArray& start :
+         {status + bodyStarts,
+          status + "Content-Length: " + QByteArray::number(Limit) + "\r\n" + bodyStarts,
+          status + "X-Pad: "}) {
+        SCOPED_TRACE(start.toStdString());
+        TEndlessServer server(Limit, start);
         TRecordingDesktop* desktop = FDesktop;
         desktop->Dialogs.clear();
         FForm->VersionCheckOptions.ServerUrl = server.Url();
@@ -74,8 +79,10 @@ TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
         FForm->acCheckVersion->trigger();
         ASSERT_EQ(desktop->Dialogs.size(), 1u);
         EXPECT_EQ(desktop->Dialogs[0].Text, "Unable to check version.");
-        // A version file is a few octets; the window hung up long before the end.
-        EXPECT_LT(server.Sent(), Limit / 8) << "octets sent: " << server.Sent();
+        // A version file is a few octets: the window hung up once the reply
+        // passed its limits, a few socket buffers away, long before the end
+        // and long before the time limit.
+        EXPECT_LT(server.Sent(), Limit / 128) << "octets sent: " << server.Sent();
     }
 }
 
