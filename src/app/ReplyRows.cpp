@@ -370,7 +370,7 @@ void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRow
             rows.AddRow(texts, 4);
             throw;
         }
-        rows.AddRow(texts);
+        rows.AddRow(texts, 5);
     }
 }
 
