@@ -1,5 +1,5 @@
 // The row builder on a reply of 100,000 bindings, and the lookups alone that
-// it makes for each binding, beside the same lookups read by the row-by-row
+// it makes for each binding, beside the same names found by the row-by-row
 // scan of the OID list (a reference figure: the list as a plain sequence).
 
 #include "../tests/mib/OidListByScan.h"
@@ -45,26 +45,31 @@ void BM_Rows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
 }
 
-using TLookup = std::string (*)(std::string_view, const TOIDList&, bool);
-
-// The lookups alone that the builder makes for each binding: the OID's
-// parent, shorter prefixes until one is listed, and the name of an OID value.
-void BM_Lookups(benchmark::State& state, TLookup lookup) {
+// The lookups alone that the builder makes for each binding: the listed
+// parent that names the OID, and the name of an OID value.
+void BM_Lookups(benchmark::State& state) {
     const TSnmpMessage& reply = Input().Reply;
     const TOIDList& list = Input().List;
     for (auto _ : state) {
         for (int i = 0; i < reply.BindingCount(); ++i) {
-            std::string_view t = reply.BindingOID(i);
-            std::string s = lookup(t, list, false);
-            while (s.empty() && t.find('.') != std::string_view::npos) {
-                t = t.substr(0, t.rfind('.'));
-                s = lookup(t, list, false);
-            }
-            benchmark::DoNotOptimize(s.data());
-            if (reply.BindingType(i) == TagOid) {
-                std::string name = lookup(reply.BindingValue(i), list, true);
-                benchmark::DoNotOptimize(name.data());
-            }
+            benchmark::DoNotOptimize(FindListedParent(reply.BindingOID(i), list).Value.data());
+            if (reply.BindingType(i) == TagOid)
+                benchmark::DoNotOptimize(LookupOID(reply.BindingValue(i), list, true).data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * MixBindingCount);
+}
+
+// The same names found the literal way: lookups one arc shorter at a time,
+// each comparing keys from the list's first row on.
+void BM_LookupsByScan(benchmark::State& state) {
+    const TSnmpMessage& reply = Input().Reply;
+    const TOIDList& list = Input().List;
+    for (auto _ : state) {
+        for (int i = 0; i < reply.BindingCount(); ++i) {
+            benchmark::DoNotOptimize(NameByStepwiseLookup(reply.BindingOID(i), list).data());
+            if (reply.BindingType(i) == TagOid)
+                benchmark::DoNotOptimize(LookupOIDByScan(reply.BindingValue(i), list, true).data());
         }
     }
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
@@ -75,9 +80,8 @@ void BM_Lookups(benchmark::State& state, TLookup lookup) {
 int main(int argc, char** argv) {
     CheckRows();
     benchmark::RegisterBenchmark("rows/keyed", BM_Rows)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("lookups/keyed", BM_Lookups, &LookupOID)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("lookups/scan", BM_Lookups, &LookupOIDByScan)
+    benchmark::RegisterBenchmark("lookups/keyed", BM_Lookups)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lookups/scan", BM_LookupsByScan)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::Initialize(&argc, argv);
