@@ -7,7 +7,6 @@
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
-#include "core/BulkMemory.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -18,10 +17,10 @@
 
 namespace {
 
-// The heap's own count and the large runs the result list maps itself.
+// The heap's own count.
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + BulkMemoryInUse();
+    return info.uordblks + info.hblkhd;
 }
 
 const TResultRows& MixRows() {

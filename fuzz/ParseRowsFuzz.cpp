@@ -4,7 +4,9 @@
 // index error, or the silent EAbort); anything else, or a read outside the
 // datagram, is a crash.
 
+#include "../tests/mib/OidListByScan.h"
 #include "app/ReplyRows.h"
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "mib/OidList.h"
 #include "mib/ValueFormat.h"
@@ -63,11 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(row.SubItem(1) == reply.BindingOID(index));
         Check(row.SubItem(2) == GetValueTypeName(reply.BindingType(index)));
         Check(row.Caption().empty() == row.SubItem(0).empty());
+        // Every object is named as the stepwise lookups by the plain scan of
+        // the list name it.
+        const std::string name = NameByStepwiseLookup(reply.BindingOID(index), oidList);
+        Check(name.empty()
+                  ? row.Caption().empty()
+                  : name == std::string(row.Caption()) + "|" + std::string(row.SubItem(0)));
+        if (!stopped && reply.BindingType(index) == TagOid)
+            Check(row.SubItem(3) == LookupOIDByScan(reply.BindingValue(index), oidList, true));
     }
-
-    // The keyed index must name every object as the plain scan of the list does.
-    TResultRows scanned;
-    Check(Outcome([&] { AddReplyRowsByScan(reply, oidList, scanned); }) == built);
-    Check(scanned == rows);
     return 0;
 }

@@ -11,7 +11,3 @@ class TSnmpMessage;
 // that a number decoder cannot read raises EConvertError: the row being built
 // stays with MIB, Name, OID and Type only, and later bindings are not listed.
 void AddReplyRows(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows);
-
-// The same rows, with every name read by the OID list's row-by-row scan; kept
-// so that the keyed index can be measured against it.
-void AddReplyRowsByScan(const TSnmpMessage& reply, const TOIDList& oidList, TResultRows& rows);

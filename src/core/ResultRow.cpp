@@ -9,7 +9,7 @@
 namespace {
 
 // Small lists (a Get) take little; a Walk's list soon reaches the largest
-// block, a run of huge pages.
+// block, so it grows without copying and frees in a few large steps.
 constexpr size_t FirstBlockSize = 4096;
 constexpr size_t LargestBlockSize = size_t{2} << 20;
 
@@ -95,29 +95,13 @@ void TResultRows::Reserve(size_t rowCount) {
     FRecords.reserve(std::max(rowCount, FRecords.capacity() * 2));
 }
 
-TResultRows::TBlock::TBlock(size_t size)
-    : FData(static_cast<char*>(AllocateBulk(size))), FSize(size) {}
-
-TResultRows::TBlock::TBlock(TBlock&& other) noexcept : FData(other.FData), FSize(other.FSize) {
-    other.FData = nullptr;
-}
-
-TResultRows::TBlock& TResultRows::TBlock::operator=(TBlock&& other) noexcept {
-    std::swap(FData, other.FData);
-    std::swap(FSize, other.FSize);
-    return *this;
-}
-
-TResultRows::TBlock::~TBlock() {
-    FreeBulk(FData, FSize);
-}
-
-void TResultRows::NewBlock(size_t needed) {
+void TResultRows::MakeRoom(size_t needed) {
+    if (static_cast<size_t>(FLimit - FFree) >= needed) return;
     size_t size =
-        FBlocks.empty() ? FirstBlockSize : std::min(FBlocks.back().Size() * 2, LargestBlockSize);
+        FBlocks.empty() ? FirstBlockSize : std::min(FBlocks.back().Size * 2, LargestBlockSize);
     size = std::max(size, needed);
-    FBlocks.emplace_back(size);
-    FFree = FBlocks.back().Data();
+    FBlocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+    FFree = FBlocks.back().Data.get();
     FLimit = FFree + size;
 }
 
@@ -125,17 +109,24 @@ void TResultRows::AddRow(const TTextParts* texts, size_t count) {
     size_t total = 0;
     for (size_t i = 0; i < count; ++i)
         total += texts[i].First.size() + texts[i].Second.size();
-    TRecord& record = BeginRecord(total, count);
+    MakeRoom(total);
+    TRecord& record = FRecords.emplace_back();
+    record.Texts = FFree;
+    record.Count = static_cast<uint32_t>(count);
     uint32_t* ends = record.Ends;
     if (count > InlineEnds) {
         record.Ends[0] = static_cast<uint32_t>(FLongRowEnds.size());
         FLongRowEnds.resize(FLongRowEnds.size() + count);
         ends = FLongRowEnds.data() + record.Ends[0];
     }
-    uint32_t end = 0;
-    for (size_t i = 0; i < count; ++i)
-        ends[i] = end =
-            ResultRowDetail::CopyParts(record.Texts, end, texts[i].First, texts[i].Second);
+    for (size_t i = 0; i < count; ++i) {
+        for (std::string_view piece : {texts[i].First, texts[i].Second}) {
+            if (piece.empty()) continue; // an empty view may have no octets to copy from
+            std::memcpy(FFree, piece.data(), piece.size());
+            FFree += piece.size();
+        }
+        ends[i] = static_cast<uint32_t>(FFree - record.Texts);
+    }
 }
 
 void TResultRows::push_back(const TResultRow& row) {

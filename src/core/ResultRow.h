@@ -7,23 +7,18 @@
 //
 // A Walk of a large agent lists hundreds of thousands of rows, so the list
 // does not give every text a heap block of its own: the texts of all rows sit
-// one after another in blocks that never move (the large ones runs of bulk
-// memory, see BulkMemory.h), and a row is a 32-octet record of where its
-// texts are. Rows are appended and the whole list is cleared; no single row
-// is ever changed or removed.
+// one after another in blocks that never move, and a row is a 32-octet record
+// of where its texts are. That keeps a row near 120 octets. Rows are appended
+// and the whole list is cleared; no single row is ever changed or removed.
 
-#include "core/BulkMemory.h"
-
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
-#include <iterator>
+#include <iterator> // and <compare>, for the iterator's ordering
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // One row held on its own, for rows written by hand (fixtures, expectations).
@@ -146,9 +141,6 @@ public:
     };
     // Appends a row of count texts in one step.
     void AddRow(const TTextParts* texts, size_t count);
-    // The same for a count known when compiling, which the row builder's
-    // call for every binding gets unrolled.
-    template <size_t Count> void AddRow(const TTextParts (&texts)[Count]);
 
     void push_back(const TResultRow& row);
     // Moves the rows of other to the end of this list; other ends empty. The
@@ -167,114 +159,21 @@ private:
         uint32_t Count;
         uint32_t Ends[InlineEnds]; // end of each text, counted from Texts
     };
-    // A run of texts; it owns its octets and gives them back when destroyed.
-    class TBlock {
-    public:
-        explicit TBlock(size_t size);
-        TBlock(TBlock&& other) noexcept;
-        TBlock& operator=(TBlock&& other) noexcept;
-        ~TBlock();
-        char* Data() const { return FData; }
-        size_t Size() const { return FSize; }
-
-    private:
-        char* FData;
-        size_t FSize;
+    // A run of texts that never moves, so views of them stay valid.
+    struct TBlock {
+        std::unique_ptr<char[]> Data;
+        size_t Size;
     };
 
     const uint32_t* EndsOf(const TRecord& record) const {
         return record.Count <= InlineEnds ? record.Ends : FLongRowEnds.data() + record.Ends[0];
     }
-    // Room for needed more octets in the last block.
-    char* Room(size_t needed) {
-        if (static_cast<size_t>(FLimit - FFree) < needed) NewBlock(needed);
-        return FFree;
-    }
-    void NewBlock(size_t needed);
-    // The record of a new row of count texts, with room for their total
-    // octets taken at its Texts.
-    TRecord& BeginRecord(size_t total, size_t count);
+    // Room for needed more octets at FFree.
+    void MakeRoom(size_t needed);
 
-    std::vector<TRecord, TBulkAllocator<TRecord>> FRecords;
+    std::vector<TRecord> FRecords;
     std::vector<uint32_t> FLongRowEnds;
     std::vector<TBlock> FBlocks;
     char* FFree = nullptr; // next free octet of the last block
     char* FLimit = nullptr;
 };
-
-// Adding a row is inline: the row builder adds one for every binding of a
-// Walk.
-
-namespace ResultRowDetail {
-
-struct TSixteen {
-    char Octets[16];
-};
-
-// Nearly every text of a row is a few dozen octets; copied inline with two
-// overlapping moves of a fixed size, that costs a fraction of a library call.
-inline void CopyText(char* to, const char* from, size_t size) {
-    if (size <= 16) {
-        if (size >= 8) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + size - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + size - 8, &tail, 8);
-        } else if (size >= 4) {
-            uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + size - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + size - 4, &tail, 4);
-        } else if (size > 0) {
-            to[0] = from[0];
-            to[size / 2] = from[size / 2];
-            to[size - 1] = from[size - 1];
-        }
-    } else if (size <= 32) {
-        TSixteen head, tail;
-        std::memcpy(&head, from, 16);
-        std::memcpy(&tail, from + size - 16, 16);
-        std::memcpy(to, &head, 16);
-        std::memcpy(to + size - 16, &tail, 16);
-    } else {
-        std::memcpy(to, from, size);
-    }
-}
-
-// Both pieces of a text copied to at + end; returns the new end.
-inline uint32_t CopyParts(char* at, uint32_t end, std::string_view first, std::string_view second) {
-    CopyText(at + end, first.data(), first.size());
-    end += static_cast<uint32_t>(first.size());
-    if (!second.empty()) {
-        CopyText(at + end, second.data(), second.size());
-        end += static_cast<uint32_t>(second.size());
-    }
-    return end;
-}
-
-} // namespace ResultRowDetail
-
-inline TResultRows::TRecord& TResultRows::BeginRecord(size_t total, size_t count) {
-    char* at = Room(total);
-    TRecord& record = FRecords.emplace_back();
-    record.Texts = at;
-    record.Count = static_cast<uint32_t>(count);
-    FFree = at + total;
-    return record;
-}
-
-template <size_t Count> inline void TResultRows::AddRow(const TTextParts (&texts)[Count]) {
-    static_assert(Count <= InlineEnds);
-    // Unrolled by hand: the compiler keeps a loop this large rolled.
-    [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-        TRecord& record =
-            BeginRecord(((texts[I].First.size() + texts[I].Second.size()) + ...), Count);
-        uint32_t end = 0;
-        ((end = ResultRowDetail::CopyParts(record.Texts, end, texts[I].First, texts[I].Second),
-          record.Ends[I] = end),
-         ...);
-    }
-    (std::make_index_sequence<Count>());
-}

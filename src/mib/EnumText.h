@@ -26,12 +26,3 @@ constexpr bool IsAscending(std::span<const TEnumText> texts) {
 std::string_view ListedEnumText(std::span<const TEnumText> texts, int32_t number);
 
 std::string EnumTextOrNumber(std::span<const TEnumText> texts, int32_t number);
-
-using TEnumDecoder = std::string (*)(int32_t);
-
-// Which decoder reads which list: lets a caller that decodes many values take
-// the listed texts without a copy each.
-struct TDecoderTexts {
-    TEnumDecoder Decoder;
-    std::span<const TEnumText> Texts;
-};

@@ -533,35 +533,3 @@ std::string GetPrtAlertGroupTC(int32_t number) {
 std::string GetPrtAlertCodeTC(int32_t number) {
     return EnumTextOrNumber(PrtAlertCodeTexts, number);
 }
-
-std::span<const TDecoderTexts> PrinterDecoderTexts() {
-    static constexpr TDecoderTexts Decoders[] = {
-        {GetPrtMediaUnitTC, PrtMediaUnitTexts},
-        {GetPrtCapacityUnitTC, PrtCapacityUnitTexts},
-        {GetPrtPrintOrientationTC, PrtPrintOrientationTexts},
-        {GetPrtCoverStatusTC, PrtCoverStatusTexts},
-        {GetPresentOnOffTC, PresentOnOffTexts},
-        {GetPrtGeneralResetTC, PrtGeneralResetTexts},
-        {GetPrtChannelStateTC, PrtChannelStateTexts},
-        {GetPrtChannelTypeTC, PrtChannelTypeTexts},
-        {GetPrtInterpreterLangFamilyTC, PrtInterpreterLangFamilyTexts},
-        {GetPrtInputTypeTC, PrtInputTypeTexts},
-        {GetPrtOutputTypeTC, PrtOutputTypeTexts},
-        {GetPrtOutputStackingOrderTC, PrtOutputStackingOrderTexts},
-        {GetPrtOutputPageDeliveryOrientationTC, PrtOutputPageDeliveryOrientationTexts},
-        {GetPrtMarkerSuppliesTypeTC, PrtMarkerSuppliesTypeTexts},
-        {GetPrtMarkerSuppliesSupplyUnitTC, PrtMarkerSuppliesSupplyUnitTexts},
-        {GetPrtMarkerSuppliesClassTC, PrtMarkerSuppliesClassTexts},
-        {GetPrtMarkerColorantRoleTC, PrtMarkerColorantRoleTexts},
-        {GetPrtMarkerAddressabilityUnitTC, PrtMarkerAddressabilityUnitTexts},
-        {GetPrtMediaPathMaxSpeedPrintUnitTC, PrtMediaPathMaxSpeedPrintUnitTexts},
-        {GetPrtMediaPathTypeTC, PrtMediaPathTypeTexts},
-        {GetPrtInterpreterTwoWayTC, PrtInterpreterTwoWayTexts},
-        {GetPrtConsoleColorTC, PrtConsoleColorTexts},
-        {GetPrtAlertSeverityLevelTC, PrtAlertSeverityLevelTexts},
-        {GetPrtAlertTrainingLevelTC, PrtAlertTrainingLevelTexts},
-        {GetPrtAlertGroupTC, PrtAlertGroupTexts},
-        {GetPrtAlertCodeTC, PrtAlertCodeTexts},
-    };
-    return Decoders;
-}

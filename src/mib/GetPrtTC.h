@@ -7,7 +7,6 @@
 #include "mib/EnumText.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 std::string GetPrtMediaUnitTC(int32_t number);
@@ -36,6 +35,3 @@ std::string GetPrtAlertSeverityLevelTC(int32_t number);
 std::string GetPrtAlertTrainingLevelTC(int32_t number);
 std::string GetPrtAlertGroupTC(int32_t number);
 std::string GetPrtAlertCodeTC(int32_t number);
-
-// Every decoder above with the list it reads.
-std::span<const TDecoderTexts> PrinterDecoderTexts();

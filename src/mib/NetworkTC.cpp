@@ -174,23 +174,3 @@ std::string GetSvSesClientTypeTC(int32_t number) {
 std::string GetUseStatusTC(int32_t number) {
     return EnumTextOrNumber(UseStatusTexts, number);
 }
-
-std::span<const TDecoderTexts> NetworkDecoderTexts() {
-    static constexpr TDecoderTexts Decoders[] = {
-        {GetIfTypeTC, IfTypeTexts},
-        {GetIpForwardingTC, IpForwardingTexts},
-        {GetIpRouteTypeTC, IpRouteTypeTexts},
-        {GetIpRouteProtoTC, IpRouteProtoTexts},
-        {GetTcpRtoAlgorithmTC, TcpRtoAlgorithmTexts},
-        {GetSnmpEnableAuthenTrapsTC, SnmpEnableAuthenTrapsTexts},
-        {GetIgmpInterfaceVersionTC, IgmpInterfaceVersionTexts},
-        {GetSvSecurityModeTC, SvSecurityModeTexts},
-        {GetSvSvcInstalledStateTC, SvSvcInstalledStateTexts},
-        {GetSvSvcOperatingStateTC, SvSvcOperatingStateTexts},
-        {GetSvSvcCanBeUninstalledTC, SvSvcCanBeUninstalledTexts},
-        {GetSvSvcCanBePausedTC, SvSvcCanBePausedTexts},
-        {GetSvSesClientTypeTC, SvSesClientTypeTexts},
-        {GetUseStatusTC, UseStatusTexts},
-    };
-    return Decoders;
-}

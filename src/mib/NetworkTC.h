@@ -6,7 +6,6 @@
 #include "mib/EnumText.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 std::string GetIfTypeTC(int32_t number);
@@ -23,6 +22,3 @@ std::string GetSvSvcCanBeUninstalledTC(int32_t number);
 std::string GetSvSvcCanBePausedTC(int32_t number);
 std::string GetSvSesClientTypeTC(int32_t number);
 std::string GetUseStatusTC(int32_t number);
-
-// Every decoder above with the list it reads.
-std::span<const TDecoderTexts> NetworkDecoderTexts();

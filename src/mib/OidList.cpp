@@ -1,7 +1,7 @@
 #include "mib/OidList.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -771,98 +771,37 @@ constexpr TKnownObject KnownObjects[] = {
 
 static_assert(std::size(KnownObjects) == 754);
 
-unsigned char FoldCase(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldCase(x) == FoldCase(y);
-           });
-}
-
-// Reads the value under a key through the chosen access, so both lookups
-// share one definition of the two modes.
-template <typename ValueReader>
-std::string Lookup(std::string_view oid, bool nameOnly, ValueReader readValue) {
-    if (!nameOnly) {
-        size_t dot = oid.rfind('.');
-        if (dot == std::string_view::npos) return {};
-        std::string_view value = readValue(oid.substr(0, dot));
-        if (value.empty()) return {};
-        std::string result;
-        result.reserve(value.size() + oid.size() - dot);
-        result.append(value).append(oid.substr(dot));
-        return result;
-    }
-    std::string_view text = readValue(oid);
-    if (text.empty()) text = oid;
-    size_t bar = text.find('|');
-    return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
+std::string UpperCase(std::string_view key) {
+    std::string upper(key);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
 }
 
 } // namespace
 
-uint32_t TOIDList::AddEntry(size_t row) {
-    const TOIDListRow& source = FRows[row];
-    const size_t offset = FEntries.size();
-    const size_t bar = source.Value.find('|');
-    const OidListDetail::TEntryHeader header{
-        static_cast<uint32_t>(row), static_cast<uint32_t>(source.Key.size()),
-        static_cast<uint32_t>(source.Value.size()),
-        bar == std::string::npos ? OidListDetail::NoBar : static_cast<uint32_t>(bar)};
-    FEntries.resize(offset + EntryHeaderSize + source.Key.size() + source.Value.size());
-    char* entry = FEntries.data() + offset;
-    std::memcpy(entry, &header, sizeof header);
-    std::memcpy(entry + EntryHeaderSize, source.Key.data(), source.Key.size());
-    std::memcpy(entry + EntryHeaderSize + source.Key.size(), source.Value.data(),
-                source.Value.size());
-    return static_cast<uint32_t>(offset);
-}
-
-void TOIDList::InsertIntoIndex(uint32_t entry, uint64_t hash) {
-    const size_t mask = FSlots.size() - 1;
-    size_t i = hash & mask;
-    while (FSlots[i].EntryPlusOne != 0)
-        i = (i + 1) & mask;
-    FSlots[i] = {static_cast<uint32_t>(hash >> 32), entry + 1};
-}
-
-void TOIDList::GrowIndex() {
-    FSlots.assign(FSlots.empty() ? 64 : FSlots.size() * 2, TSlot{});
-    for (size_t row = 0; row < FRows.size(); ++row)
-        InsertIntoIndex(FRowEntries[row], OidListDetail::KeyHash(FRows[row].Key));
+size_t TOIDList::RowOf(std::string_view key) const {
+    auto found = FRowOfKey.find(key);
+    // Only a key with lower-case letters needs the copy in upper case; OIDs
+    // have no letters at all.
+    if (found == FRowOfKey.end() &&
+        std::ranges::any_of(key, [](char c) { return c >= 'a' && c <= 'z'; }))
+        found = FRowOfKey.find(UpperCase(key));
+    return found == FRowOfKey.end() ? FRows.size() : found->second;
 }
 
 void TOIDList::SetValue(std::string_view key, std::string_view value) {
-    const uint64_t hash = OidListDetail::KeyHash(key);
-    if (size_t slot = FindSlot(key, hash); slot < FSlots.size()) {
-        // The old entry stays behind unused; replacing happens only while
-        // the list is built.
-        const uint32_t row =
-            OidListDetail::ReadEntryHeader(FEntries.data() + FSlots[slot].EntryPlusOne - 1).Row;
+    if (const size_t row = RowOf(key); row < FRows.size()) {
         FRows[row].Value = value;
-        FRowEntries[row] = AddEntry(row);
-        FSlots[slot].EntryPlusOne = FRowEntries[row] + 1;
         return;
     }
     FRows.push_back({std::string(key), std::string(value)});
-    FRowEntries.push_back(AddEntry(FRows.size() - 1));
-    if (FRows.size() * 2 > FSlots.size())
-        GrowIndex();
-    else
-        InsertIntoIndex(FRowEntries.back(), hash);
+    FRowOfKey.emplace(UpperCase(key), FRows.size() - 1);
 }
 
 std::string_view TOIDList::Value(std::string_view key) const {
-    return FindValue(key).Text();
-}
-
-std::string_view TOIDList::ValueByScan(std::string_view key) const {
-    for (const TOIDListRow& row : FRows)
-        if (SameKey(row.Key, key)) return row.Value;
-    return {};
+    const size_t row = RowOf(key);
+    return row < FRows.size() ? std::string_view(FRows[row].Value) : std::string_view();
 }
 
 TOIDList BuildOIDList() {
@@ -872,14 +811,23 @@ TOIDList BuildOIDList() {
     return list;
 }
 
+TListedParent FindListedParent(std::string_view oid, const TOIDList& list) {
+    for (size_t dot = oid.rfind('.'); dot != std::string_view::npos;
+         dot = dot == 0 ? std::string_view::npos : oid.rfind('.', dot - 1))
+        if (const std::string_view value = list.Value(oid.substr(0, dot)); !value.empty())
+            return {value, dot};
+    return {};
+}
+
 std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly) {
-    return Lookup(oid, nameOnly, [&list](std::string_view key) { return list.Value(key); });
-}
-
-std::string LookupOIDByScan(std::string_view oid, const TOIDList& list, bool nameOnly) {
-    return Lookup(oid, nameOnly, [&list](std::string_view key) { return list.ValueByScan(key); });
-}
-
-bool OidListDetail::SameKeyIgnoringCase(std::string_view a, std::string_view b) {
-    return SameKey(a, b);
+    if (!nameOnly) {
+        // Only an instance of a listed object is named: its parent is one arc off.
+        const TListedParent parent = FindListedParent(oid, list);
+        if (parent.Value.empty() || parent.Dot != oid.rfind('.')) return {};
+        return std::string(parent.Value).append(oid.substr(parent.Dot));
+    }
+    std::string_view text = list.Value(oid);
+    if (text.empty()) text = oid;
+    const size_t bar = text.find('|');
+    return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
 }

@@ -1,5 +1,6 @@
 #include "mib/ValueFormat.h"
 
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 
@@ -14,25 +15,36 @@ unsigned Octet(std::string_view octets, size_t index) {
 } // namespace
 
 std::string GetValueTypeName(int32_t typeNumber) {
-    const std::string_view listed = ListedValueTypeName(typeNumber);
-    return listed.empty() ? IntegerToText(typeNumber) : std::string(listed);
-}
-
-void AssignHexOctets(std::string& text, std::string_view octets) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    text.resize(octets.empty() ? 0 : octets.size() * 3 - 1);
-    char* out = text.data();
-    for (size_t i = 0; i < octets.size(); ++i) {
-        unsigned octet = Octet(octets, i);
-        if (i > 0) *out++ = ':';
-        *out++ = Digits[octet >> 4];
-        *out++ = Digits[octet & 0x0F];
+    switch (typeNumber) {
+    case TagInteger:
+        return "Integer";
+    case TagOctetString:
+        return "String";
+    case TagOid:
+        return "OID";
+    case TagIpAddress:
+        return "IpAddress";
+    case TagCounter:
+        return "Counter";
+    case TagGauge:
+        return "Gauge";
+    case TagTimeTicks:
+        return "Timeticks";
+    default:
+        return IntegerToText(typeNumber);
     }
 }
 
 std::string FormatHexOctets(std::string_view octets) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
-    AssignHexOctets(text, octets);
+    text.reserve(octets.size() * 3);
+    for (size_t i = 0; i < octets.size(); ++i) {
+        const unsigned octet = Octet(octets, i);
+        if (i > 0) text += ':';
+        text += Digits[octet >> 4];
+        text += Digits[octet & 0x0F];
+    }
     return text;
 }
 

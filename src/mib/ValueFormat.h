@@ -8,38 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/BerTypes.h"
-
 // "Integer", "String", "OID", "IpAddress", "Counter", "Gauge", "Timeticks"
 // for the BER tags 2, 4, 6, 64..67; any other number as signed decimal.
 std::string GetValueTypeName(int32_t typeNumber);
-// The same name for the seven listed tags, without a copy; empty otherwise.
-// Inline: the row builder asks it for every binding.
-inline std::string_view ListedValueTypeName(int32_t typeNumber) {
-    switch (typeNumber) {
-    case TagInteger:
-        return "Integer";
-    case TagOctetString:
-        return "String";
-    case TagOid:
-        return "OID";
-    case TagIpAddress:
-        return "IpAddress";
-    case TagCounter:
-        return "Counter";
-    case TagGauge:
-        return "Gauge";
-    case TagTimeTicks:
-        return "Timeticks";
-    default:
-        return {};
-    }
-}
-
 // Two upper-case hexadecimal digits per octet, joined by ":".
 std::string FormatHexOctets(std::string_view octets);
-// The same text put into text, whose storage is reused.
-void AssignHexOctets(std::string& text, std::string_view octets);
 
 // A DateAndTime value: eight octets give "YYYY-MM-DD hh:mm.ss"; eleven octets
 // add " " and the offset from UTC as direction, hours ":" minutes, for example

@@ -1,5 +1,6 @@
 #include "app/ReplyRows.h"
 
+#include "../mib/OidListByScan.h"
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "mib/NetworkTC.h"
@@ -57,22 +58,6 @@ std::string OIDOf(std::string_view descriptor) {
     return {};
 }
 
-// The naming steps exactly as the row builder is meant to take them: one full
-// lookup of the OID, then shorter and shorter identifiers, each read by the
-// row-by-row scan, and the cut-off arcs put back.
-std::string NameByStepwiseLookup(const std::string& oid) {
-    std::string s = LookupOIDByScan(oid, KnownObjects(), false);
-    if (!s.empty()) return s;
-    std::string t = oid;
-    do {
-        size_t dot = t.rfind('.');
-        t = dot == std::string::npos ? std::string() : t.substr(0, dot);
-        s = LookupOIDByScan(t, KnownObjects(), false);
-    } while (s.empty() && t.find('.') != std::string::npos);
-    if (s.empty()) return s;
-    return s.substr(0, s.rfind('.')) + oid.substr(t.rfind('.'));
-}
-
 } // namespace
 
 TEST(AddReplyRows, ShowsTheWorkedExamples) {
@@ -124,7 +109,9 @@ TEST(AddReplyRows, NamesByTheLongestListedProperPrefix) {
     }
 }
 
-TEST(AddReplyRows, NamesAsTheStepwiseLookupDoesAndIndexEqualsScan) {
+// The naming steps exactly as the row builder is meant to take them, each
+// read by the row-by-row scan of the list.
+TEST(AddReplyRows, NamesAsTheStepwiseLookupDoes) {
     std::vector<TBinding> bindings;
     const TOIDList& list = KnownObjects();
     for (size_t i = 0; i < list.Count(); ++i) {
@@ -134,14 +121,11 @@ TEST(AddReplyRows, NamesAsTheStepwiseLookupDoesAndIndexEqualsScan) {
         bindings.push_back({key.substr(0, key.rfind('.')), "7", 4});
     }
     bindings.push_back({"1.3.6.1.4.1.9.9.9.1", "7", 4});
-    TResultRows indexed, scanned;
-    const TSnmpMessage reply = Reply(bindings);
-    AddReplyRows(reply, list, indexed);
-    AddReplyRowsByScan(reply, list, scanned);
+    TResultRows indexed;
+    AddReplyRows(Reply(bindings), list, indexed);
     ASSERT_EQ(indexed.size(), bindings.size());
-    EXPECT_TRUE(indexed == scanned);
     for (size_t i = 0; i < bindings.size(); ++i) {
-        const std::string expected = NameByStepwiseLookup(bindings[i].OID);
+        const std::string expected = NameByStepwiseLookup(bindings[i].OID, list);
         const TResultRowView row = indexed[i];
         const std::string shown =
             row.Caption().empty() && row.SubItem(0).empty()

@@ -1,6 +1,5 @@
 #include "core/ResultRow.h"
 
-#include "core/BulkMemory.h"
 #include "core/Exceptions.h"
 
 #include <cstdint>
@@ -107,35 +106,4 @@ TEST(ResultRows, CopiesCompareAndIndexChecks) {
     EXPECT_TRUE(copy.empty());
     copy.push_back(Shapes[0]);
     ExpectHolds(copy, {Shapes[0]});
-}
-
-TEST(BulkMemory, LargeRunsAreAlignedWritableAndCounted) {
-    const size_t before = BulkMemoryInUse();
-    void* small = AllocateBulk(1000);
-    EXPECT_EQ(BulkMemoryInUse(), before) << "small requests come from the heap";
-    const size_t size = (3 << 20) + 17;
-    auto* large = static_cast<char*>(AllocateBulk(size));
-    if (BulkMemoryTakesRuns()) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(large) % (2 << 20), 0u);
-        EXPECT_EQ(BulkMemoryInUse(), before + (4 << 20));
-    } else {
-        EXPECT_EQ(BulkMemoryInUse(), before) << "under the sanitizer the heap gives everything";
-    }
-    large[0] = 1;
-    large[size - 1] = 2;
-    EXPECT_EQ(large[0] + large[size - 1], 3);
-    FreeBulk(large, size);
-    FreeBulk(small, 1000);
-    EXPECT_EQ(BulkMemoryInUse(), before);
-
-    // A run given back is taken again by the next request of its size.
-    void* first = AllocateBulk(size);
-    FreeBulk(first, size);
-    void* second = AllocateBulk(size);
-    if (BulkMemoryTakesRuns()) {
-        EXPECT_EQ(second, first);
-    }
-    FreeBulk(second, size);
-    EXPECT_EQ(BulkMemoryInUse(), before);
-    EXPECT_THROW(AllocateBulk(static_cast<size_t>(-1) - 4096), std::bad_alloc);
 }

@@ -126,21 +126,3 @@ TEST(Decoders, KeepTheIrregularTexts) {
     for (const auto& [decode, number, text] : cases)
         EXPECT_EQ(decode(number), text) << text;
 }
-
-// The row builder takes texts from the list it is told a decoder reads; that
-// list must give what the decoder itself gives, number for number.
-TEST(Decoders, EachReadsTheListItIsPairedWith) {
-    std::vector<TDecoder> paired;
-    for (auto registry : {NetworkDecoderTexts(), PrinterDecoderTexts()})
-        for (const TDecoderTexts& entry : registry) {
-            paired.push_back(entry.Decoder);
-            for (int32_t n = -2; n <= 2000; ++n) {
-                const std::string_view listed = ListedEnumText(entry.Texts, n);
-                EXPECT_EQ(entry.Decoder(n), listed.empty() ? IntegerToText(n) : std::string(listed))
-                    << n;
-            }
-        }
-    for (const TDecoderCase& d : Decoders)
-        EXPECT_EQ(std::count(paired.begin(), paired.end(), d.Decode), 1) << d.Name;
-    EXPECT_EQ(paired.size(), std::size(Decoders));
-}

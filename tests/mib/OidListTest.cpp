@@ -1,9 +1,12 @@
 #include "mib/OidList.h"
 
+#include "OidListByScan.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -102,7 +105,7 @@ TEST(TOIDList, SetValueReplacesInPlaceOrAppends) {
     EXPECT_EQ(list.Row(0).Value, "B|three");
     EXPECT_EQ(list.Value("1.2"), "B|three");
     EXPECT_EQ(list.Value("1.4"), "");
-    EXPECT_EQ(list.ValueByScan("1.4"), "");
+    EXPECT_EQ(ValueByScan(list, "1.4"), "");
 }
 
 TEST(TOIDList, KeysCompareWithoutLetterCase) {
@@ -113,7 +116,7 @@ TEST(TOIDList, KeysCompareWithoutLetterCase) {
     EXPECT_EQ(list.Count(), 100u);
     EXPECT_EQ(list.Row(7).Key, "k7");
     for (const char* key : {"k7", "K7", "K99", "k100", "k"})
-        EXPECT_EQ(list.Value(key), list.ValueByScan(key)) << key;
+        EXPECT_EQ(list.Value(key), ValueByScan(list, key)) << key;
     EXPECT_EQ(list.Value("K7"), "M|seven");
 }
 
@@ -128,6 +131,28 @@ TEST(TOIDList, KeepsItsIndexWhenCopiedOrMoved) {
     TOIDList assigned;
     assigned = std::move(moved);
     EXPECT_EQ(assigned.Value("1.3.6.1.2.1.43.18.1.1.9"), "Printer-MIB|prtAlertTime");
+}
+
+TEST(FindListedParent, GivesTheLongestListedProperPrefix) {
+    // OID, the prefix that names it (none when empty), that prefix's value.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.5", "RFC1213-MIB|sysName"},
+        {"1.3.6.1.2.1.4.20.1.1.10.1.2.3", "1.3.6.1.2.1.4.20.1.1", "RFC1213-MIB|ipAdEntAddr"},
+        // A listed OID is named after its parent: it is never looked up whole.
+        {"1.3.6.1.2.1.2.2.1.1", "1.3.6.1.2.1.2.2.1", "RFC1213-MIB|ifEntry"},
+        {"1.3.6.1.2.1.1.1.", "1.3.6.1.2.1.1.1", "RFC1213-MIB|sysDescr"},
+        {"1.3.6.1.2.1.1.1", "", ""},
+        {"1.3.6.1.2.1.99.1", "", ""},
+        {"1", "", ""},
+        {"", "", ""},
+        {".", "", ""},
+    };
+    for (const auto& [oid, prefix, value] : cases) {
+        const TListedParent parent = FindListedParent(oid, KnownObjects());
+        EXPECT_EQ(parent.Value, value) << oid;
+        EXPECT_EQ(parent.Dot, *value ? std::string_view(prefix).size() : std::string_view::npos)
+            << oid;
+    }
 }
 
 TEST(LookupOID, FullModeTakesTheLastArcAsInstance) {
@@ -185,6 +210,6 @@ TEST(LookupOID, IndexAnswersAsTheScanDoes) {
         for (bool nameOnly : {false, true})
             ASSERT_EQ(LookupOID(probe, list, nameOnly), LookupOIDByScan(probe, list, nameOnly))
                 << probe << " nameOnly " << nameOnly;
-        ASSERT_EQ(list.Value(probe), list.ValueByScan(probe)) << probe;
+        ASSERT_EQ(list.Value(probe), ValueByScan(list, probe)) << probe;
     }
 }

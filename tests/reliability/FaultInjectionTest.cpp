@@ -4,7 +4,6 @@
 // Whatever the agent sends, the window ends the command with rows or a
 // message and stays usable.
 #include "app/WindowTestSupport.h"
-#include "core/BulkMemory.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -56,14 +55,13 @@ std::string SysDescrReplyOfSize(size_t size) {
     throw std::invalid_argument("no reply of that size");
 }
 
-// Bytes the heap holds for the program, whichever allocator is in use, and
-// the large runs the result list maps itself.
+// Bytes the heap holds for the program, whichever allocator is in use.
 size_t AllocatedBytes() {
 #ifdef TOLVANE_TEST_ASAN
-    return __sanitizer_get_current_allocated_bytes() + BulkMemoryInUse();
+    return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + BulkMemoryInUse();
+    return info.uordblks + info.hblkhd;
 #endif
 }
 
