@@ -1,13 +1,15 @@
 // The result list taking 100,000 rows offscreen: the main window's own model
 // and view (ListView1), beside a plain QStandardItemModel in a view set up the
 // same way, and the memory each holds per row, beside the bare vector of rows.
+// Memory is the heap's count of octets in use, taken in the first iteration
+// once the view has laid the rows out: later iterations find the view's own
+// per-row records already allocated and would not count them again.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
-#include "core/BulkMemory.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -18,10 +20,10 @@
 
 namespace {
 
-// The heap's own count and the large runs the result list maps itself.
+// Octets in use on the heap: small blocks and the large ones it maps.
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + BulkMemoryInUse();
+    return info.uordblks + info.hblkhd;
 }
 
 const TResultRows& MixRows() {
@@ -30,14 +32,25 @@ const TResultRows& MixRows() {
 }
 
 // Lays the view out and paints it, as the window does when a command ends.
+// Asking for the last row's place makes the view finish a layout it has only
+// scheduled; a row it has laid out has a place.
 void ShowNow(QTreeView& view) {
     QApplication::processEvents();
+    if (QAbstractItemModel* model = view.model(); model && model->rowCount() > 0)
+        if (!view.visualRect(model->index(model->rowCount() - 1, 0)).isValid())
+            FailCheck("the view did not lay out its rows");
     view.viewport()->repaint();
+}
+
+// The heap grown since before, counted only the first time in the process
+// (the counts are kept across repetitions).
+void CountFirst(size_t& bytes, size_t before) {
+    if (bytes == 0) bytes = HeapInUse() - before;
 }
 
 void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
     TResultListModel& model = form->ResultList();
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         model.Clear();
         ShowNow(*form->ListView1);
@@ -49,7 +62,7 @@ void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
         ShowNow(*form->ListView1);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         if (model.rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
     }
     model.Clear();
@@ -59,14 +72,14 @@ void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
 
 // The rows alone, as the builder leaves them: the least any list can hold.
 void BM_ModelVector(benchmark::State& state) {
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         const size_t before = HeapInUse();
         const auto t0 = std::chrono::steady_clock::now();
         TResultRows rows = MixRows();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         benchmark::DoNotOptimize(rows[0]);
     }
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
@@ -77,7 +90,7 @@ void BM_ModelVector(benchmark::State& state) {
 // decoded once, filled before the view sees the model so no row is announced
 // to it one by one.
 void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         QTreeView view;
         view.setRootIsDecorated(false);
@@ -106,7 +119,7 @@ void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
         ShowNow(view);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         if (model->rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
     }
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
