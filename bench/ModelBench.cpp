@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TForm1 form;
-    form.Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+    form.Desktop =
+        std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
     form.show();
     QApplication::processEvents();
     MixRows();

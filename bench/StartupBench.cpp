@@ -17,9 +17,9 @@
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
-#include <QEvent>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -73,7 +73,8 @@ enum class TWindowKind { Tolvane, Bare, Label };
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
     if (kind == TWindowKind::Tolvane) {
         auto form = std::make_unique<TForm1>();
-        form->Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+        form->Desktop =
+            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
         TForm1* shown = form.get();
         if (!ShowUntilPainted(*form, [shown] { return shown->OIDList() != nullptr; }))
             FailCheck("the main window was not painted");

@@ -93,8 +93,8 @@ const TCommand& EngineWalker() {
     return command;
 }
 const TCommand& PeerWalker() {
-    static const TCommand command = {"snmpwalk", "-v1", "-On", "-c", Community, AgentHost,
-                                     WalkRoot()};
+    static const TCommand command = {"snmpwalk", "-v1",     "-On",     "-c",
+                                     Community,  AgentHost, WalkRoot()};
     return command;
 }
 
@@ -131,8 +131,7 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        FailCheck(program + " failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(program + " failed");
     TProcessWalk walk;
     walk.Cpu = CpuOf(usage);
     size_t start = 0;
