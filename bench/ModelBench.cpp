@@ -1,6 +1,9 @@
 // The result list taking 100,000 rows offscreen: the main window's own model
 // and view (ListView1), beside a plain QStandardItemModel in a view set up the
 // same way, and the memory each holds per row, beside the bare vector of rows.
+// Memory is the heap's count of octets in use, taken in the first iteration
+// once the view has laid the rows out: later iterations find the view's own
+// per-row records already allocated and would not count them again.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
@@ -17,7 +20,7 @@
 
 namespace {
 
-// The heap's own count.
+// Octets in use on the heap: small blocks and the large ones it maps.
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -29,14 +32,25 @@ const TResultRows& MixRows() {
 }
 
 // Lays the view out and paints it, as the window does when a command ends.
+// Asking for the last row's place makes the view finish a layout it has only
+// scheduled; a row it has laid out has a place.
 void ShowNow(QTreeView& view) {
     QApplication::processEvents();
+    if (QAbstractItemModel* model = view.model(); model && model->rowCount() > 0)
+        if (!view.visualRect(model->index(model->rowCount() - 1, 0)).isValid())
+            FailCheck("the view did not lay out its rows");
     view.viewport()->repaint();
+}
+
+// The heap grown since before, counted only the first time in the process
+// (the counts are kept across repetitions).
+void CountFirst(size_t& bytes, size_t before) {
+    if (bytes == 0) bytes = HeapInUse() - before;
 }
 
 void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
     TResultListModel& model = form->ResultList();
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         model.Clear();
         ShowNow(*form->ListView1);
@@ -48,7 +62,7 @@ void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
         ShowNow(*form->ListView1);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         if (model.rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
     }
     model.Clear();
@@ -58,14 +72,14 @@ void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
 
 // The rows alone, as the builder leaves them: the least any list can hold.
 void BM_ModelVector(benchmark::State& state) {
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         const size_t before = HeapInUse();
         const auto t0 = std::chrono::steady_clock::now();
         TResultRows rows = MixRows();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         benchmark::DoNotOptimize(rows[0]);
     }
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
@@ -76,7 +90,7 @@ void BM_ModelVector(benchmark::State& state) {
 // decoded once, filled before the view sees the model so no row is announced
 // to it one by one.
 void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
-    size_t bytes = 0;
+    static size_t bytes = 0;
     for (auto _ : state) {
         QTreeView view;
         view.setRootIsDecorated(false);
@@ -105,7 +119,7 @@ void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
         ShowNow(view);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        bytes = HeapInUse() - before;
+        CountFirst(bytes, before);
         if (model->rowCount() != MixBindingCount) state.SkipWithError("the model lost rows");
     }
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / MixBindingCount;
@@ -118,7 +132,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TForm1 form;
-    form.Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+    form.Desktop =
+        std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
     form.show();
     QApplication::processEvents();
     MixRows();

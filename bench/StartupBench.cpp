@@ -1,12 +1,13 @@
-// Start-up to the main window shown, offscreen: the real TForm1 (its OID list
-// built and the settings file loaded when it is first shown) beside a bare
-// QMainWindow, each created and shown until its window is exposed.
+// Start-up to the main window's first paint, offscreen: the real TForm1 (its
+// OID list built and the settings file loaded when it is first shown) beside
+// a bare QMainWindow, each created and shown until it or one of its widgets
+// has been painted.
 //   startup/...          in this process, with the application object already
 //                        made: the window's own cost;
 //   startup_process/...  a new process each time (this program, started with
 //                        --show-window=tolvane, =bare or =label), as main()
 //                        would: Qt loaded, the application made, the window
-//                        shown. "label" is a main window showing one line of
+//                        painted. "label" is a main window showing one line of
 //                        text: it tells the cost of the font set-up that any
 //                        window with text pays from what the window adds.
 
@@ -16,9 +17,9 @@
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -32,12 +33,37 @@ namespace {
 
 const char* SelfPath = nullptr;
 
-// Processes events until the window is on screen, for a bounded time.
-bool WaitUntilShown(QWidget& window, const std::function<bool()>& ready) {
+// Notes the first paint event that reaches the window or any widget in it.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(QWidget& window) : FWindow(window) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~TPaintWatch() override { QApplication::instance()->removeEventFilter(this); }
+    bool Painted() const { return FPainted; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->window() == &FWindow)
+            FPainted = true;
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+    bool FPainted = false;
+};
+
+// Shows the window and processes events until it has been painted (the paint
+// is over once processEvents returns), for a bounded time.
+bool ShowUntilPainted(QWidget& window, const std::function<bool()>& ready) {
+    TPaintWatch watch(window);
+    window.show();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents();
-        if (window.windowHandle() && window.windowHandle()->isExposed() && ready()) return true;
+        if (watch.Painted() && ready()) return true;
     }
     return false;
 }
@@ -47,18 +73,18 @@ enum class TWindowKind { Tolvane, Bare, Label };
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
     if (kind == TWindowKind::Tolvane) {
         auto form = std::make_unique<TForm1>();
-        form->Desktop = std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
-        form->show();
+        form->Desktop =
+            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
         TForm1* shown = form.get();
-        if (!WaitUntilShown(*form, [shown] { return shown->OIDList() != nullptr; }))
-            FailCheck("the main window was not shown");
+        if (!ShowUntilPainted(*form, [shown] { return shown->OIDList() != nullptr; }))
+            FailCheck("the main window was not painted");
         if (shown->OIDList()->Count() != 754) FailCheck("the OID list is not complete");
         return form;
     }
     auto window = std::make_unique<QMainWindow>();
     if (kind == TWindowKind::Label) window->setCentralWidget(new QLabel("Tolvane", window.get()));
-    window->show();
-    if (!WaitUntilShown(*window, [] { return true; })) FailCheck("the bare window was not shown");
+    if (!ShowUntilPainted(*window, [] { return true; }))
+        FailCheck("the bare window was not painted");
     return window;
 }
 
@@ -94,7 +120,7 @@ void BM_StartupProcess(benchmark::State& state, TWindowKind kind) {
     }
 }
 
-// The started process: what main() does, up to the window shown.
+// The started process: what main() does, up to the window's first paint.
 int ShowAndQuit(int argc, char** argv, TWindowKind kind) {
     QApplication application(argc, argv);
     if (kind == TWindowKind::Tolvane) InitializeApplication(application);

@@ -1,21 +1,20 @@
 // A whole Walk of the private test agent (scripts/bench starts it on
 // 127.0.0.1:161 inside the benchmark's network namespace), three ways:
-//   walk/tolvane         the engine driven as the window drives it: the GetNext
-//                        chain through TSnmpClient, the prefix test, the guard
-//                        against an agent that does not advance, and the rows
-//                        built for every reply;
-//   walk_window/tolvane  the real main window's Walk command, offscreen;
+//   walk/tolvane         the engine as a process of its own (walk-engine): the
+//                        GetNext chain through TSnmpClient as the window runs
+//                        it, with the rows built and printed;
+//   walk_window/tolvane  the real main window's Walk command, offscreen, in
+//                        the open window as a user runs it;
 //   walk/snmpwalk        net-snmp's snmpwalk -v1 -On on the same subtree.
-// Wall time and the client's CPU time (user and system) of each; the objects
-// listed must be the same OIDs in the same order before any figure counts.
+// The two processes are timed alike, from fork to exit, with the CPU time
+// (user and system) the kernel reports for the child; both run with MIBS set
+// to nothing, so that neither reads MIB files. The objects listed must be the
+// same OIDs in the same order before any figure counts.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
-#include "app/OidOrder.h"
-#include "app/ReplyRows.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
-#include "snmp/SnmpClient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,41 +59,6 @@ TCpu SelfCpu() {
     return CpuOf(usage);
 }
 
-// The engine's Walk, step for step as the window's Get and Walk command runs
-// it, without the window.
-std::vector<std::string> WalkWithEngine(const TOIDList& list) {
-    TSnmpClient client;
-    TResultRows rows;
-    client.SetCommunity(Community);
-    client.Host = AgentHost;
-    client.SetActive(true);
-    TSnmpMessage& query = *client.QueryMessage;
-    query.ResetMessage();
-    query.PeerPort = 161;
-    std::string base = WalkRoot();
-    if (base.size() >= 2 && base.compare(base.size() - 2, 2, ".0") == 0)
-        base.resize(base.size() - 2);
-    std::string asked = base;
-    query.AddBinding(asked, "", 4);
-    query.PduTag = GetNextRequestPdu;
-    while (client.ExchangeQuery()) {
-        const std::string next = client.ReplyMessage->BindingOID(0);
-        if (next.compare(0, base.size(), base) != 0) break;
-        if (CompareOIDs(next, asked) <= 0) break;
-        AddReplyRows(*client.ReplyMessage, list, rows);
-        query.ResetMessage();
-        query.AddBinding(next, "", 4);
-        query.PduTag = GetNextRequestPdu;
-        asked = next;
-    }
-    client.SetActive(false);
-    std::vector<std::string> oids;
-    oids.reserve(rows.size());
-    for (TResultRowView row : rows)
-        oids.emplace_back(row.SubItem(1));
-    return oids;
-}
-
 // The window's own Walk: the boxes filled in, the Walk action triggered. A
 // failure message is kept rather than shown, so that nothing waits on a box.
 class TWindowWalker {
@@ -122,25 +86,40 @@ private:
     std::string FFailure;
 };
 
-struct TPeerWalk {
+using TCommand = std::vector<std::string>;
+
+const TCommand& EngineWalker() {
+    static const TCommand command = {TOLVANE_WALK_ENGINE, AgentHost, Community, WalkRoot()};
+    return command;
+}
+const TCommand& PeerWalker() {
+    static const TCommand command = {"snmpwalk", "-v1",     "-On",     "-c",
+                                     Community,  AgentHost, WalkRoot()};
+    return command;
+}
+
+struct TProcessWalk {
     std::vector<std::string> Oids;
     TCpu Cpu;
 };
 
-// snmpwalk as a user runs it; its output is read from a pipe and the OID of
-// every object taken from the start of its line.
-TPeerWalk WalkWithSnmpwalk() {
+// A walker started as a user starts it, with its output read from a pipe
+// and the OID of every object taken from the start of its line.
+TProcessWalk WalkWithProcess(const TCommand& command) {
+    const std::string& program = command.front();
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) FailCheck("no pipe for snmpwalk");
-    const std::string root = WalkRoot();
+    if (pipe(pipeFds) != 0) FailCheck("no pipe for " + program);
     const pid_t child = fork();
-    if (child < 0) FailCheck("cannot start snmpwalk");
+    if (child < 0) FailCheck("cannot start " + program);
     if (child == 0) {
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execlp("snmpwalk", "snmpwalk", "-v1", "-On", "-c", Community, AgentHost, root.c_str(),
-               static_cast<char*>(nullptr));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -152,8 +131,8 @@ TPeerWalk WalkWithSnmpwalk() {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck("snmpwalk failed");
-    TPeerWalk walk;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(program + " failed");
+    TProcessWalk walk;
     walk.Cpu = CpuOf(usage);
     size_t start = 0;
     while (start < output.size()) {
@@ -209,17 +188,6 @@ void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t object
         state.SkipWithError("the number of objects walked changed between runs");
 }
 
-void BM_WalkEngine(benchmark::State& state, const TOIDList* list) {
-    for (auto _ : state) {
-        const TCpu cpu0 = SelfCpu();
-        const auto t0 = std::chrono::steady_clock::now();
-        const size_t objects = WalkWithEngine(*list).size();
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, SelfCpu() - cpu0, objects);
-    }
-}
-
 void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     for (auto _ : state) {
         const TCpu cpu0 = SelfCpu();
@@ -231,10 +199,10 @@ void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     }
 }
 
-void BM_WalkPeer(benchmark::State& state) {
+void BM_WalkProcess(benchmark::State& state, const TCommand* command) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const TPeerWalk walk = WalkWithSnmpwalk();
+        const TProcessWalk walk = WalkWithProcess(*command);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Record(state, wall, walk.Cpu, walk.Oids.size());
@@ -244,24 +212,26 @@ void BM_WalkPeer(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Both walkers inherit it: no MIB files read at their start, explicitly
+    // rather than by whatever the machine's snmp.conf says.
+    setenv("MIBS", "", 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const TOIDList list = BuildOIDList();
     TWindowWalker window;
 
     // The same objects, in the same order, from all three before any timing.
-    const TPeerWalk peer = WalkWithSnmpwalk();
+    const TProcessWalk peer = WalkWithProcess(PeerWalker());
     if (peer.Oids.empty()) FailCheck("snmpwalk listed nothing: is the agent running?");
-    CheckSameObjects(WalkWithEngine(list), peer.Oids, "the engine");
+    CheckSameObjects(WalkWithProcess(EngineWalker()).Oids, peer.Oids, "the engine");
     CheckSameObjects(window.Walk(), peer.Oids, "the window");
     CheckedObjectCount = peer.Oids.size();
 
     const auto walkBenchmark = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    walkBenchmark(benchmark::RegisterBenchmark("walk/tolvane", BM_WalkEngine, &list));
+    walkBenchmark(benchmark::RegisterBenchmark("walk/tolvane", BM_WalkProcess, &EngineWalker()));
     walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow, &window));
-    walkBenchmark(benchmark::RegisterBenchmark("walk/snmpwalk", BM_WalkPeer));
+    walkBenchmark(benchmark::RegisterBenchmark("walk/snmpwalk", BM_WalkProcess, &PeerWalker()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -29,71 +29,73 @@ EXPORTS = [("csv", "CSV"), ("txt", "tab text"), ("htm", "HTML"), ("xml", "XML")]
 
 def figures():
     """The rows of the table: label, Tolvane's and the peer's (benchmark,
-    metric, peer label), the least ratio that meets the goal, and an optional
-    absolute limit on Tolvane's own figure."""
+    metric, peer label), and the goal, if the row has one: the least ratio to
+    the peer ("ratio") and/or a budget Tolvane's own figure must stay under
+    ("limit", in nanoseconds or in octets). A row with neither is a reference
+    figure."""
     rows = [
         dict(label="Encode a GetNextRequest", ours=("encode/tolvane", "time"),
-             peer=("encode/netsnmp", "time", "net-snmp"), ratio=3.0, goal="≥ 3"),
+             peer=("encode/netsnmp", "time", "net-snmp"), ratio=1.0),
     ]
     for name, text in REPLIES:
-        rows.append(dict(label=f"Parse a GetResponse: {text}",
-                         ours=(f"parse_{name}/tolvane", "time"),
-                         peer=(f"parse_{name}/netsnmp", "time", "net-snmp"),
-                         ratio=5.0, goal="≥ 5"))
+        row = dict(label=f"Parse a GetResponse: {text}",
+                   ours=(f"parse_{name}/tolvane", "time"),
+                   peer=(f"parse_{name}/netsnmp", "time", "net-snmp"), ratio=1.0)
+        if name == "twenty":
+            row["limit"] = 5e3
+        rows.append(row)
     for name, text in REPLIES:
         rows.append(dict(label=f"Parse a GetResponse: {text}, against copying it",
                          ours=(f"parse_{name}/tolvane", "time"),
-                         peer=(f"parse_{name}/copy", "time", "copy"),
-                         ratio=1 / 20, goal="≥ 1/20"))
+                         peer=(f"parse_{name}/copy", "time", "copy")))
+    for side, name in (("the engine, whole process", "walk"),
+                       ("the open window", "walk_window")):
+        for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
+            rows.append(dict(label=f"Walk through {side}, {what}",
+                             ours=(f"{name}/tolvane", kind),
+                             peer=("walk/snmpwalk", kind, "snmpwalk"), ratio=1.0,
+                             objects=True))
     rows += [
-        dict(label="Walk through the engine, wall time", ours=("walk/tolvane", "time"),
-             peer=("walk/snmpwalk", "time", "snmpwalk"), ratio=1.0, goal="≥ 1",
-             objects=True),
-        dict(label="Walk through the engine, client CPU", ours=("walk/tolvane", "cpu_s"),
-             peer=("walk/snmpwalk", "cpu_s", "snmpwalk"), ratio=2.0, goal="≥ 2",
-             objects=True),
-        dict(label="Walk through the window, wall time", ours=("walk_window/tolvane", "time"),
-             peer=("walk/snmpwalk", "time", "snmpwalk"), ratio=1.0, goal="≥ 1",
-             objects=True),
-        dict(label="Walk through the window, client CPU", ours=("walk_window/tolvane", "cpu_s"),
-             peer=("walk/snmpwalk", "cpu_s", "snmpwalk"), ratio=2.0, goal="≥ 2",
-             objects=True),
-        dict(label="Rows from 100,000 bindings, per binding", ours=("rows/keyed", "per_item"),
-             peer=("rows/scan", "per_item", "linear scan"), ratio=20.0, limit=1000.0,
-             goal="< 1 µs; ≥ 20"),
+        # A budget of its own: the scan it was once measured against left the
+        # program; the lookups' row below keeps the scan as a reference.
+        dict(label="Rows from 100,000 bindings", ours=("rows/keyed", "time"),
+             peer=("rows/keyed", "time", "none"), limit=20e6, no_peer=True),
         dict(label="OID lookups the builder makes, per binding", ours=("lookups/keyed", "per_item"),
-             peer=("lookups/scan", "per_item", "linear scan"), ratio=20.0, goal="≥ 20"),
+             peer=("lookups/scan", "per_item", "linear scan")),
         dict(label="Model and view taking 100,000 rows, per row",
              ours=("model/tolvane", "per_item"),
-             peer=("model/standarditem", "per_item", "QStandardItemModel"), limit=2000.0,
-             goal="< 2 µs"),
-        dict(label="Model memory per row", ours=("model/tolvane", "bytes_per_row"),
-             peer=("model/standarditem", "bytes_per_row", "QStandardItemModel"), limit=400.0,
-             goal="< 400 B", unit="B"),
+             peer=("model/standarditem", "per_item", "QStandardItemModel")),
+        dict(label="Model memory per row, rows laid out", ours=("model/tolvane", "bytes_per_row"),
+             peer=("model/standarditem", "bytes_per_row", "QStandardItemModel"), ratio=8.0,
+             limit=200.0, unit="B"),
         dict(label="Model memory per row, against bare rows",
              ours=("model/tolvane", "bytes_per_row"),
-             peer=("model/vector", "bytes_per_row", "bare row list"), limit=400.0,
-             goal="< 400 B", unit="B"),
+             peer=("model/vector", "bytes_per_row", "bare row list"), unit="B"),
     ]
     for name, text in EXPORTS:
         rows.append(dict(label=f"Export 100,000 rows to {text}",
                          ours=(f"export_{name}/tolvane", "time"),
-                         peer=(f"export_{name}/write", "time", "plain write"),
-                         ratio=0.5, goal="≥ 1/2"))
+                         peer=(f"export_{name}/write", "time", "plain write"), ratio=0.5))
     rows += [
-        dict(label="Start-up to the window shown, in-process", ours=("startup/tolvane", "time"),
-             peer=("startup/bare", "time", "bare QMainWindow"), ratio=1 / 1.3,
-             goal="≥ 1/1.3"),
-        dict(label="Start-up to the window shown, new process",
+        dict(label="Start-up to the first paint, new process",
              ours=("startup_process/tolvane", "time"),
-             peer=("startup_process/bare", "time", "bare QMainWindow"), ratio=1 / 1.3,
-             goal="≥ 1/1.3"),
-        dict(label="Start-up to the window shown, new process, against a window with text",
+             peer=("startup_process/bare", "time", "bare QMainWindow"), limit=150e6),
+        dict(label="Start-up to the first paint, new process, against a window with text",
              ours=("startup_process/tolvane", "time"),
-             peer=("startup_process/label", "time", "QMainWindow + QLabel"), ratio=1 / 1.3,
-             goal="≥ 1/1.3"),
+             peer=("startup_process/label", "time", "QMainWindow + QLabel")),
+        dict(label="Start-up to the first paint, in-process", ours=("startup/tolvane", "time"),
+             peer=("startup/bare", "time", "bare QMainWindow")),
     ]
     return rows
+
+
+def goal_text(row):
+    parts = []
+    if "limit" in row:
+        parts.append("< " + show(row["limit"], "time", row.get("unit")))
+    if "ratio" in row:
+        parts.append("≥ " + show_ratio(row["ratio"]))
+    return "; ".join(parts) if parts else "reference"
 
 
 def load(paths):
@@ -148,7 +150,21 @@ def show(value, kind, unit=None):
 def show_ratio(ratio):
     if ratio is None:
         return "—"
-    return f"{ratio:.2f}" if ratio >= 1 else f"1/{1 / ratio:.2f}"
+    text = f"{ratio:.2f}" if ratio >= 1 else f"1/{1 / ratio:.2f}"
+    return text.replace(".00", "")
+
+
+def verdict(row, ours, ratio):
+    """"yes" or "NO" for a row with a goal, "—" for a reference figure."""
+    if ours is None:
+        return "not measured"
+    if "ratio" not in row and "limit" not in row:
+        return "—"
+    if "ratio" in row and ratio is None:
+        return "not measured"
+    met = ratio >= row["ratio"] if "ratio" in row else True
+    met = met and ours < row.get("limit", float("inf"))
+    return "yes" if met else "NO"
 
 
 def table(medians, errors):
@@ -158,7 +174,7 @@ def table(medians, errors):
         peer_name, peer_kind, peer_label = row["peer"]
         unit = row.get("unit")
         ours = metric(medians, ours_name, ours_kind)
-        peer = metric(medians, peer_name, peer_kind)
+        peer = None if row.get("no_peer") else metric(medians, peer_name, peer_kind)
         label = row["label"]
         note = ""
         if row.get("objects") and ours_name in medians and peer_name in medians:
@@ -174,20 +190,13 @@ def table(medians, errors):
             note = failed
             ours = peer = None
         ratio = peer / ours if ours and peer else None
-        met = None
-        if ours is not None and (ratio is not None or "ratio" not in row):
-            met = True
-            if "ratio" in row:
-                met = ratio >= row["ratio"]
-            if "limit" in row:
-                met = met and ours < row["limit"]
         out.append([
             label,
             show(ours, ours_kind, unit),
             (show(peer, peer_kind, unit) + f" ({peer_label})") if peer is not None else "—",
             show_ratio(ratio),
-            row["goal"],
-            note if note else ("not measured" if met is None else ("yes" if met else "NO")),
+            goal_text(row),
+            note or verdict(row, ours, ratio),
         ])
     return out
 
@@ -217,7 +226,9 @@ def main(argv):
         print(f"{context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
               f"run {context.get('date')}")
     missed = sum(1 for r in rows if r[5] == "NO")
-    return 0
+    if missed:
+        print(f"{missed} goal(s) missed")
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

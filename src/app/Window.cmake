@@ -13,10 +13,7 @@ target_link_libraries(tolvane_window PUBLIC
 target_include_directories(tolvane_window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 add_executable(tolvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(tolvane PRIVATE tolvane_window)
-if(TARGET tolvane_version_note)
-  target_link_libraries(tolvane PRIVATE tolvane_version_note)
-endif()
+target_link_libraries(tolvane PRIVATE tolvane_window tolvane_version_note)
 install(TARGETS tolvane RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/tolvane.desktop DESTINATION share/applications)
 foreach(size 16 32 48 64 128)
