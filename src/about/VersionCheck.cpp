@@ -92,7 +92,8 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
     dialog->setTextFormat(Qt::PlainText);
     dialog->adjustSize();
     if (mainWindow)
-        dialog->move(MessageDialogPosition(mainWindow->frameGeometry(),
-                                           ExpectedOuterSize(*dialog, mainWindow)));
+        PlaceDialog(*dialog, mainWindow, [mainWindow](const QSize& outer) {
+            return MessageDialogPosition(mainWindow->frameGeometry(), outer);
+        });
     desktop.ExecDialog(*dialog);
 }

@@ -10,7 +10,7 @@ namespace {
 class TFrameWatcher : public QObject {
 public:
     TFrameWatcher(QWidget& window, std::function<void()> place)
-        : QObject(&window), FWindow(window), FAskedSize(window.size()), FPlace(std::move(place)) {
+        : QObject(&window), FWindow(window), FPlace(std::move(place)) {
         window.installEventFilter(this);
     }
 
@@ -36,12 +36,10 @@ private:
     // a frame measured against it.
     bool IsFramed() const {
         const QWindow* handle = FWindow.windowHandle();
-        return handle && handle->isExposed() && FWindow.size() == FAskedSize &&
-               !FrameMargins(FWindow).isNull();
+        return handle && handle->isExposed() && !FrameMargins(FWindow).isNull();
     }
 
     QWidget& FWindow;
-    const QSize FAskedSize;
     std::function<void()> FPlace;
 };
 
