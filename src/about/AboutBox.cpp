@@ -171,8 +171,9 @@ void acAboutExecute(QWidget* mainWindow, TDesktop& desktop) {
         const QScreen* screen =
             mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
         const QRect desktopArea = screen ? screen->virtualGeometry() : QRect();
-        box->move(AboutBoxPosition(mainWindow->frameGeometry(), ExpectedOuterSize(*box, mainWindow),
-                                   desktopArea));
+        PlaceDialog(*box, mainWindow, [mainWindow, desktopArea](const QSize& outer) {
+            return AboutBoxPosition(mainWindow->frameGeometry(), outer, desktopArea);
+        });
     }
     desktop.ExecDialog(*box);
 }

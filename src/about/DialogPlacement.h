@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <functional>
+
+#include "platform/WindowFrame.h"
 
 // A message dialog over the middle of the main window, each half a whole
 // number, with no check against the screen.
@@ -29,4 +32,17 @@ inline QSize ExpectedOuterSize(const QWidget& window, const QWidget* mainWindow)
     const QRect frame = window.frameGeometry();
     if (frame != window.geometry() || !mainWindow) return frame.size();
     return window.size() + (mainWindow->frameGeometry().size() - mainWindow->size());
+}
+
+// Moves the dialog to where(outer size): now with the frame it is expected to
+// get, and again once the window manager has framed it, with the frame it got
+// (a dialog's frame need not be the main window's).
+inline void PlaceDialog(QWidget& dialog, const QWidget* mainWindow,
+                        const std::function<QPoint(const QSize&)>& where) {
+    dialog.move(where(ExpectedOuterSize(dialog, mainWindow)));
+    WhenFramed(dialog, [&dialog, where] {
+        const QMargins frame = FrameMargins(dialog);
+        const QSize outer = dialog.size().grownBy(frame);
+        dialog.setGeometry(QRect(where(outer) + QPoint(frame.left(), frame.top()), dialog.size()));
+    });
 }

@@ -28,8 +28,9 @@ constexpr std::array<THelpTopic, 1> HelpTopics = {{{MainHelpContext, "index.html
 
 void PlaceOver(QWidget* mainWindow, QWidget& dialog) {
     if (mainWindow)
-        dialog.move(MessageDialogPosition(mainWindow->frameGeometry(),
-                                          ExpectedOuterSize(dialog, mainWindow)));
+        PlaceDialog(dialog, mainWindow, [mainWindow](const QSize& outer) {
+            return MessageDialogPosition(mainWindow->frameGeometry(), outer);
+        });
 }
 
 } // namespace

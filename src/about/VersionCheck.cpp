@@ -110,7 +110,8 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
                                         QMessageBox::Ok);
     dialog->adjustSize();
     if (mainWindow)
-        dialog->move(MessageDialogPosition(mainWindow->frameGeometry(),
-                                           ExpectedOuterSize(*dialog, mainWindow)));
+        PlaceDialog(*dialog, mainWindow, [mainWindow](const QSize& outer) {
+            return MessageDialogPosition(mainWindow->frameGeometry(), outer);
+        });
     desktop.ExecDialog(*dialog);
 }

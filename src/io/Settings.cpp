@@ -3,15 +3,20 @@
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
+#include "platform/WindowFrame.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QWidget>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -146,15 +151,79 @@ void ApplyState(QWidget* form, int state) {
     }
 }
 
+// ---- placement ----
+
+// A window's outer frame in screen pixels, as the file stores it.
+struct TOuterFrame {
+    int Left;
+    int Top;
+    int Width;
+    int Height;
+};
+
+struct TSpan {
+    int Start;
+    int Length;
+};
+
+// One axis of a frame brought onto the area's span: no longer than the area,
+// no shorter than the window can be, and moved in from either edge it passes.
+TSpan SpanOnArea(TSpan wanted, TSpan area, int minimum) {
+    const int length = std::clamp(wanted.Length, std::min(minimum, area.Length), area.Length);
+    return {std::clamp(wanted.Start, area.Start, area.Start + area.Length - length), length};
+}
+
+// The available area of the screen under the frame's middle, or of the
+// window's own screen when no screen is there.
+QRect AvailableArea(const QWidget* form, const TOuterFrame& frame) {
+    const auto middle = [](int start, int length) {
+        return static_cast<int>(std::clamp<qint64>(qint64(start) + length / 2,
+                                                    std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+    };
+    QScreen* screen = QGuiApplication::screenAt(
+        QPoint(middle(frame.Left, frame.Width), middle(frame.Top, frame.Height)));
+    if (!screen) screen = form->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Gives the form the outer frame, brought wholly onto the available area
+// with a size the window can take. The frame the window manager adds is only
+// known once it has framed the window, so the frame is placed again then.
+void PlaceOuterFrame(QWidget* form, const TOuterFrame& wanted) {
+    const QRect area = AvailableArea(form, wanted);
+    if (area.isEmpty()) return;
+    const QMargins frame = FrameMargins(*form);
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize minimum = form->minimumSizeHint().expandedTo(form->minimumSize()) + margins;
+    const TSpan x = SpanOnArea({wanted.Left, wanted.Width}, {area.x(), area.width()},
+                               minimum.width());
+    const TSpan y = SpanOnArea({wanted.Top, wanted.Height}, {area.y(), area.height()},
+                               minimum.height());
+    // The client area, worked out from the frame: while the window manager
+    // is still framing the window, the position Qt reports may not be its own.
+    form->setGeometry(x.Start + frame.left(), y.Start + frame.top(), x.Length - margins.width(),
+                      y.Length - margins.height());
+}
+
 // Left, Top, FWidth and FHeight are the outer frame; each is applied as it is
 // read, so a later bad value leaves the earlier ones in place.
 void ApplyPlacement(QWidget* form, const QDomElement& settings) {
-    form->move(ReadInteger(settings, QStringLiteral("Left")), form->frameGeometry().y());
-    form->move(form->frameGeometry().x(), ReadInteger(settings, QStringLiteral("Top")));
-    const int frameWidth = form->frameGeometry().width() - form->width();
-    form->resize(ReadInteger(settings, QStringLiteral("FWidth")) - frameWidth, form->height());
-    const int frameHeight = form->frameGeometry().height() - form->height();
-    form->resize(form->width(), ReadInteger(settings, QStringLiteral("FHeight")) - frameHeight);
+    const QRect current = form->frameGeometry();
+    TOuterFrame frame{current.x(), current.y(), current.width(), current.height()};
+    const std::pair<const char*, int TOuterFrame::*> fields[] = {
+        {"Left", &TOuterFrame::Left},
+        {"Top", &TOuterFrame::Top},
+        {"FWidth", &TOuterFrame::Width},
+        {"FHeight", &TOuterFrame::Height},
+    };
+    for (const auto& [name, field] : fields) {
+        frame.*field = ReadInteger(settings, QString::fromLatin1(name));
+        PlaceOuterFrame(form, frame);
+    }
+    WhenFramed(*form, [form, frame] {
+        if (IsNormalState(form->windowState())) PlaceOuterFrame(form, frame);
+    });
 }
 
 QString ColumnName(int column) {

@@ -15,6 +15,7 @@ target_compile_definitions(tolvane_version_note PRIVATE
   TOLVANE_VERSION_RELEASE=${PROJECT_VERSION_PATCH}
   TOLVANE_VERSION_BUILD=${PROJECT_VERSION_TWEAK})
 
-add_library(tolvane_desktop STATIC ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp)
+add_library(tolvane_desktop STATIC ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFrame.cpp)
 target_link_libraries(tolvane_desktop PUBLIC Qt6::Widgets Qt6::Gui)
 target_include_directories(tolvane_desktop PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -7,12 +7,21 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <optional>
+
+// Rectangles in failure messages as x,y wxh.
+void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
 
 namespace {
 
@@ -196,7 +205,7 @@ TEST_F(SettingsFile, PlacementWidthsAndAwkwardHistoriesComeBackWhole) {
     {
         TSettingsDocument document;
         auto window = Start(document);
-        window->SetFrame(QRect(-30, 40, 333, 222));
+        window->SetFrame(QRect(30, 40, 333, 222));
         const QList<int> widths = {30, 40, 50, 60, 70};
         for (int column = 0; column < widths.size(); ++column)
             window->Columns()->resizeSection(column, widths[column]);
@@ -210,7 +219,7 @@ TEST_F(SettingsFile, PlacementWidthsAndAwkwardHistoriesComeBackWhole) {
     }
     TSettingsDocument document;
     auto window = Start(document);
-    EXPECT_EQ(window->Form.frameGeometry(), QRect(-30, 40, 333, 222));
+    EXPECT_EQ(window->Form.frameGeometry(), QRect(30, 40, 333, 222));
     EXPECT_EQ(window->ColumnWidths(), QList<int>({30, 40, 50, 60, 70}));
     // XML has no place for U+0001, so that one character is left out.
     QStringList expected = hosts;
@@ -308,6 +317,56 @@ TEST_F(SettingsFile, DeclaredEncodingIsReadAndWhatIsWrittenIsWhatIsDeclared) {
         QDomDocument reread;
         ASSERT_TRUE(reread.setContent(QByteArray::fromStdString(ReadFileBytes(FilePath))));
         EXPECT_EQ(reread.documentElement().firstChildElement("Values").text(), cafe + ",x");
+    }
+}
+
+// A hand-edited placement never overflows, never opens a window larger than
+// the screen's available area and never leaves it off that area; what the
+// next close stores is the placement the window took.
+TEST_F(SettingsFile, StoredPlacementIsBroughtOntoTheAvailableArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int big = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int left, top, width, height;
+        std::optional<QRect> expected; // none: only lies on the area, of a usable size
+    } cases[] = {
+        {"largest int", big, big, big, big, area},
+        {"smallest int", least, least, least, least, std::nullopt},
+        {"24-bit", 16777215, 16777215, 16777215, 16777215, area},
+        {"far out", 30000, 30000, 30000, 30000, area},
+        {"far left and up", -30000, -30000, 300, 200, QRect(area.topLeft(), QSize(300, 200))},
+        {"past the right and lower edges", area.right() - 10, area.bottom() - 10, 300, 200,
+         QRect(area.right() - 299, area.bottom() - 199, 300, 200)},
+        {"wide from the far left", least, 0, big, 200, QRect(area.left(), 0, area.width(), 200)},
+        {"nothing wide", 10, 10, 0, -5, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string settings = "<Tolvane><Settings><Left>" + std::to_string(c.left) +
+                                     "</Left><Top>" + std::to_string(c.top) + "</Top><FWidth>" +
+                                     std::to_string(c.width) + "</FWidth><FHeight>" +
+                                     std::to_string(c.height) +
+                                     "</FHeight><State>0</State></Settings></Tolvane>";
+        TSettingsDocument document;
+        auto window = StartOn(settings);
+        const QRect frame = window->Form.frameGeometry();
+        if (c.expected) {
+            EXPECT_EQ(frame, *c.expected);
+        }
+        EXPECT_TRUE(area.contains(frame)) << testing::PrintToString(frame);
+        EXPECT_GE(frame.width(), window->Form.minimumSizeHint().width());
+        EXPECT_GE(frame.height(), window->Form.minimumSizeHint().height());
+
+        Save(*window, document);
+        const std::string stored = ReadFileBytes(FilePath);
+        EXPECT_NE(stored.find("<Left>" + std::to_string(frame.x()) + "</Left><Top>" +
+                              std::to_string(frame.y()) + "</Top><FWidth>" +
+                              std::to_string(frame.width()) + "</FWidth><FHeight>" +
+                              std::to_string(frame.height()) + "</FHeight>"),
+                  std::string::npos)
+            << stored;
     }
 }
 

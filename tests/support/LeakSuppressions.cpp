@@ -5,6 +5,10 @@ extern "C" const char* __lsan_default_suppressions() {
         // Font configuration keeps a cache it never frees, made on the first
         // use of a widget's font.
         "leak:libfontconfig.so\n"
+        // On an X display Qt asks the session bus for accessibility and
+        // input-method services; libdbus keeps its connection buffers until
+        // the process ends.
+        "leak:libdbus-1.so\n"
         // glibc's resolver keeps the name servers' addresses in the calling
         // thread's resolver state and frees them when that thread ends; a
         // look-up thread of Qt's pool still winding down at exit shows them

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -102,8 +103,9 @@ private:
     }
 };
 
-// Shows the real dialog; once it is the active modal window, hands it to
-// close(), which must end it.
+// Shows the real dialog; once it is the active modal window and on screen
+// (where a window manager has framed and placed it), hands it to close(),
+// which must end it.
 class TClosingDesktop : public TDesktop {
 public:
     explicit TClosingDesktop(std::function<void(QDialog&)> close) : FClose(std::move(close)) {}
@@ -112,7 +114,9 @@ public:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget() == &dialog && dialog.isVisible()) {
+            const QWindow* handle = dialog.windowHandle();
+            if (QApplication::activeModalWidget() == &dialog && dialog.isVisible() && handle &&
+                handle->isExposed()) {
                 poll.stop();
                 SeenVisible = true;
                 ShownGeometry = dialog.frameGeometry();
