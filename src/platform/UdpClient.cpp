@@ -265,7 +265,8 @@ TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort) {
         if (close == 1) RaiseInvalidHost(text, "no address between \"[\" and \"]\"");
         std::string host = text.substr(1, close - 1);
         if (close + 1 == text.size()) return {std::move(host), defaultPort};
-        if (text[close + 1] != ':') RaiseInvalidHost(text, "only \":\" and a port may follow \"]\"");
+        if (text[close + 1] != ':')
+            RaiseInvalidHost(text, "only \":\" and a port may follow \"]\"");
         return {std::move(host), PortOfText(text.substr(close + 2), text)};
     }
     const size_t colon = text.find(':');
@@ -338,8 +339,9 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
     const auto send = [&] {
         ssize_t sent;
         do {
-            sent = sendto(FSocket, octets.data(), octets.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&destination), AddressSize(destination));
+            sent =
+                sendto(FSocket, octets.data(), octets.size(), 0,
+                       reinterpret_cast<const sockaddr*>(&destination), AddressSize(destination));
         } while (sent < 0 && errno == EINTR);
         return sent;
     };

@@ -103,8 +103,8 @@ private:
     int FSocketFamily = AF_UNSPEC;
     std::string FLastSentAddress;
     sockaddr_storage FLastDestination{}; // as FLastSentAddress; AF_UNSPEC before a send
-    std::string FLastNumericHost; // the last host text, when it held an address
-    int32_t FLastDefaultPort = 0; // the port given with it
+    std::string FLastNumericHost;        // the last host text, when it held an address
+    int32_t FLastDefaultPort = 0;        // the port given with it
     int32_t FLastSentPort = 0;
     std::vector<char> FReceiveBuffer;
     int FSocketReceiveTimeout = 0; // milliseconds, as set on the socket; 0: none

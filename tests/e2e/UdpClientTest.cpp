@@ -392,9 +392,9 @@ TEST(UdpClient, AMalformedHostRaisesItsErrorAndSendsNothing) {
     UdpPeer ipv4("127.0.0.1");
     UdpPeer ipv6("::1", ipv4.Port());
     const uint16_t port = ipv4.Port();
-    const std::string texts[] = {"[::1",      "[::1]x",         "127.0.0.1:",  "[::1]:",
-                                 ":" + std::to_string(port),    "127.0.0.1:abc",
-                                 "127.0.0.1:0", "127.0.0.1:99999", "[127.0.0.1"};
+    const std::string texts[] = {
+        "[::1",          "[::1]x",      "127.0.0.1:",      "[::1]:",    ":" + std::to_string(port),
+        "127.0.0.1:abc", "127.0.0.1:0", "127.0.0.1:99999", "[127.0.0.1"};
     TUdpClient client;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);

@@ -125,9 +125,10 @@ void SnmpdProcess::Start() {
     // Its persistent state goes to the private directory, not to the machine's.
     std::map<std::string, std::string> environment = NetSnmpEnvironment();
     environment["SNMP_PERSISTENT_DIR"] = FDirectory.string();
-    const std::string endpoint = IsIpv6(FOptions.address)
-                                     ? "udp6:[" + FOptions.address + "]:" + std::to_string(FOptions.port)
-                                     : "udp:" + FOptions.address + ":" + std::to_string(FOptions.port);
+    const std::string endpoint =
+        IsIpv6(FOptions.address)
+            ? "udp6:[" + FOptions.address + "]:" + std::to_string(FOptions.port)
+            : "udp:" + FOptions.address + ":" + std::to_string(FOptions.port);
     try {
         FPid = StartProgram({"/usr/sbin/snmpd", "-f", "-Lo", "-C", "-c", FOptions.configFile, "-p",
                              (FDirectory / "snmpd.pid").string(), endpoint},

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -66,12 +67,27 @@ void SetUpLinkLocalTwins() {
     RequirePrivateNetworkNamespace("the link-local set-up");
     if (RunProgram({"ip", "link", "show", "v0"}).exitStatus != 0)
         RunIp({"link", "add", "v0", "type", "veth", "peer", "name", "v1"});
+    // v1 stays down: a carrier arriving later would make the kernel take the
+    // address through its set-up once more, and it would be missing meanwhile.
     RunIp({"link", "set", "v0", "up"});
-    RunIp({"link", "set", "v1", "up"});
-    // nodad: the address is usable at once, not after duplicate detection.
+    // nodad: the address is usable without duplicate detection.
     for (const char* device : {"lo", "v0"})
-        RunIp({"-6", "addr", "replace", std::string(LinkLocalTwin) + "/64", "dev", device,
-               "nodad"});
+        RunIp(
+            {"-6", "addr", "replace", std::string(LinkLocalTwin) + "/64", "dev", device, "nodad"});
+    // The kernel adds the local route of each address from a work queue of
+    // its own; until then a datagram to it leaves by the interface instead.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const std::string routes =
+            RunProgram({"ip", "-6", "route", "show", "table", "local", LinkLocalTwin}).out;
+        if (routes.find("dev lo ") != std::string::npos &&
+            routes.find("dev v0 ") != std::string::npos)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the local routes of " + std::string(LinkLocalTwin) +
+                                     " did not appear: " + routes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 UdpPeer::UdpPeer(const std::string& address, uint16_t port) {
@@ -101,8 +117,7 @@ PeerDatagram UdpPeer::Receive(std::chrono::milliseconds timeout) {
     const ssize_t length = recvfrom(FSocket, buffer, sizeof buffer, MSG_DONTWAIT,
                                     reinterpret_cast<sockaddr*>(&sender), &senderSize);
     if (length < 0) return {};
-    return {std::string(buffer, static_cast<size_t>(length)), AddressText(sender),
-            PortOf(sender)};
+    return {std::string(buffer, static_cast<size_t>(length)), AddressText(sender), PortOf(sender)};
 }
 
 void UdpPeer::SendTo(const std::string& address, uint16_t port, const std::string& octets) {

@@ -24,10 +24,11 @@ struct PeerDatagram {
 // The link-local address a test may give two interfaces at once.
 constexpr const char* LinkLocalTwin = "fe80::1";
 
-// Gives LinkLocalTwin to lo and to v0 of a veth pair v0/v1 (made when absent,
-// both ends up), so one address lives in two zones: "fe80::1%lo" and
-// "fe80::1%v0". Throws std::runtime_error when ip fails or when not inside a
-// private network namespace.
+// Gives LinkLocalTwin to lo and to v0 of a veth pair v0/v1 (made when absent;
+// v0 up, v1 down), so one address lives in two zones: "fe80::1%lo" and
+// "fe80::1%v0", and returns once the kernel delivers to both. Throws
+// std::runtime_error when ip fails or when not inside a private network
+// namespace.
 void SetUpLinkLocalTwins();
 
 class UdpPeer {
