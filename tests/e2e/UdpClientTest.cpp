@@ -19,19 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A loopback port that nothing listens on: bound once to pick it, then freed.
-uint16_t UnusedPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    socklen_t size = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
-    close(fd);
-    return ntohs(local.sin_port);
-}
-
 FakeResponder Echo() {
     return [](const std::string& request) { return std::optional<std::string>(request); };
 }
@@ -48,8 +35,8 @@ Received Receive(TUdpClient& client, int32_t waitMs) {
     return r;
 }
 
-// A port on address that nothing listens on.
-uint16_t UnusedPort(const std::string& address) {
+// A port on address that nothing listens on: bound once to pick it, then freed.
+uint16_t UnusedPort(const std::string& address = "127.0.0.1") {
     return UdpPeer(address).Port();
 }
 
