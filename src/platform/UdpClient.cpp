@@ -13,11 +13,14 @@
 //   name not found        EAI_NONAME    -> 11001, the resolver's text
 //   resolver busy         EAI_AGAIN     -> 11002
 //   resolver failed       EAI_FAIL etc. -> 11003
-//   no IPv4 address       EAI_NODATA    -> 11004
+//   no address            EAI_NODATA    -> 11004
 //   resolver system error EAI_SYSTEM    -> errno and its text
 //
+// A malformed host text raises EInvalidHost before anything is resolved or
+// sent: it is the user's typing, not the network, that failed.
+//
 // The port-unreachable report. Linux drops ICMP errors for an unconnected
-// datagram socket unless IP_RECVERR is set. Connecting the socket to the agent
+// datagram socket unless IP_RECVERR (IPV6_RECVERR) is set. Connecting the socket to the agent
 // would bring the report too, but the kernel would then also discard every
 // datagram from another sender before we see it, while the exchange is meant
 // to receive and drop those itself. So the socket stays unconnected with
@@ -30,11 +33,13 @@
 // then clears the reports and goes once more, which costs the usual send
 // nothing.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <linux/errqueue.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <optional>
@@ -71,31 +76,89 @@ int ResolverErrorNumber(int gaiError) {
     throw ESocketError(ResolverErrorNumber(gaiError), gai_strerror(gaiError));
 }
 
-sockaddr_in AddressAndPort(in_addr_t ip, int32_t port) {
-    if (port < 0 || port > 65535) RaiseSystemError(EINVAL);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = ip;
-    return address;
+[[noreturn]] void RaiseInvalidHost(const std::string& text, const char* fault) {
+    throw EInvalidHost("Invalid host \"" + text + "\": " + fault);
 }
 
-// dotted tells whether host was a dotted address, which needs no resolver.
-sockaddr_in ResolveHost(const std::string& host, int32_t port, bool& dotted) {
-    sockaddr_in address = AddressAndPort(0, port);
+int32_t PortOfText(const std::string& digits, const std::string& text) {
+    int32_t port = 0;
+    bool valid = !digits.empty() && digits.size() <= 5;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') valid = false;
+        if (valid) port = port * 10 + (c - '0');
+    }
+    if (!valid || port < 1 || port > 65535)
+        throw EInvalidHost("Invalid port \"" + digits + "\" in \"" + text +
+                           "\": a port is a number from 1 to 65535");
+    return port;
+}
+
+sockaddr_in& AsIpv4(sockaddr_storage& address) {
+    return reinterpret_cast<sockaddr_in&>(address);
+}
+const sockaddr_in& AsIpv4(const sockaddr_storage& address) {
+    return reinterpret_cast<const sockaddr_in&>(address);
+}
+const sockaddr_in6& AsIpv6(const sockaddr_storage& address) {
+    return reinterpret_cast<const sockaddr_in6&>(address);
+}
+
+socklen_t AddressSize(const sockaddr_storage& address) {
+    return address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+}
+
+int32_t PortOf(const sockaddr_storage& address) {
+    return ntohs(address.ss_family == AF_INET6 ? AsIpv6(address).sin6_port
+                                               : AsIpv4(address).sin_port);
+}
+
+void SetPort(sockaddr_storage& address, int32_t port) {
+    const uint16_t networkPort = htons(static_cast<uint16_t>(port));
+    if (address.ss_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6&>(address).sin6_port = networkPort;
+    else
+        AsIpv4(address).sin_port = networkPort;
+}
+
+// The same host: family, address and, for IPv6, zone. Ports are not compared.
+bool SameHost(const sockaddr_storage& a, const sockaddr_storage& b) {
+    if (a.ss_family != b.ss_family) return false;
+    if (a.ss_family == AF_INET) return AsIpv4(a).sin_addr.s_addr == AsIpv4(b).sin_addr.s_addr;
+    if (a.ss_family != AF_INET6) return false;
+    const sockaddr_in6& x = AsIpv6(a);
+    const sockaddr_in6& y = AsIpv6(b);
+    return std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0 &&
+           x.sin6_scope_id == y.sin6_scope_id;
+}
+
+// The first address getaddrinfo gives for host; numericOnly leaves the
+// resolver out, so only an address text is taken. false when there is none.
+bool LookUp(const std::string& host, bool numericOnly, sockaddr_storage& address, int& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = numericOnly ? AI_NUMERICHOST : 0;
+    addrinfo* found = nullptr;
+    error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (error != 0) return false;
+    std::memcpy(&address, found->ai_addr, std::min<size_t>(found->ai_addrlen, sizeof address));
+    freeaddrinfo(found);
+    return true;
+}
+
+// numeric tells whether host was an address text, which needs no resolver.
+sockaddr_storage ResolveHost(const std::string& host, int32_t port, bool& numeric) {
+    sockaddr_storage address{};
     // A NUL inside the text would let the resolver see a shorter, other name.
     if (host.find('\0') != std::string::npos) RaiseResolverError(EAI_NONAME, 0);
-    dotted = inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1;
-    if (dotted) return address;
-
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (rc != 0) RaiseResolverError(rc, errno);
-    address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
+    address.ss_family = AF_INET;
+    numeric = inet_pton(AF_INET, host.c_str(), &AsIpv4(address).sin_addr) == 1;
+    int error = 0;
+    // Only an IPv6 address has a colon; its zone ("%lo") takes getaddrinfo.
+    if (!numeric && host.find(':') != std::string::npos)
+        numeric = LookUp(host, true, address, error);
+    if (!numeric && !LookUp(host, false, address, error)) RaiseResolverError(error, errno);
+    SetPort(address, port);
     return address;
 }
 
@@ -117,16 +180,42 @@ std::string DottedAddress(const in_addr& address) {
     return std::string(text, static_cast<size_t>(out - text));
 }
 
-bool SameDestination(const sockaddr_in& a, const std::string& host, int32_t port) {
-    return !host.empty() && DottedAddress(a.sin_addr) == host && ntohs(a.sin_port) == port;
+// An IPv6 address as inet_ntop writes it, and its zone after "%": the
+// interface's name, or its number when it has none.
+std::string Ipv6Text(const sockaddr_in6& address) {
+    char text[INET6_ADDRSTRLEN];
+    inet_ntop(AF_INET6, &address.sin6_addr, text, sizeof text);
+    std::string result = text;
+    if (address.sin6_scope_id != 0) {
+        char name[IF_NAMESIZE];
+        result += '%';
+        result += if_indextoname(address.sin6_scope_id, name) != nullptr
+                      ? std::string(name)
+                      : std::to_string(address.sin6_scope_id);
+    }
+    return result;
+}
+
+std::string AddressText(const sockaddr_storage& address) {
+    return address.ss_family == AF_INET6 ? Ipv6Text(AsIpv6(address))
+                                         : DottedAddress(AsIpv4(address).sin_addr);
+}
+
+bool SameDestination(const sockaddr_storage& a, const sockaddr_storage* destination) {
+    return destination != nullptr && SameHost(a, *destination) && PortOf(a) == PortOf(*destination);
+}
+
+bool IsErrorReport(const cmsghdr& c) {
+    return (c.cmsg_level == IPPROTO_IP && c.cmsg_type == IP_RECVERR) ||
+           (c.cmsg_level == IPPROTO_IPV6 && c.cmsg_type == IPV6_RECVERR);
 }
 
 // Reads every report on the socket's error queue and clears its pending
-// error; true when one of them is a port unreachable for host:port.
-bool TakeQueuedErrors(int socket, const std::string& host, int32_t port) {
+// error; true when one of them is a port unreachable for destination.
+bool TakeQueuedErrors(int socket, const sockaddr_storage* destination) {
     bool refused = false;
     for (;;) {
-        sockaddr_in original{};
+        sockaddr_storage original{};
         alignas(cmsghdr) char control[512];
         char payload[1];
         iovec io{payload, sizeof payload};
@@ -139,10 +228,10 @@ bool TakeQueuedErrors(int socket, const std::string& host, int32_t port) {
         message.msg_controllen = sizeof control;
         if (recvmsg(socket, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-            if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+            if (!IsErrorReport(*c)) continue;
             sock_extended_err report{};
             std::memcpy(&report, CMSG_DATA(c), sizeof report);
-            if (report.ee_errno == ECONNREFUSED && SameDestination(original, host, port))
+            if (report.ee_errno == ECONNREFUSED && SameDestination(original, destination))
                 refused = true;
         }
     }
@@ -169,6 +258,25 @@ int RemainingMs(const std::optional<Clock::time_point>& deadline) {
 
 } // namespace
 
+TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort) {
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos) RaiseInvalidHost(text, "missing \"]\"");
+        if (close == 1) RaiseInvalidHost(text, "no address between \"[\" and \"]\"");
+        std::string host = text.substr(1, close - 1);
+        if (close + 1 == text.size()) return {std::move(host), defaultPort};
+        if (text[close + 1] != ':')
+            RaiseInvalidHost(text, "only \":\" and a port may follow \"]\"");
+        return {std::move(host), PortOfText(text.substr(close + 2), text)};
+    }
+    const size_t colon = text.find(':');
+    // No colon: a name or IPv4 address. Two or more: an IPv6 address.
+    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
+        return {text, defaultPort};
+    if (colon == 0) RaiseInvalidHost(text, "no host before \":\"");
+    return {text.substr(0, colon), PortOfText(text.substr(colon + 1), text)};
+}
+
 ESocketError::ESocketError(int errorCode, const std::string& systemText)
     : Exception("Socket Error # " + std::to_string(errorCode) + "\n" + systemText),
       ErrorCode(errorCode) {}
@@ -185,54 +293,74 @@ bool TUdpClient::Active() const {
 
 void TUdpClient::SetActive(bool value) {
     if (value == Active()) return;
-    if (!value) {
-        close(FSocket);
-        FSocket = -1;
-        FSocketReceiveTimeout = 0;
+    if (value) {
+        Open(AF_INET);
         return;
     }
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    close(FSocket);
+    FSocket = -1;
+    FSocketFamily = AF_UNSPEC;
+    FSocketReceiveTimeout = 0;
+}
+
+void TUdpClient::Open(int family) {
+    const int socket = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket < 0) RaiseSystemError(errno);
     const int broadcast = BroadcastEnabled ? 1 : 0;
-    const int receiveErrors = 1;
-    if (setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast) != 0 ||
-        setsockopt(socket, IPPROTO_IP, IP_RECVERR, &receiveErrors, sizeof receiveErrors) != 0) {
+    const int on = 1;
+    const int off = 0;
+    bool set = setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast) == 0 &&
+               setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) == 0;
+    // An IPv6 socket reaches IPv4-mapped addresses too, whatever the
+    // system's default; their reports come as IPv4 ones.
+    if (family == AF_INET6)
+        set = set && setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) == 0 &&
+              setsockopt(socket, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on) == 0;
+    if (!set) {
         const int error = errno;
         close(socket);
         RaiseSystemError(error);
     }
     FSocket = socket;
+    FSocketFamily = family;
 }
 
 void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::string& octets) {
-    // A Walk sends to the same dotted address every time: it is read once.
-    bool dotted = true;
-    const sockaddr_in destination = !FLastDottedHost.empty() && host == FLastDottedHost
-                                        ? AddressAndPort(FLastSentIp, port)
-                                        : ResolveHost(host, port, dotted);
-    SetActive(true);
+    // A Walk sends to the same address text every time: it is read once.
+    sockaddr_storage destination = FLastDestination;
+    bool numeric = true;
+    if (FLastNumericHost.empty() || host != FLastNumericHost || port != FLastDefaultPort) {
+        const TAgentAddress asked = ParseAgentAddress(host, port);
+        if (asked.Port < 0 || asked.Port > 65535) RaiseSystemError(EINVAL);
+        destination = ResolveHost(asked.Host, asked.Port, numeric);
+    }
+    if (Active() && FSocketFamily != destination.ss_family) SetActive(false);
+    if (!Active()) Open(destination.ss_family);
     const auto send = [&] {
         ssize_t sent;
         do {
-            sent = sendto(FSocket, octets.data(), octets.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+            sent =
+                sendto(FSocket, octets.data(), octets.size(), 0,
+                       reinterpret_cast<const sockaddr*>(&destination), AddressSize(destination));
         } while (sent < 0 && errno == EINTR);
         return sent;
     };
     if (send() < 0) {
         // Perhaps only a report left from an earlier datagram: clear them and
         // try again; a real failure fails again.
-        TakeQueuedErrors(FSocket, {}, 0);
+        TakeQueuedErrors(FSocket, nullptr);
         if (send() < 0) RaiseSystemError(errno);
     }
-    if (FLastSentAddress.empty() || destination.sin_addr.s_addr != FLastSentIp)
-        FLastSentAddress = DottedAddress(destination.sin_addr);
-    FLastSentIp = destination.sin_addr.s_addr;
-    FLastSentPort = port;
-    if (dotted)
-        FLastDottedHost = host;
-    else
-        FLastDottedHost.clear();
+    if (FLastSentAddress.empty() || !SameHost(destination, FLastDestination))
+        FLastSentAddress = AddressText(destination);
+    FLastDestination = destination;
+    FLastSentPort = PortOf(destination);
+    if (numeric) {
+        FLastNumericHost = host;
+        FLastDefaultPort = port;
+    } else {
+        FLastNumericHost.clear();
+    }
 }
 
 void TUdpClient::SetReceiveTimeout(int milliseconds) {
@@ -254,7 +382,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
     const size_t bufferSize = BufferSize > 0 ? static_cast<size_t>(BufferSize) : 0;
     if (FReceiveBuffer.size() != bufferSize) FReceiveBuffer.assign(bufferSize, '\0');
     std::vector<char>& buffer = FReceiveBuffer;
-    sockaddr_in sender{};
+    sockaddr_storage sender{};
     // MSG_TRUNC makes recvfrom return the datagram's real length, so a
     // datagram larger than the buffer is refused instead of cut short.
     const auto take = [&](int flags) {
@@ -283,7 +411,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             port = 0;
             return {};
         }
-        if ((wait.revents & POLLERR) && TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort))
+        if ((wait.revents & POLLERR) && TakeQueuedErrors(FSocket, LastDestination()))
             RaiseConnectionReset();
         if (!(wait.revents & POLLIN)) continue;
 
@@ -292,15 +420,15 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
             const int error = errno;
             if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
             if (error != ECONNREFUSED) RaiseSystemError(error);
-            if (TakeQueuedErrors(FSocket, FLastSentAddress, FLastSentPort)) RaiseConnectionReset();
+            if (TakeQueuedErrors(FSocket, LastDestination())) RaiseConnectionReset();
         }
     }
     // The reply comes from where the query went; its text is already made.
-    if (!FLastSentAddress.empty() && sender.sin_addr.s_addr == FLastSentIp)
+    if (!FLastSentAddress.empty() && SameHost(sender, FLastDestination))
         host = FLastSentAddress;
     else
-        host = DottedAddress(sender.sin_addr);
-    port = ntohs(sender.sin_port);
+        host = AddressText(sender);
+    port = PortOf(sender);
     // The sender stays written when the datagram is refused, so a caller that
     // takes datagrams from one peer only can drop anyone else's.
     if (static_cast<size_t>(length) > buffer.size())

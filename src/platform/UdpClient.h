@@ -1,10 +1,11 @@
 #pragma once
 // Our own UDP client on POSIX sockets: the datagram transport the SNMP client
-// derives from. IPv4 only; one datagram per send; the host is resolved on
+// derives from. IPv4 and IPv6; one datagram per send; the host is resolved on
 // every send.
 
 #include <cstdint>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -30,6 +31,31 @@ public:
     int ErrorCode;
 };
 
+// A host text that names no agent, such as "[::1" or "host:99999". The
+// message says what is wrong with it; nothing has been sent.
+class EInvalidHost : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Where a host text asks to send: a name, a dotted IPv4 address or an IPv6
+// address (brackets taken off, a zone such as "%lo" kept), and the port.
+struct TAgentAddress {
+    std::string Host;
+    int32_t Port = 0;
+};
+
+// Reads what the user may type in the host box:
+//   name, 192.0.2.1, ::1, fe80::1%lo      the host, on defaultPort
+//   name:1161, 192.0.2.1:1161             the host and its port
+//   [::1], [::1]:1161                     an IPv6 address, with or without port
+// A text with more than one colon and no brackets is an IPv6 address without
+// a port. A port is a decimal number from 1 to 65535. Raises EInvalidHost for
+// a missing "]", text after "]" other than a port, an empty host before ":"
+// or between the brackets, and a port that is not a number in that range.
+// An empty text is left to the resolver, which does not know it.
+TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort);
+
 class TUdpClient {
 public:
     TUdpClient();
@@ -47,12 +73,17 @@ public:
     // true opens an IPv4 datagram socket (no fixed local port); false closes it.
     void SetActive(bool value);
 
-    // Resolves host (a dotted address is used as it is) and sends one datagram.
-    // An unopened socket is opened first.
+    // Sends one datagram to the host text, read by ParseAgentAddress: port is
+    // the port used when the text names none. The host is resolved on every
+    // call (an address is used as it is; a name takes the system resolver's
+    // first answer, IPv4 or IPv6). An unopened socket is opened first, and an
+    // open one is opened anew when the address is of the other family.
+    // Raises EInvalidHost for a malformed text, ESocketError for the rest.
     void SendDatagram(const std::string& host, int32_t port, const std::string& octets);
 
     // Waits up to waitMs (a negative wait has no limit) for a datagram from any
-    // sender and returns it, writing the sender's dotted address and port; when
+    // sender and returns it, writing the sender's address (dotted IPv4, or IPv6
+    // text with its zone) and port; when
     // the wait runs out it returns no octets, an empty host and port 0. A
     // port-unreachable report for the last send raises ESocketError
     // SocketErrorConnectionReset; a datagram larger than BufferSize is taken
@@ -60,18 +91,28 @@ public:
     // written.
     std::string ReceiveDatagram(std::string& host, int32_t& port, int32_t waitMs);
 
-    // The dotted address and port the last SendDatagram went to.
+    // The address and port the last SendDatagram went to, written as
+    // ReceiveDatagram writes a sender: a reply from there carries the same
+    // texts, and one from anywhere else (another port, address, family or
+    // zone) differs in one of them.
     const std::string& LastSentAddress() const { return FLastSentAddress; }
     int32_t LastSentPort() const { return FLastSentPort; }
 
 private:
     int FSocket = -1;
+    int FSocketFamily = AF_UNSPEC;
     std::string FLastSentAddress;
-    uint32_t FLastSentIp = 0;    // as FLastSentAddress, in network order
-    std::string FLastDottedHost; // the last host text, when it was a dotted address
+    sockaddr_storage FLastDestination{}; // as FLastSentAddress; AF_UNSPEC before a send
+    std::string FLastNumericHost;        // the last host text, when it held an address
+    int32_t FLastDefaultPort = 0;        // the port given with it
     int32_t FLastSentPort = 0;
     std::vector<char> FReceiveBuffer;
     int FSocketReceiveTimeout = 0; // milliseconds, as set on the socket; 0: none
 
+    // Opens a socket of the family (AF_INET or AF_INET6) on a closed client.
+    void Open(int family);
+    const sockaddr_storage* LastDestination() const {
+        return FLastDestination.ss_family == AF_UNSPEC ? nullptr : &FLastDestination;
+    }
     void SetReceiveTimeout(int milliseconds);
 };

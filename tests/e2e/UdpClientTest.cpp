@@ -3,6 +3,7 @@
 #include "platform/UdpClient.h"
 
 #include "support/FakeAgent.h"
+#include "support/UdpPeer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -18,19 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A loopback port that nothing listens on: bound once to pick it, then freed.
-uint16_t UnusedPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    socklen_t size = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
-    close(fd);
-    return ntohs(local.sin_port);
-}
-
 FakeResponder Echo() {
     return [](const std::string& request) { return std::optional<std::string>(request); };
 }
@@ -45,6 +33,15 @@ Received Receive(TUdpClient& client, int32_t waitMs) {
     Received r;
     r.octets = client.ReceiveDatagram(r.host, r.port, waitMs);
     return r;
+}
+
+// A port on address that nothing listens on: bound once to pick it, then freed.
+uint16_t UnusedPort(const std::string& address = "127.0.0.1") {
+    return UdpPeer(address).Port();
+}
+
+std::string WithPort(const std::string& host, uint16_t port) {
+    return host + ":" + std::to_string(port);
 }
 
 int64_t MillisecondsSince(Clock::time_point start) {
@@ -308,4 +305,184 @@ TEST(UdpClient, ADatagramLargerThanTheBufferRaisesMessageTooLong) {
         // The datagram is used up either way; the next one comes whole.
         EXPECT_EQ(Receive(client, 2000).octets, "next");
     }
+}
+
+TEST(AgentAddress, ReadsTheHostAndThePortOfAHostText) {
+    const struct {
+        const char* text;
+        const char* host;
+        int32_t port;
+    } cases[] = {
+        {"agent", "agent", 161},
+        {"agent:1161", "agent", 1161},
+        {"192.0.2.1", "192.0.2.1", 161},
+        {"192.0.2.1:1", "192.0.2.1", 1},
+        {"127.0.0.1:65535", "127.0.0.1", 65535},
+        {"127.0.0.1:01161", "127.0.0.1", 1161},
+        {"::1", "::1", 161},
+        {"fe80::1%lo", "fe80::1%lo", 161},
+        {"::1:1161", "::1:1161", 161}, // unbracketed: all of it is the address
+        {"[::1]", "::1", 161},
+        {"[::1]:1161", "::1", 1161},
+        {"[fe80::1%lo]:1161", "fe80::1%lo", 1161},
+        {"[agent]:162", "agent", 162},
+        {"", "", 161}, // left to the resolver, as before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TAgentAddress address = ParseAgentAddress(c.text, 161);
+        EXPECT_EQ(address.Host, c.host);
+        EXPECT_EQ(address.Port, c.port);
+    }
+}
+
+TEST(AgentAddress, AMalformedHostTextSaysWhatIsWrong) {
+    const std::string portRule = ": a port is a number from 1 to 65535";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"[::1", R"(Invalid host "[::1": missing "]")"},
+        {"[::1:1161", R"(Invalid host "[::1:1161": missing "]")"},
+        {"[]", R"(Invalid host "[]": no address between "[" and "]")"},
+        {"[]:161", R"(Invalid host "[]:161": no address between "[" and "]")"},
+        {"[::1]1161", R"(Invalid host "[::1]1161": only ":" and a port may follow "]")"},
+        {"[::1]]", R"(Invalid host "[::1]]": only ":" and a port may follow "]")"},
+        {":161", R"(Invalid host ":161": no host before ":")"},
+        {"host:", R"(Invalid port "" in "host:")" + portRule},
+        {"host:99999", R"(Invalid port "99999" in "host:99999")" + portRule},
+        {"host:65536", R"(Invalid port "65536" in "host:65536")" + portRule},
+        {"host:4294967457", R"(Invalid port "4294967457" in "host:4294967457")" + portRule},
+        {"1.2.3.4:abc", R"(Invalid port "abc" in "1.2.3.4:abc")" + portRule},
+        {"1.2.3.4:0", R"(Invalid port "0" in "1.2.3.4:0")" + portRule},
+        {"1.2.3.4:+161", R"(Invalid port "+161" in "1.2.3.4:+161")" + portRule},
+        {"1.2.3.4:-1", R"(Invalid port "-1" in "1.2.3.4:-1")" + portRule},
+        {"1.2.3.4: 161", R"(Invalid port " 161" in "1.2.3.4: 161")" + portRule},
+        {"1.2.3.4:161 ", R"(Invalid port "161 " in "1.2.3.4:161 ")" + portRule},
+        {"[::1]:", R"(Invalid port "" in "[::1]:")" + portRule},
+        {"[::1]:0x10", R"(Invalid port "0x10" in "[::1]:0x10")" + portRule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseAgentAddress(c.text, 161);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidHost& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+// The malformed texts name listening agents, on the port the client would
+// use by default; a correct send that follows is the first thing they get.
+TEST(UdpClient, AMalformedHostRaisesItsErrorAndSendsNothing) {
+    UdpPeer ipv4("127.0.0.1");
+    UdpPeer ipv6("::1", ipv4.Port());
+    const uint16_t port = ipv4.Port();
+    const std::string texts[] = {
+        "[::1",          "[::1]x",      "127.0.0.1:",      "[::1]:",    ":" + std::to_string(port),
+        "127.0.0.1:abc", "127.0.0.1:0", "127.0.0.1:99999", "[127.0.0.1"};
+    TUdpClient client;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(client.SendDatagram(text, port, "malformed"), EInvalidHost);
+        EXPECT_FALSE(client.Active());
+        EXPECT_EQ(client.LastSentAddress(), "");
+    }
+    client.SendDatagram("127.0.0.1", port, "ipv4");
+    client.SendDatagram("::1", port, "ipv6");
+    EXPECT_EQ(ipv4.Receive().octets, "ipv4");
+    EXPECT_EQ(ipv6.Receive().octets, "ipv6");
+}
+
+// One client, sends to both families in turn: the socket follows each
+// address, and each reply comes back with its sender's address and port.
+TEST(UdpClient, EachHostTextGoesToItsOwnAddressAndPort) {
+    UdpPeer ipv4("127.0.0.1");
+    UdpPeer ipv6("::1");
+    const uint16_t a = ipv4.Port();
+    const uint16_t b = ipv6.Port();
+    const struct {
+        std::string text;
+        int32_t defaultPort;
+        UdpPeer& peer;
+        const char* address;
+    } sends[] = {
+        {WithPort("127.0.0.1", a), b, ipv4, "127.0.0.1"},
+        {WithPort("[::1]", b), a, ipv6, "::1"},
+        {"::1", b, ipv6, "::1"},
+        {"[::1]", b, ipv6, "::1"},
+        {WithPort("localhost", a), 161, ipv4, "127.0.0.1"},
+        {"127.0.0.1", a, ipv4, "127.0.0.1"},
+        {WithPort("[::1]", b), 161, ipv6, "::1"},
+        {WithPort("[::ffff:127.0.0.1]", a), 161, ipv4, "::ffff:127.0.0.1"},
+    };
+    TUdpClient client;
+    client.SetActive(true);
+    int i = 0;
+    for (const auto& send : sends) {
+        SCOPED_TRACE(send.text);
+        const std::string octets = "send " + std::to_string(i++);
+        client.SendDatagram(send.text, send.defaultPort, octets);
+        EXPECT_EQ(client.LastSentAddress(), send.address);
+        EXPECT_EQ(client.LastSentPort(), send.peer.Port());
+        const PeerDatagram request = send.peer.Receive();
+        ASSERT_EQ(request.octets, octets);
+        send.peer.SendTo(request.address, request.port, "re " + octets);
+        const Received reply = Receive(client, 2000);
+        EXPECT_EQ(reply.octets, "re " + octets);
+        EXPECT_EQ(reply.host, send.address);
+        EXPECT_EQ(reply.port, send.peer.Port());
+    }
+}
+
+// Telling senders apart is the exchange's business: each datagram is handed
+// over with a sender that differs from the destination where it differs,
+// in port, family or zone.
+TEST(UdpClient, AnIpv6SocketNamesEverySenderApart) {
+    SetUpLinkLocalTwins();
+    UdpPeer agent("fe80::1%lo");
+    UdpPeer otherZone("fe80::1%v0", agent.Port());
+    UdpPeer otherPort("fe80::1%lo");
+    UdpPeer otherFamily("127.0.0.1", agent.Port());
+    TUdpClient client;
+    client.SendDatagram(WithPort("[fe80::1%lo]", agent.Port()), 161, "q");
+    EXPECT_EQ(client.LastSentAddress(), "fe80::1%lo");
+    const PeerDatagram request = agent.Receive();
+    ASSERT_EQ(request.octets, "q");
+
+    otherZone.SendTo("fe80::1%v0", request.port, "zone");
+    otherPort.SendTo(request.address, request.port, "port");
+    otherFamily.SendTo("127.0.0.1", request.port, "family");
+    agent.SendTo(request.address, request.port, "agent");
+    const struct {
+        const char* octets;
+        const char* host;
+        uint16_t port;
+    } expected[] = {{"zone", "fe80::1%v0", agent.Port()},
+                    {"port", "fe80::1%lo", otherPort.Port()},
+                    {"family", "::ffff:127.0.0.1", agent.Port()},
+                    {"agent", "fe80::1%lo", agent.Port()}};
+    for (const auto& e : expected) {
+        const Received r = Receive(client, 2000);
+        EXPECT_EQ(r.octets, e.octets);
+        EXPECT_EQ(r.host, e.host);
+        EXPECT_EQ(r.port, e.port);
+    }
+}
+
+TEST(UdpClient, NoListenerOnIpv6EndsTheWaitAtOnceAsConnectionReset) {
+    TUdpClient client;
+    client.SendDatagram(WithPort("[::1]", UnusedPort("::1")), 161, "x");
+    try {
+        Receive(client, 5000);
+        ADD_FAILURE() << "no error for a port without a listener";
+    } catch (const ESocketError& e) {
+        EXPECT_EQ(e.Message(), "Socket Error # 10054\nConnection refused");
+    }
+    // A report for another destination does not end a later wait.
+    client.SendDatagram(WithPort("[::1]", UnusedPort("::1")), 161, "x");
+    UdpPeer silent("::1");
+    client.SendDatagram(WithPort("[::1]", silent.Port()), 161, "y");
+    EXPECT_EQ(Receive(client, 300).host, "");
 }

@@ -49,12 +49,12 @@ void RunOrThrow(const std::vector<std::string>& argv) {
 }
 
 // Exactly one GetRequest, one short wait for any well-formed reply.
-bool ProbeOnce(const sockaddr_in& agent, const std::string& request) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+bool ProbeOnce(const sockaddr_storage& agent, socklen_t agentSize, const std::string& request) {
+    const int fd = socket(agent.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool answered = false;
     if (sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&agent),
-               sizeof agent) == static_cast<ssize_t>(request.size())) {
+               agentSize) == static_cast<ssize_t>(request.size())) {
         pollfd wait{fd, POLLIN, 0};
         if (poll(&wait, 1, 200) == 1 && (wait.revents & POLLIN)) {
             char buffer[2048];
@@ -64,6 +64,10 @@ bool ProbeOnce(const sockaddr_in& agent, const std::string& request) {
     }
     close(fd);
     return answered;
+}
+
+bool IsIpv6(const std::string& address) {
+    return address.find(':') != std::string::npos;
 }
 
 } // namespace
@@ -121,7 +125,10 @@ void SnmpdProcess::Start() {
     // Its persistent state goes to the private directory, not to the machine's.
     std::map<std::string, std::string> environment = NetSnmpEnvironment();
     environment["SNMP_PERSISTENT_DIR"] = FDirectory.string();
-    const std::string endpoint = "udp:" + FOptions.address + ":" + std::to_string(FOptions.port);
+    const std::string endpoint =
+        IsIpv6(FOptions.address)
+            ? "udp6:[" + FOptions.address + "]:" + std::to_string(FOptions.port)
+            : "udp:" + FOptions.address + ":" + std::to_string(FOptions.port);
     try {
         FPid = StartProgram({"/usr/sbin/snmpd", "-f", "-Lo", "-C", "-c", FOptions.configFile, "-p",
                              (FDirectory / "snmpd.pid").string(), endpoint},
@@ -147,12 +154,24 @@ void SnmpdProcess::Start() {
 }
 
 bool SnmpdProcess::AnswersProbe() const {
-    sockaddr_in agent{};
-    agent.sin_family = AF_INET;
-    agent.sin_port = htons(FOptions.port);
-    if (inet_pton(AF_INET, FOptions.address.c_str(), &agent.sin_addr) != 1)
-        throw std::runtime_error("snmpd: not an IPv4 address: " + FOptions.address);
-    return ProbeOnce(agent, BuildRequest("1.3.6.1.2.1.1.1.0", GetRequestTag, FOptions.community));
+    sockaddr_storage agent{};
+    socklen_t agentSize = sizeof(sockaddr_in);
+    bool valid = false;
+    if (IsIpv6(FOptions.address)) {
+        auto& ipv6 = reinterpret_cast<sockaddr_in6&>(agent);
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(FOptions.port);
+        valid = inet_pton(AF_INET6, FOptions.address.c_str(), &ipv6.sin6_addr) == 1;
+        agentSize = sizeof ipv6;
+    } else {
+        auto& ipv4 = reinterpret_cast<sockaddr_in&>(agent);
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_port = htons(FOptions.port);
+        valid = inet_pton(AF_INET, FOptions.address.c_str(), &ipv4.sin_addr) == 1;
+    }
+    if (!valid) throw std::runtime_error("snmpd: not an IP address: " + FOptions.address);
+    return ProbeOnce(agent, agentSize,
+                     BuildRequest("1.3.6.1.2.1.1.1.0", GetRequestTag, FOptions.community));
 }
 
 void SnmpdProcess::FailStart(const std::string& reason) {

@@ -38,6 +38,7 @@ struct SnmpdConfigTexts {
 };
 
 struct SnmpdOptions {
+    // A dotted IPv4 or an IPv6 address such as "::1" (no brackets).
     std::string address = "127.0.0.1";
     uint16_t port = 161;
     std::string configFile = DefaultSnmpdConfig();
