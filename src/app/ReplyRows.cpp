@@ -348,7 +348,7 @@ void AddRows(const TSnmpMessage& reply, const ValueReader& readValue, TResultRow
     for (int i = 0; i < count; ++i) {
         const std::string& oid = i < named ? oids[static_cast<size_t>(i)] : reply.BindingOID(i);
         const auto& [value, storedType] = reply.BindingValues[static_cast<size_t>(i)];
-        const int32_t type = TSnmpMessage::StoredTypeRead(storedType);
+        const int32_t type = TSnmpMessage::EffectiveValueType(storedType);
         TResultRows::TTextParts caption, name;
         const bool fromDescriptor = NameObject(oid, readValue, caption, name);
         std::string_view typeName = ListedValueTypeName(type);

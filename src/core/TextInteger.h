@@ -8,6 +8,8 @@
 //
 // Integer to text: signed decimal, "-" before negatives, no grouping.
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,4 +24,20 @@ int32_t TextToInteger(std::string_view text);
 // "'%s' is not a valid integer value" with the text in place of %s.
 int32_t TextToIntegerOrRaise(std::string_view text);
 
+// The rule's reading for numbers that are unsigned by nature (OID arcs): a
+// plain decimal from 2147483648 to 4294967295 reads as itself; every other
+// text reads as TextToInteger gives it, as the same 32 bits.
+uint32_t TextToUnsigned32(std::string_view text);
+
 std::string IntegerToText(int64_t value);
+
+// The same decimal text, signed or unsigned, written at out; returns the
+// position after it. Give it IntegerTextBound characters of room.
+// Inline: the codec writes every OID arc with them.
+constexpr size_t IntegerTextBound = 20;
+inline char* WriteIntegerText(char* out, int64_t value) {
+    return std::to_chars(out, out + IntegerTextBound, value).ptr;
+}
+inline char* WriteUnsignedText(char* out, uint64_t value) {
+    return std::to_chars(out, out + IntegerTextBound, value).ptr;
+}

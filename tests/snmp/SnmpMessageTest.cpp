@@ -301,8 +301,8 @@ TEST(SnmpMessageParse, RangeErrorsKeepWhatWasAlreadySet) {
 }
 
 TEST(SnmpMessageParse, EachParseAfterAResetHoldsOnlyItsOwnReply) {
-    // The message keeps the storage of the texts a reset took away; none of
-    // their old content may show through.
+    // A reset takes every binding away: none of the last reply's texts may
+    // show through in the next.
     const std::string three =
         Reply(Octets("30 11 06 0A 2B 06 01 02 01 02 02 01 0A 01 41 03 01 00 00"
                      "30 0E 06 08 2B 06 01 02 01 01 01 00 04 02 6C 6F"
