@@ -107,12 +107,13 @@ std::string BerItemText(const TBerItemHeader& item, std::string_view data) {
     }
 }
 
-// Sub-identifiers are written as signed 32-bit numbers.
+// Arcs are unsigned (RFC 2578). One of more than 32 bits, which an agent may
+// still send, is written as the number it encodes (see ReadSubIdentifier).
 std::string OidText(std::string_view octets) {
     if (octets.empty()) return {};
     return DottedText(octets.size(), [octets](char* out) {
         size_t position = 0;
-        int64_t first = 0, second = 0;
+        uint64_t first = 0, second = 0;
         if (OctetAt(octets, 0) < 0x80) {
             // One octet splits by 40, whatever it holds: 120 gives 3.0.
             const unsigned value = OctetAt(octets, position++);
@@ -121,16 +122,16 @@ std::string OidText(std::string_view octets) {
         } else {
             // A longer one as X.690 reads it, so that below 2 the second arc
             // can exceed 39.
-            const int64_t value = static_cast<int32_t>(ReadSubIdentifier(position, octets));
-            first = (value >= 0 && value < 40) ? 0 : (value >= 40 && value < 80) ? 1 : 2;
+            const uint64_t value = ReadSubIdentifier(position, octets);
+            first = value < 40 ? 0 : value < 80 ? 1 : 2;
             second = value - 40 * first;
         }
-        out = WriteIntegerText(out, first);
+        out = WriteUnsignedText(out, first);
         *out++ = '.';
-        out = WriteIntegerText(out, second);
+        out = WriteUnsignedText(out, second);
         while (position < octets.size()) {
             *out++ = '.';
-            out = WriteIntegerText(out, static_cast<int32_t>(ReadSubIdentifier(position, octets)));
+            out = WriteUnsignedText(out, ReadSubIdentifier(position, octets));
         }
         return out;
     });
@@ -187,11 +188,11 @@ std::string_view TakeDottedPart(std::string_view& oid) {
 
 char* WriteOidBer(char* out, std::string_view oid) {
     // Unsigned arithmetic: a first pair out of range wraps instead of overflowing.
-    const uint32_t first = static_cast<uint32_t>(TextToInteger(TakeDottedPart(oid)));
-    const uint32_t second = static_cast<uint32_t>(TextToInteger(TakeDottedPart(oid)));
+    const uint32_t first = TextToUnsigned32(TakeDottedPart(oid));
+    const uint32_t second = TextToUnsigned32(TakeDottedPart(oid));
     out = WriteSubIdentifier(out, 40u * first + second);
     while (!oid.empty())
-        out = WriteSubIdentifier(out, static_cast<uint32_t>(TextToInteger(TakeDottedPart(oid))));
+        out = WriteSubIdentifier(out, TextToUnsigned32(TakeDottedPart(oid)));
     return out;
 }
 
@@ -249,7 +250,8 @@ int32_t DecodeSubIdentifier(size_t& position, const std::string& data) {
 
 int32_t TakeOidArc(std::string& oid) {
     std::string_view rest = oid;
-    const int32_t arc = TextToInteger(TakeDottedPart(rest));
+    // Unsigned arcs come back as the same 32 bits.
+    const int32_t arc = static_cast<int32_t>(TextToUnsigned32(TakeDottedPart(rest)));
     oid.erase(0, oid.size() - rest.size());
     return arc;
 }
