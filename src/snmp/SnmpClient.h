@@ -71,7 +71,11 @@ public:
     std::unique_ptr<TSnmpMessage> TrapMessage;
 
     // Sends the query and waits for the agent's reply: true when a reply came
-    // and its error-status is 0.
+    // and its error-status is 0. Each query goes out with a request-id of its
+    // own (the next of this client's), and only a datagram from the agent
+    // that carries the same request-id, or none at all, is its reply:
+    // datagrams queued before the send, and replies to earlier queries, are
+    // dropped.
     bool ExchangeQuery();
 
     // Called now and then while ExchangeQuery waits for a slow reply, so that
@@ -81,4 +85,11 @@ public:
 
 private:
     std::string FCommunity;
+    // Counts up from a random start within FirstRequestId to INT32_MAX, where
+    // every request-id takes four octets: a query's length never depends on
+    // its request-id.
+    static constexpr int32_t FirstRequestId = 0x01000000;
+    int32_t FNextRequestId;
+
+    int32_t TakeRequestId();
 };

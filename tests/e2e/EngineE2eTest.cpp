@@ -247,8 +247,9 @@ TEST_F(RealAgent, AnotherCommunityGetsNoAnswer) {
 
 const char* const SysDescr = "1.3.6.1.2.1.1.1.0";
 
-std::string AgentReply(const std::string& value = "the agent's reply") {
-    return BuildGetResponse({OctetsBinding(SysDescr, value)});
+std::string AgentReply(const std::string& value = "the agent's reply",
+                       int64_t requestId = 0) {
+    return BuildGetResponse({OctetsBinding(SysDescr, value)}, 0, 0, requestId);
 }
 
 class FakeAgentExchange : public ::testing::Test {
@@ -293,7 +294,8 @@ TEST_F(FakeAgentExchange, ForeignDatagramsAreDroppedAndTheAgentsReplyTaken) {
         // What went on the wire is the GetRequest, octet for octet.
         ASSERT_EQ(agent.RequestCount(), 1u);
         EXPECT_EQ(OctetsToHex(agent.Requests()[0].octets),
-                  OctetsToHex(BuildRequest(SysDescr, GetRequestTag, "tarnel")));
+                  OctetsToHex(BuildRequest(SysDescr, GetRequestTag, "tarnel",
+                                           Client.QueryMessage->RequestNumber)));
         EXPECT_TRUE(agent.Failures().empty());
     }
 }
@@ -437,11 +439,13 @@ TEST_F(FakeAgentExchange, AnErrorStatusGivesFalseWithTheReplyFilled) {
     EXPECT_EQ(Client.ReplyMessage->BindingType(0), 5);
 }
 
-// A reply of exactly the given size, its value filled up with 'a'.
+// A reply of exactly the given size, its value filled up with 'a'; its
+// request-id is as wide as the one the fake agent puts in its place.
 std::string ReplyOfSize(size_t size) {
     for (size_t value = size; value > 0; --value)
-        if (AgentReply(std::string(value, 'a')).size() == size)
-            return AgentReply(std::string(value, 'a'));
+        if (const std::string reply = AgentReply(std::string(value, 'a'), FullWidthRequestId);
+            reply.size() == size)
+            return reply;
     throw std::invalid_argument("no reply of that size");
 }
 
