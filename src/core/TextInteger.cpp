@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsBlank(unsigned char c) { return c <= 32; }
+bool IsBlank(unsigned char c) {
+    return c <= 32;
+}
 
 int HexDigit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -25,8 +27,10 @@ struct TNumberText {
 // but that of 32 bits is applied; nullopt when the text is not a number.
 std::optional<TNumberText> ReadNumberText(std::string_view text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && IsBlank(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && IsBlank(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && IsBlank(static_cast<unsigned char>(text[end - 1])))
+        --end;
     std::string_view s = text.substr(begin, end - begin);
 
     TNumberText number;
@@ -44,7 +48,7 @@ std::optional<TNumberText> ReadNumberText(std::string_view text) {
     if (s.empty()) return std::nullopt;
     const uint64_t base = number.Hex ? 16 : 10;
     for (char c : s) {
-        const int digit = number.Hex ? HexDigit(static_cast<unsigned char>(c))
+        const int digit = number.Hex               ? HexDigit(static_cast<unsigned char>(c))
                           : (c >= '0' && c <= '9') ? c - '0'
                                                    : -1;
         if (digit < 0) return std::nullopt;

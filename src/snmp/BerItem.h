@@ -3,13 +3,13 @@
 // place: the message codec parses and builds with them, and the routines of
 // Asn1Util are thin wrappers around them.
 
+#include "core/BerTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "core/BerTypes.h"
 
 [[noreturn]] void ThrowRangeError();
 

@@ -136,7 +136,8 @@ TSnmpClient::TSnmpClient() {
     // A random start, so that a reply meant for another run of the program
     // (or another client) is not taken for ours.
     std::random_device randomSource;
-    FNextRequestId = std::uniform_int_distribution<int32_t>(FirstRequestId, INT32_MAX)(randomSource);
+    FNextRequestId =
+        std::uniform_int_distribution<int32_t>(FirstRequestId, INT32_MAX)(randomSource);
     Port = 161;
     TrapPort = 162;
     // Stored directly: the messages do not exist yet.

@@ -184,7 +184,7 @@ TEST(Asn1Util, TakeOidArc) {
         {"$A2.1", 162, "1"},
         {"x1F", 31, ""},
         {"-5.1", -5, "1"},
-        {"4294967296.1", 0, "1"}, // does not fit in 32 bits
+        {"4294967296.1", 0, "1"},  // does not fit in 32 bits
         {"4294967295.1", -1, "1"}, // arcs are unsigned: the same 32 bits
         {"2147483648", INT32_MIN, ""},
         {"..", 0, "."},

@@ -237,8 +237,8 @@ TEST(SnmpMessageParse, BindingsWithoutAReadingOfTheirOwn) {
 
 // Arcs of 2^31 and more, in the binding's OID and in an OID value alike.
 TEST(SnmpMessageParse, OidArcsShowUnsigned) {
-    const TSnmpMessage message = Parsed(
-        Reply(Octets("30 12 06 07 2B 06 8F FF FF FF 7F 06 07 2B 06 88 80 80 80 00")));
+    const TSnmpMessage message =
+        Parsed(Reply(Octets("30 12 06 07 2B 06 8F FF FF FF 7F 06 07 2B 06 88 80 80 80 00")));
     ASSERT_EQ(message.BindingCount(), 1);
     EXPECT_EQ(message.BindingOID(0), "1.3.6.4294967295");
     EXPECT_EQ(message.BindingValue(0), "1.3.6.2147483648");

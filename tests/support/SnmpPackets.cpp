@@ -1,8 +1,8 @@
 #include "support/SnmpPackets.h"
 
 #include <arpa/inet.h>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 
 namespace testsupport {
@@ -318,15 +318,18 @@ std::optional<std::string> WithRequestId(std::string_view message, int64_t reque
     if (!id || id->Tag(message) != 0x02 || !id->Whole(message)) return std::nullopt;
 
     const std::string newId = BerItem(0x02, BerIntegerContent(requestId));
-    const int64_t growth = static_cast<int64_t>(newId.size()) - static_cast<int64_t>(id->End() - id->start);
+    const int64_t growth =
+        static_cast<int64_t>(newId.size()) - static_cast<int64_t>(id->End() - id->start);
     const int64_t pduLength = static_cast<int64_t>(pdu->length) + growth;
     if (pduLength < 0) return std::nullopt;
-    const std::string pduLengthOctets = LengthLike(pdu->LengthOctets(message), static_cast<size_t>(pduLength));
+    const std::string pduLengthOctets =
+        LengthLike(pdu->LengthOctets(message), static_cast<size_t>(pduLength));
     const int64_t outerLength = static_cast<int64_t>(outer->length) + growth +
                                 static_cast<int64_t>(pduLengthOctets.size()) -
                                 static_cast<int64_t>(pdu->LengthOctets(message).size());
     if (outerLength < 0) return std::nullopt;
-    return std::string(1, '\x30') + LengthLike(outer->LengthOctets(message), static_cast<size_t>(outerLength)) +
+    return std::string(1, '\x30') +
+           LengthLike(outer->LengthOctets(message), static_cast<size_t>(outerLength)) +
            std::string(message.substr(version->start, pdu->start - version->start)) +
            static_cast<char>(pdu->Tag(message)) + pduLengthOctets + newId +
            std::string(message.substr(id->End()));
