@@ -8,7 +8,6 @@
 //
 // Integer to text: signed decimal, "-" before negatives, no grouping.
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,12 +31,23 @@ uint32_t TextToUnsigned32(std::string_view text);
 std::string IntegerToText(int64_t value);
 
 // The same decimal text, signed or unsigned, written at out; returns the
-// position after it. Give it IntegerTextBound characters of room.
-// Inline: the codec writes every OID arc with them.
+// position after it. Give it IntegerTextBound characters of room. Inline: the
+// codec writes every OID arc with them.
 constexpr size_t IntegerTextBound = 20;
-inline char* WriteIntegerText(char* out, int64_t value) {
-    return std::to_chars(out, out + IntegerTextBound, value).ptr;
-}
 inline char* WriteUnsignedText(char* out, uint64_t value) {
-    return std::to_chars(out, out + IntegerTextBound, value).ptr;
+    char reversed[IntegerTextBound];
+    size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        *out++ = reversed[--count];
+    return out;
+}
+inline char* WriteIntegerText(char* out, int64_t value) {
+    if (value < 0) *out++ = '-';
+    // Unsigned arithmetic: the lowest value has no positive counterpart.
+    const uint64_t magnitude = static_cast<uint64_t>(value);
+    return WriteUnsignedText(out, value < 0 ? 0 - magnitude : magnitude);
 }

@@ -73,8 +73,8 @@ void DiscardQueuedDatagrams(TSnmpClient& client) {
 
 // Only the agent's own datagram is the reply: anything from another address or
 // port, or carrying another request-id, is dropped and the wait goes on with
-// the time that is left. The sender
-// goes into peerHost and peerPort; after a wait that ran out they are empty and 0.
+// the time that is left. The sender goes into peerHost and peerPort; after a
+// wait that ran out they are empty and 0.
 // With a WhileWaiting hook the wait is cut into slices with a call between
 // them; the deadline stays the same, and a reply ends any slice at once.
 std::string ReceiveFromAgent(TSnmpClient& client, int32_t requestId, std::string& peerHost,
