@@ -8,6 +8,7 @@
 //
 // Integer to text: signed decimal, "-" before negatives, no grouping.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,4 +23,31 @@ int32_t TextToInteger(std::string_view text);
 // "'%s' is not a valid integer value" with the text in place of %s.
 int32_t TextToIntegerOrRaise(std::string_view text);
 
+// The rule's reading for numbers that are unsigned by nature (OID arcs): a
+// plain decimal from 2147483648 to 4294967295 reads as itself; every other
+// text reads as TextToInteger gives it, as the same 32 bits.
+uint32_t TextToUnsigned32(std::string_view text);
+
 std::string IntegerToText(int64_t value);
+
+// The same decimal text, signed or unsigned, written at out; returns the
+// position after it. Give it IntegerTextBound characters of room. Inline: the
+// codec writes every OID arc with them.
+constexpr size_t IntegerTextBound = 20;
+inline char* WriteUnsignedText(char* out, uint64_t value) {
+    char reversed[IntegerTextBound];
+    size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        *out++ = reversed[--count];
+    return out;
+}
+inline char* WriteIntegerText(char* out, int64_t value) {
+    if (value < 0) *out++ = '-';
+    // Unsigned arithmetic: the lowest value has no positive counterpart.
+    const uint64_t magnitude = static_cast<uint64_t>(value);
+    return WriteUnsignedText(out, value < 0 ? 0 - magnitude : magnitude);
+}

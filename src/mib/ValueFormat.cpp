@@ -52,6 +52,9 @@ std::string FormatDateAndTime(std::string_view octets) {
     // Eleven octets carry the offset from UTC that net-snmp's agent and
     // others send; refusing it would end a Walk at every such date.
     if (octets.size() != 8 && octets.size() != 11) throw EAbort("Not 8");
+    // An offset needs its direction; without one the value is no date, and is
+    // shown as its octets, as a date of another length is.
+    if (octets.size() == 11 && octets[8] != '+' && octets[8] != '-') return FormatHexOctets(octets);
     // Widest output: a five-digit year, three-digit fields and the offset.
     char text[64];
     int length =

@@ -1,16 +1,15 @@
 #pragma once
-// The BER routines' building blocks, reading and writing in place: the message
-// codec parses and builds with them without any intermediate texts, and the
-// text-returning routines of Asn1Util are thin wrappers around them. The
-// readers are inline because the parser calls them for every item.
+// The BER routines' building blocks, reading from and writing into octets in
+// place: the message codec parses and builds with them, and the routines of
+// Asn1Util are thin wrappers around them.
+
+#include "core/BerTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "core/BerTypes.h"
 
 [[noreturn]] void ThrowRangeError();
 
@@ -21,34 +20,33 @@ enum class TBerItemKind {
     Primitive,   // the position is just after the content
 };
 
-// Kind and Tag are kept apart on purpose: side by side, a compiler may test
-// both with one wide load of two narrow stores, which stalls the parser.
 struct TBerItemHeader {
     TBerItemKind Kind = TBerItemKind::Missing;
+    int32_t Tag = TagNull; // what a missing item reports as its type
     size_t ContentStart = 0;
     size_t ContentLength = 0;
-    int32_t Tag = 5; // what a missing item reports as its type
 
     std::string_view Content(std::string_view data) const {
         return data.substr(ContentStart, ContentLength);
     }
 };
 
-// The long form of ReadBerLength, and its range errors.
-uint32_t ReadLongBerLength(size_t& position, std::string_view data);
+// The three readers below are inline: the parser calls them for every item
+// and every OID arc.
 
 // Length octets at position: short form, or 0x80 plus the count of big-endian
 // octets, of which only the last four count. Octets past the data raise
 // ERangeError.
 inline uint32_t ReadBerLength(size_t& position, std::string_view data) {
-    if (position < data.size()) {
-        const unsigned char first = static_cast<unsigned char>(data[position]);
-        if (first < 0x80) {
-            ++position;
-            return first;
-        }
-    }
-    return ReadLongBerLength(position, data);
+    if (position >= data.size()) ThrowRangeError();
+    const unsigned char first = static_cast<unsigned char>(data[position++]);
+    if (first < 0x80) return first;
+    const size_t count = first & 0x7Fu;
+    if (count > data.size() - position) ThrowRangeError();
+    uint32_t length = 0;
+    for (size_t i = 0; i < count; ++i)
+        length = (length << 8) | static_cast<unsigned char>(data[position++]);
+    return length;
 }
 
 // Reads the tag and length octets of the item at position and moves the
@@ -60,116 +58,45 @@ inline TBerItemHeader ReadBerItemHeader(size_t& position, std::string_view data)
     // moves the position backwards.
     const size_t length = ReadBerLength(position, data);
     const size_t start = position;
-    // Built whole from locals, so that the parser keeps it in registers.
-    if (length > data.size() - start) return {TBerItemKind::PastEnd, start, length, tag};
-    if (tag & 0x20) return {TBerItemKind::Constructed, start, length, tag};
+    if (length > data.size() - start) return {TBerItemKind::PastEnd, tag, start, length};
+    if (tag & 0x20) return {TBerItemKind::Constructed, tag, start, length};
     position += length;
-    return {TBerItemKind::Primitive, start, length, tag};
+    return {TBerItemKind::Primitive, tag, start, length};
+}
+
+// One sub-identifier at position, base 128, up to and including the first
+// octet without bit 0x80; running past the octets raises ERangeError. An arc
+// longer than 64 bits keeps its low 64 bits (unsigned arithmetic wraps).
+inline uint64_t ReadSubIdentifier(size_t& position, std::string_view octets) {
+    uint64_t value = 0;
+    for (;;) {
+        if (position >= octets.size()) ThrowRangeError();
+        const unsigned char octet = static_cast<unsigned char>(octets[position++]);
+        value = (value << 7) | (octet & 0x7Fu);
+        if (!(octet & 0x80)) return value;
+    }
 }
 
 // INTEGER content as a big-endian two's-complement number kept to 32 bits.
-inline int32_t BerIntegerValue(std::string_view content) {
-    const auto* const octets = reinterpret_cast<const unsigned char*>(content.data());
-    // The usual shapes, version and error fields of one octet and a
-    // request-id of four, without the loop.
-    if (content.size() == 1) return static_cast<signed char>(octets[0]);
-    if (content.size() == 4)
-        return static_cast<int32_t>((uint32_t{octets[0]} << 24) | (uint32_t{octets[1]} << 16) |
-                                    (uint32_t{octets[2]} << 8) | uint32_t{octets[3]});
-    // Accumulate in unsigned 32 bits: the sign comes from the first octet and
-    // only the last four octets survive the shifts.
-    uint32_t value = (!content.empty() && (content[0] & 0x80)) ? 0xFFFFFFFFu : 0u;
-    for (char octet : content)
-        value = (value << 8) | static_cast<unsigned char>(octet);
-    return static_cast<int32_t>(value);
-}
-
+int32_t BerIntegerValue(std::string_view content);
 // Counter, Gauge and TimeTicks content as a big-endian number in 64 bits; a
-// content longer than eight octets wraps, which unsigned arithmetic keeps
-// defined.
-inline int64_t BerUnsignedValue(std::string_view content) {
-    uint64_t value = 0;
-    for (char octet : content)
-        value = (value << 8) | static_cast<unsigned char>(octet);
-    return static_cast<int64_t>(value);
-}
+// content longer than eight octets keeps its last eight.
+int64_t BerUnsignedValue(std::string_view content);
 
-// The signed decimal text of value into text, whose storage is reused.
-void AssignDecimalText(std::string& text, int64_t value);
-
-// The value text of an item already read by ReadBerItemHeader.
+// The value text of an item read by ReadBerItemHeader: empty unless it is
+// constructed or primitive.
 std::string BerItemText(const TBerItemHeader& item, std::string_view data);
-// The same text put into text, whose storage is reused: a message that is
-// reset and parsed again allocates nothing for texts that fit where the last
-// ones were.
-void AssignBerItemText(std::string& text, const TBerItemHeader& item, std::string_view data);
-
-// OidText into text, whose storage is reused.
-void AssignOidText(std::string& text, std::string_view octets);
-// The dotted text of IpAddress content octets into text.
-void AssignIpText(std::string& text, std::string_view content);
-
-// Count octets from source into text, which takes that size. Short texts,
-// nearly all of them, are copied with fixed-size moves that may overlap
-// rather than through a call.
-inline void AssignOctetText(std::string& text, const char* source, size_t count) {
-    text.resize(count);
-    char* const out = text.data();
-    if (count > 32) {
-        std::memcpy(out, source, count);
-    } else if (count >= 16) {
-        std::memcpy(out, source, 16);
-        std::memcpy(out + count - 16, source + count - 16, 16);
-    } else if (count >= 8) {
-        std::memcpy(out, source, 8);
-        std::memcpy(out + count - 8, source + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(out, source, 4);
-        std::memcpy(out + count - 4, source + count - 4, 4);
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = source[i];
-    }
-}
-
-// The text of a primitive item of this tag and content, into text. Inline:
-// the parser reads every binding's OID and value through it.
-inline void AssignPrimitiveText(std::string& text, int32_t tag, std::string_view content) {
-    switch (tag) {
-    case TagInteger:
-        return AssignDecimalText(text, BerIntegerValue(content));
-    case TagOctetString:
-    case TagOpaque:
-        // Every octet is kept: a hardware address or a date may hold zeros.
-        return AssignOctetText(text, content.data(), content.size());
-    case TagOid:
-        return AssignOidText(text, content);
-    case TagIpAddress:
-        return AssignIpText(text, content);
-    case TagCounter:
-    case TagGauge:
-    case TagTimeTicks:
-        return AssignDecimalText(text, BerUnsignedValue(content));
-    default:
-        return text.clear(); // NULL and every tag without a reading of its own
-    }
-}
 
 // The dotted text of OBJECT IDENTIFIER content octets. A last octet with bit
 // 0x80 set leaves its sub-identifier unfinished and raises ERangeError.
 std::string OidText(std::string_view octets);
-
-// Raises ERangeError exactly when OidText would, without building the text.
-inline void CheckOidOctets(std::string_view octets) {
-    if (!octets.empty() && (octets.back() & 0x80)) ThrowRangeError();
-}
 
 // ---- writing ----------------------------------------------------------------
 // The writers put octets at out and return the position after them; the
 // caller sizes the buffer by the bounds below, so no write is checked.
 
 constexpr size_t BerHeaderBound = 6;  // a tag and up to five length octets
-constexpr size_t BerIntegerBound = 5; // EncodeBerSigned / EncodeBerUnsigned content
+constexpr size_t BerIntegerBound = 5; // INTEGER, Counter, sub-identifier content
 
 // OBJECT IDENTIFIER octets of a text of textSize characters: at most one
 // sub-identifier per character and one more, each at most five octets.
@@ -177,74 +104,13 @@ constexpr size_t OidBerBound(size_t textSize) {
     return 5 * (textSize + 1);
 }
 
-inline char* WriteBerLength(char* out, uint32_t length) {
-    if (length < 0x80) {
-        *out++ = static_cast<char>(length);
-        return out;
-    }
-    int count = 1;
-    while (count < 4 && (length >> (8 * count)) != 0)
-        ++count;
-    *out++ = static_cast<char>(0x80 | count);
-    for (int i = count - 1; i >= 0; --i)
-        *out++ = static_cast<char>(length >> (8 * i));
-    return out;
-}
-
-// Minimal big-endian octets of value (0 gives one 00 octet).
-inline char* WriteMinimalBigEndian(char* out, uint32_t value) {
-    int count = 1;
-    while (count < 4 && (value >> (8 * count)) != 0)
-        ++count;
-    for (int i = count - 1; i >= 0; --i)
-        *out++ = static_cast<char>(value >> (8 * i));
-    return out;
-}
-
+char* WriteBerLength(char* out, uint32_t length);
 // INTEGER content; -2147483648 raises ERangeError.
-inline char* WriteBerSigned(char* out, int32_t value) {
-    if (value == INT32_MIN) ThrowRangeError();
-    const uint32_t bits = static_cast<uint32_t>(value);
-    if (value < 0) {
-        for (int i = 3; i >= 0; --i)
-            *out++ = static_cast<char>(bits >> (8 * i));
-        return out;
-    }
-    char* const start = out;
-    out = WriteMinimalBigEndian(out, bits);
-    if (static_cast<unsigned char>(*start) & 0x80) {
-        // A leading 00 keeps a value with its top bit set positive.
-        for (char* p = out; p > start; --p)
-            *p = p[-1];
-        *start = '\0';
-        ++out;
-    }
-    return out;
-}
-
+char* WriteBerSigned(char* out, int32_t value);
 // Counter, Gauge and TimeTicks content: the low 31 bits, and the top bit of
 // the first octet set for a negative value.
-inline char* WriteBerUnsigned(char* out, int32_t value) {
-    char* const start = out;
-    out = WriteMinimalBigEndian(out, static_cast<uint32_t>(value) & 0x7FFFFFFFu);
-    if (value < 0) *start = static_cast<char>(*start | 0x80);
-    return out;
-}
-
-inline char* WriteSubIdentifier(char* out, uint32_t subIdentifier) {
-    if (subIdentifier < 0x80) {
-        *out++ = static_cast<char>(subIdentifier);
-        return out;
-    }
-    int groups = 2;
-    while (groups < 5 && (subIdentifier >> (7 * groups)) != 0)
-        ++groups;
-    for (int i = groups - 1; i > 0; --i)
-        *out++ = static_cast<char>(0x80 | ((subIdentifier >> (7 * i)) & 0x7F));
-    *out++ = static_cast<char>(subIdentifier & 0x7F);
-    return out;
-}
-
+char* WriteBerUnsigned(char* out, int32_t value);
+char* WriteSubIdentifier(char* out, uint32_t subIdentifier);
 // OBJECT IDENTIFIER content of a dotted text; at most OidBerBound(oid.size()).
 char* WriteOidBer(char* out, std::string_view oid);
 // The four IpAddress octets of a dotted text.
@@ -273,5 +139,5 @@ inline void CloseBerItem(char* lengthAt, char*& out) {
     out += count - 1;
 }
 
-// TakeOidArc on a view: the arc and its "." are removed from the front.
-int32_t TakeOidArc(std::string_view& oid);
+// The text before the first "." of oid, which loses it and its ".".
+std::string_view TakeDottedPart(std::string_view& oid);

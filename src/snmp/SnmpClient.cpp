@@ -1,6 +1,11 @@
 #include "snmp/SnmpClient.h"
 
+#include "core/Exceptions.h"
+#include "snmp/BerItem.h"
+
 #include <chrono>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -18,12 +23,62 @@ int32_t RemainingMilliseconds(SteadyClock::time_point deadline) {
 // never meets a call.
 constexpr std::chrono::milliseconds WaitSlice{25};
 
+// The request-id a datagram carries: the INTEGER first in its PDU. None for a
+// datagram that is not shaped like a message that far (garbage, or one cut
+// short before it); such a datagram is taken as it always was and gives the
+// parser's results for malformed input.
+std::optional<int32_t> CarriedRequestId(std::string_view datagram) {
+    try {
+        size_t position = 1; // the outer tag is not looked at, as in the parse
+        ReadBerLength(position, datagram);
+        ReadBerItemHeader(position, datagram); // version
+        ReadBerItemHeader(position, datagram); // community
+        if (ReadBerItemHeader(position, datagram).Kind != TBerItemKind::Constructed)
+            return std::nullopt;
+        const TBerItemHeader id = ReadBerItemHeader(position, datagram);
+        if (id.Kind != TBerItemKind::Primitive || id.Tag != TagInteger) return std::nullopt;
+        return BerIntegerValue(id.Content(datagram));
+    } catch (const ERangeError&) {
+        return std::nullopt; // the parse raises it again
+    }
+}
+
+bool AnswersRequest(std::string_view datagram, int32_t requestId) {
+    const std::optional<int32_t> carried = CarriedRequestId(datagram);
+    return !carried || *carried == requestId;
+}
+
+// More than a socket's receive queue holds: a sender that never stops cannot
+// hold the query back, and what is left is dropped by its request-id.
+constexpr int DiscardLimit = 10000;
+
+// Whatever waits in the socket before a query is sent (a duplicate of the last
+// reply, a reply that came too late, a report about an earlier query) answers
+// nothing that is asked now.
+void DiscardQueuedDatagrams(TSnmpClient& client) {
+    if (!client.Active()) return;
+    for (int i = 0; i < DiscardLimit; ++i) {
+        std::string host;
+        int32_t port = 0;
+        try {
+            const std::string octets = client.ReceiveDatagram(host, port, 0);
+            if (octets.empty() && host.empty() && port == 0) return;
+        } catch (const ESocketError& error) {
+            if (error.ErrorCode != SocketErrorConnectionReset &&
+                error.ErrorCode != SocketErrorMessageTooLong)
+                throw;
+        }
+    }
+}
+
 // Only the agent's own datagram is the reply: anything from another address or
-// port is dropped and the wait goes on with the time that is left. The sender
-// goes into peerHost and peerPort; after a wait that ran out they are empty and 0.
+// port, or carrying another request-id, is dropped and the wait goes on with
+// the time that is left. The sender goes into peerHost and peerPort; after a
+// wait that ran out they are empty and 0.
 // With a WhileWaiting hook the wait is cut into slices with a call between
 // them; the deadline stays the same, and a reply ends any slice at once.
-std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t& peerPort) {
+std::string ReceiveFromAgent(TSnmpClient& client, int32_t requestId, std::string& peerHost,
+                             int32_t& peerPort) {
     const int32_t timeout = client.ReceiveTimeout;
     const bool unlimited = timeout < 0;
     const bool sliced = static_cast<bool>(client.WhileWaiting);
@@ -54,7 +109,8 @@ std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t
             continue;
         }
         const bool timedOut = octets.empty() && host.empty() && port == 0;
-        if (!timedOut && host == client.LastSentAddress() && port == client.LastSentPort()) {
+        if (!timedOut && host == client.LastSentAddress() && port == client.LastSentPort() &&
+            AnswersRequest(octets, requestId)) {
             peerHost = std::move(host);
             peerPort = port;
             return octets;
@@ -77,6 +133,11 @@ std::string ReceiveFromAgent(TSnmpClient& client, std::string& peerHost, int32_t
 } // namespace
 
 TSnmpClient::TSnmpClient() {
+    // A random start, so that a reply meant for another run of the program
+    // (or another client) is not taken for ours.
+    std::random_device randomSource;
+    FNextRequestId =
+        std::uniform_int_distribution<int32_t>(FirstRequestId, INT32_MAX)(randomSource);
     Port = 161;
     TrapPort = 162;
     // Stored directly: the messages do not exist yet.
@@ -103,13 +164,21 @@ void TSnmpClient::SetCommunity(const std::string& community) {
         if (message) message->ChangeCommunity(FCommunity);
 }
 
+int32_t TSnmpClient::TakeRequestId() {
+    const int32_t id = FNextRequestId;
+    FNextRequestId = id == INT32_MAX ? FirstRequestId : id + 1;
+    return id;
+}
+
 bool TSnmpClient::ExchangeQuery() {
     ReplyMessage->ResetMessage();
+    QueryMessage->RequestNumber = TakeRequestId();
     QueryMessage->Packet = QueryMessage->BuildPacket();
+    DiscardQueuedDatagrams(*this);
     SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
     try {
-        ReplyMessage->Packet =
-            ReceiveFromAgent(*this, QueryMessage->PeerHost, QueryMessage->PeerPort);
+        ReplyMessage->Packet = ReceiveFromAgent(*this, QueryMessage->RequestNumber,
+                                                QueryMessage->PeerHost, QueryMessage->PeerPort);
     } catch (const ESocketError& error) {
         // The agent's host answered "port unreachable": nobody listens there,
         // which is a missing reply, not a failure.

@@ -40,42 +40,18 @@ public:
 
     void ResetMessage();
     void ChangeCommunity(const std::string& community);
-    void AddBinding(const std::string& oid, const std::string& value, int32_t valueType);
+    void AddBinding(std::string oid, std::string value, int32_t valueType);
     void PadBindingValues();
     std::string BuildPacket();
     void ParsePacket(const std::string& packet);
 
-    // Inline: the row builder reads every binding through them.
     int BindingCount() const { return static_cast<int>(BindingValues.size()); }
     // Index errors raise EListError "List index out of bounds (%d)".
-    const std::string& BindingOID(int index) const {
-        if (index < 0 || static_cast<size_t>(index) >= BindingOIDs.size()) RaiseIndexError(index);
-        return BindingOIDs[static_cast<size_t>(index)];
-    }
-    const std::string& BindingValue(int index) const {
-        if (index < 0 || static_cast<size_t>(index) >= BindingValues.size()) RaiseIndexError(index);
-        return BindingValues[static_cast<size_t>(index)].first;
-    }
-    int32_t BindingType(int index) const {
-        if (index < 0 || static_cast<size_t>(index) >= BindingValues.size()) RaiseIndexError(index);
-        return StoredTypeRead(BindingValues[static_cast<size_t>(index)].second);
-    }
-    // A stored type 0 reads as 4, OCTET STRING.
-    static int32_t StoredTypeRead(int32_t valueType) { return valueType == 0 ? 4 : valueType; }
-
-private:
-    // The texts of the bindings a reset took away, kept with their storage:
-    // the client resets and refills its messages for every exchange, and the
-    // next texts are written where the last ones were, binding i's into the
-    // last binding i's.
-    std::vector<std::string> FSpareOIDs;
-    std::vector<std::pair<std::string, int32_t>> FSpareValues;
-
-    [[noreturn]] static void RaiseIndexError(int index);
-    void RecycleBindings();
-    void ParseBindingsInPlace(size_t& position, size_t end, std::string_view data);
-    void ParseBindingsAppended(size_t& position, size_t end, std::string_view data);
-    void TakeSpares(size_t count);
+    const std::string& BindingOID(int index) const;
+    const std::string& BindingValue(int index) const;
+    int32_t BindingType(int index) const;
+    // The value-type number a stored one stands for: 0 stands for OCTET STRING.
+    static int32_t EffectiveValueType(int32_t storedType);
 };
 
 class TSnmpClient : public TUdpClient {
@@ -95,7 +71,11 @@ public:
     std::unique_ptr<TSnmpMessage> TrapMessage;
 
     // Sends the query and waits for the agent's reply: true when a reply came
-    // and its error-status is 0.
+    // and its error-status is 0. Each query goes out with a request-id of its
+    // own (the next of this client's), and only a datagram from the agent
+    // that carries the same request-id, or none at all, is its reply:
+    // datagrams queued before the send, and replies to earlier queries, are
+    // dropped.
     bool ExchangeQuery();
 
     // Called now and then while ExchangeQuery waits for a slow reply, so that
@@ -105,4 +85,11 @@ public:
 
 private:
     std::string FCommunity;
+    // Counts up from a random start within FirstRequestId to INT32_MAX, where
+    // every request-id takes four octets: a query's length never depends on
+    // its request-id.
+    static constexpr int32_t FirstRequestId = 0x01000000;
+    int32_t FNextRequestId;
+
+    int32_t TakeRequestId();
 };

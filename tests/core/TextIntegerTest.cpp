@@ -33,6 +33,19 @@ TEST(TextToIntegerOrRaise, NamesTheTextInItsMessage) {
     EXPECT_THROW(TextToIntegerOrRaise(""), EConvertError);
 }
 
+TEST(TextToUnsigned32, WidensOnlyPlainDecimalsToTheUnsignedRange) {
+    struct Case {
+        const char* text;
+        uint32_t value;
+    } cases[] = {
+        {"2147483648", 2147483648u}, {"4294967295", 4294967295u}, {" +4294967295 ", 4294967295u},
+        {"4294967296", 0},           {"-1", 4294967295u},         {"$FFFFFFFF", 4294967295u},
+        {"-4294967295", 0},          {"abc", 0},                  {"", 0},
+        {"7", 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextToUnsigned32(c.text), c.value) << c.text;
+}
+
 TEST(IntegerToText, IsPlainSignedDecimal) {
     EXPECT_EQ(IntegerToText(0), "0");
     EXPECT_EQ(IntegerToText(-2147483648LL), "-2147483648");

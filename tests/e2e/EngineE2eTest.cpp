@@ -51,6 +51,19 @@ bool IsVolatile(const std::string& oid, int32_t type) {
            oid == "1.3.6.1.2.1.25.1.6.0";
 }
 
+// Walks a subtree through the engine's GetNext as the Walk command does.
+std::vector<std::pair<std::string, EngineValue>> Walk(TSnmpClient& client, const std::string& base,
+                                                      int32_t port) {
+    std::vector<std::pair<std::string, EngineValue>> rows;
+    std::string oid = base;
+    while (Exchange(client, GetNextRequestPdu, oid, port)) {
+        oid = client.ReplyMessage->BindingOID(0);
+        if (!oid.starts_with(base + ".")) break;
+        rows.emplace_back(oid, ReplyValue(client));
+    }
+    return rows;
+}
+
 std::vector<uint32_t> Arcs(const std::string& oid) {
     std::vector<uint32_t> arcs;
     size_t start = 0;
@@ -80,16 +93,9 @@ protected:
         return ParseToolOutput(RunTool(SnmpToolArgs(tool, "127.0.0.1", oids)));
     }
 
-    // Walks a subtree through the engine's GetNext as the Walk command does.
-    std::vector<std::pair<std::string, EngineValue>> EngineWalk(const std::string& base) {
-        std::vector<std::pair<std::string, EngineValue>> rows;
-        std::string oid = base;
-        while (Exchange(Client, GetNextRequestPdu, oid, 161)) {
-            oid = Client.ReplyMessage->BindingOID(0);
-            if (!oid.starts_with(base + ".")) break;
-            rows.emplace_back(oid, ReplyValue(Client));
-        }
-        return rows;
+    std::vector<std::pair<std::string, EngineValue>> EngineWalk(const std::string& base,
+                                                                int32_t port = 161) {
+        return Walk(Client, base, port);
     }
 
     void ExpectReplyFromAgent() {
@@ -209,6 +215,39 @@ TEST_F(RealAgent, WalksOfSubtreesGiveWhatSnmpwalkPrints) {
     EXPECT_TRUE(zeroOctetAddressSeen) << "ifPhysAddress 00:0C:29:00:CD:EF lost an octet";
 }
 
+// Sends every request on to snmpd and hands its reply back twice, the way a
+// duplicating network path does.
+FakeScriptFunction DuplicatingRelay() {
+    return [](const std::string& request) -> std::vector<FakeReply> {
+        TUdpClient toAgent;
+        toAgent.SendDatagram("127.0.0.1", 161, request);
+        std::string host;
+        int32_t port = 0;
+        const std::string reply = toAgent.ReceiveDatagram(host, port, 2000);
+        if (reply.empty()) return {};
+        return {FromAgent(reply), FromAgent(reply)};
+    };
+}
+
+TEST_F(RealAgent, AWalkThroughADuplicatingRelayGivesWhatSnmpwalkPrints) {
+    const std::string base = "1.3.6.1.2.1.2.2.1";
+    FakeAgent relay("127.0.0.1", 0, DuplicatingRelay());
+    const auto engine = EngineWalk(base, relay.Port());
+    const std::vector<ToolBinding> tool = Tool("snmpwalk", {base});
+    ASSERT_GT(tool.size(), 20u);
+    ASSERT_EQ(engine.size(), tool.size());
+    for (size_t i = 0; i < tool.size(); ++i) {
+        const EngineValue expected = ToEngineValue(tool[i]);
+        EXPECT_EQ(engine[i].first, tool[i].oid);
+        EXPECT_EQ(engine[i].second.type, expected.type) << tool[i].oid;
+        if (!IsVolatile(tool[i].oid, expected.type)) {
+            EXPECT_EQ(engine[i].second.value, expected.value) << tool[i].oid;
+        }
+    }
+    EXPECT_EQ(relay.RequestCount(), tool.size() + 1);
+    EXPECT_TRUE(relay.Failures().empty());
+}
+
 // The whole tree in one socket, as one long Walk: every reply parses, the OIDs
 // rise, and the agent's noSuchName past the last object ends it.
 TEST_F(RealAgent, WalksTheWholeTreeInRisingOrderToItsEnd) {
@@ -247,8 +286,8 @@ TEST_F(RealAgent, AnotherCommunityGetsNoAnswer) {
 
 const char* const SysDescr = "1.3.6.1.2.1.1.1.0";
 
-std::string AgentReply(const std::string& value = "the agent's reply") {
-    return BuildGetResponse({OctetsBinding(SysDescr, value)});
+std::string AgentReply(const std::string& value = "the agent's reply", int64_t requestId = 0) {
+    return BuildGetResponse({OctetsBinding(SysDescr, value)}, 0, 0, requestId);
 }
 
 class FakeAgentExchange : public ::testing::Test {
@@ -293,7 +332,8 @@ TEST_F(FakeAgentExchange, ForeignDatagramsAreDroppedAndTheAgentsReplyTaken) {
         // What went on the wire is the GetRequest, octet for octet.
         ASSERT_EQ(agent.RequestCount(), 1u);
         EXPECT_EQ(OctetsToHex(agent.Requests()[0].octets),
-                  OctetsToHex(BuildRequest(SysDescr, GetRequestTag, "tarnel")));
+                  OctetsToHex(BuildRequest(SysDescr, GetRequestTag, "tarnel",
+                                           Client.QueryMessage->RequestNumber)));
         EXPECT_TRUE(agent.Failures().empty());
     }
 }
@@ -437,11 +477,13 @@ TEST_F(FakeAgentExchange, AnErrorStatusGivesFalseWithTheReplyFilled) {
     EXPECT_EQ(Client.ReplyMessage->BindingType(0), 5);
 }
 
-// A reply of exactly the given size, its value filled up with 'a'.
+// A reply of exactly the given size, its value filled up with 'a'; its
+// request-id is as wide as the one the fake agent puts in its place.
 std::string ReplyOfSize(size_t size) {
     for (size_t value = size; value > 0; --value)
-        if (AgentReply(std::string(value, 'a')).size() == size)
-            return AgentReply(std::string(value, 'a'));
+        if (const std::string reply = AgentReply(std::string(value, 'a'), FullWidthRequestId);
+            reply.size() == size)
+            return reply;
     throw std::invalid_argument("no reply of that size");
 }
 
@@ -464,6 +506,99 @@ TEST_F(FakeAgentExchange, AReplyLargerThanTheBufferRaisesMessageTooLong) {
             EXPECT_EQ(e.Message(), "Socket Error # 10040\nMessage too long");
         }
     }
+}
+
+const char* const IfDescrColumn = "1.3.6.1.2.1.2.2.1.2";
+
+std::string IfDescr(int index) {
+    return std::string(IfDescrColumn) + "." + std::to_string(index);
+}
+
+// Answers each GetNext in the ifDescr column with the next of count
+// interfaces (and past the last with ifType.1), copies times over.
+FakeScriptFunction RepeatingColumn(int count, int copies) {
+    return [count, copies](const std::string& request) {
+        const auto asked = ParseMessage(request);
+        if (!asked || asked->bindings.empty()) return std::vector<FakeReply>{};
+        const std::string& oid = asked->bindings[0].oid;
+        const std::string prefix = std::string(IfDescrColumn) + ".";
+        const int next = oid.starts_with(prefix) ? std::stoi(oid.substr(prefix.size())) + 1 : 1;
+        const std::string reply = BuildGetResponse(
+            {next <= count ? OctetsBinding(IfDescr(next), "port " + std::to_string(next))
+                           : IntegerBinding("1.3.6.1.2.1.2.2.1.3.1", 6)});
+        return std::vector<FakeReply>(static_cast<size_t>(copies), FromAgent(reply));
+    };
+}
+
+// An agent that sends each reply twice, or in a storm of a thousand copies:
+// a copy left in the socket must not answer the next GetNext.
+TEST_F(FakeAgentExchange, AWalkOfAnAgentThatRepeatsItsRepliesListsEveryObjectOnce) {
+    std::vector<std::pair<std::string, EngineValue>> expected;
+    for (int i = 1; i <= 20; ++i)
+        expected.emplace_back(IfDescr(i), EngineValue{4, "port " + std::to_string(i)});
+    for (const int copies : {2, 1000}) {
+        SCOPED_TRACE(copies);
+        FakeAgent agent("127.0.0.1", 0, RepeatingColumn(20, copies));
+        EXPECT_EQ(Walk(Client, IfDescrColumn, agent.Port()), expected);
+        EXPECT_EQ(agent.RequestCount(), 21u);
+        EXPECT_TRUE(agent.Failures().empty());
+    }
+}
+
+// Each request carries its own request-id, one more than the last, four
+// octets wide; the rest of the request is what it always was.
+TEST_F(FakeAgentExchange, EachRequestCarriesTheNextRequestId) {
+    FakeAgent agent("127.0.0.1", 0, RepeatingColumn(3, 1));
+    ASSERT_EQ(Walk(Client, IfDescrColumn, agent.Port()).size(), 3u);
+    const std::vector<ReceivedRequest> requests = agent.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const int64_t first = ParseMessage(requests[0].octets)->fields.requestId;
+    EXPECT_GE(first, 0x01000000);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const std::string asked = i == 0 ? IfDescrColumn : IfDescr(static_cast<int>(i));
+        EXPECT_EQ(OctetsToHex(requests[i].octets),
+                  OctetsToHex(BuildRequest(asked, GetNextRequestTag, "tarnel",
+                                           first + static_cast<int64_t>(i))));
+    }
+    // Another client starts somewhere else.
+    TSnmpClient other;
+    other.Host = "127.0.0.1";
+    other.ReceiveTimeout = ShortTimeout;
+    ASSERT_TRUE(Exchange(other, GetNextRequestPdu, IfDescrColumn, agent.Port()));
+    EXPECT_NE(ParseMessage(agent.Requests().back().octets)->fields.requestId, first + 4);
+}
+
+// A reply to another request, from the agent's own address and port, is
+// dropped like a stranger's: the right one that follows is taken, and
+// without one the wait runs out.
+TEST_F(FakeAgentExchange, AReplyWithAnotherRequestIdIsDropped) {
+    const FakeReply stale = KeepingRequestId(FromAgent(AgentReply("stale", 12345)));
+    {
+        FakeAgent agent("127.0.0.1", 0,
+                        FakeScript{{stale, FromAgent(AgentReply("current"), 50ms)}});
+        ASSERT_TRUE(Get(agent));
+        ASSERT_EQ(Client.ReplyMessage->BindingCount(), 1);
+        EXPECT_EQ(Client.ReplyMessage->BindingValue(0), "current");
+        EXPECT_EQ(Client.ReplyMessage->RequestNumber, Client.QueryMessage->RequestNumber);
+    }
+    FakeAgent agent("127.0.0.1", 0, FakeScript{{stale, stale}});
+    EXPECT_FALSE(Get(agent));
+    ExpectMissingReply();
+}
+
+// What waits in the socket when a request is sent is thrown away, even a
+// datagram that carries no request-id and would otherwise be taken.
+TEST_F(FakeAgentExchange, DatagramsQueuedBeforeARequestAreDiscarded) {
+    FakeAgent agent("127.0.0.1", 0,
+                    FakeScript{{FromAgent(AgentReply("first")), FromAgent(HexToOctets("30 00"))},
+                               {FromAgent(AgentReply("second"), 50ms)}});
+    ASSERT_TRUE(Get(agent));
+    EXPECT_EQ(Client.ReplyMessage->BindingValue(0), "first");
+    // Let the second datagram of the first answer arrive and wait in the socket.
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Get(agent));
+    ASSERT_EQ(Client.ReplyMessage->BindingCount(), 1);
+    EXPECT_EQ(Client.ReplyMessage->BindingValue(0), "second");
 }
 
 TEST_F(FakeAgentExchange, AHostThatCannotBeResolvedRaisesASocketError) {

@@ -100,6 +100,12 @@ TEST(HostsRealAgent, GetAndWalkByEveryKindOfHostTextGiveWhatTheToolsPrint) {
     }
 }
 
+// The request-id a reply must echo; 0 when the datagram is no request.
+static int64_t RequestIdOf(const PeerDatagram& request) {
+    const auto parsed = ParseMessage(request.octets);
+    return parsed ? parsed->fields.requestId : 0;
+}
+
 // Replies from the agent's address on another port, from its port on another
 // family (an IPv4 datagram reaches the IPv6 socket as a mapped address), and
 // from the same address and port in another zone are all dropped; the
@@ -112,13 +118,14 @@ TEST(HostsFakeAgent, OnlyTheReplyFromTheAddressPortAndZoneAskedIsTaken) {
     UdpPeer otherFamily("127.0.0.1", agent.Port());
     TSnmpClient client;
     client.Host = WithPort("[fe80::1%lo]", agent.Port());
-    const auto reply = [](const char* text) {
-        return BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.5.0", text)});
-    };
-
     bool answered = false;
     std::thread exchange([&] { answered = Exchange(client, GetRequestPdu, "1.3.6.1.2.1.1.5.0"); });
     const PeerDatagram request = agent.Receive();
+    // Every reply carries the request's id, so only the sender tells them apart.
+    const int64_t requestId = RequestIdOf(request);
+    const auto reply = [requestId](const char* text) {
+        return BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.5.0", text)}, 0, 0, requestId);
+    };
     if (!request.address.empty()) {
         otherZone.SendTo("fe80::1%v0", request.port, reply("zone"));
         otherPort.SendTo(request.address, request.port, reply("port"));
@@ -142,7 +149,8 @@ TEST(HostsFakeAgent, ABareIpv6AddressGoesToTheDefaultPort) {
     const PeerDatagram request = agent.Receive();
     if (!request.address.empty())
         agent.SendTo(request.address, request.port,
-                     BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.5.0", "on 161")}));
+                     BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.5.0", "on 161")}, 0, 0,
+                                      RequestIdOf(request)));
     exchange.join();
     EXPECT_EQ(ParseMessage(request.octets).has_value(), true);
     ASSERT_TRUE(answered);

@@ -83,6 +83,24 @@ TEST(SnmpPackets, EncodesIntegersLengthsAndSubIdentifiers) {
     EXPECT_EQ(HexToOctets("30:0a 0B"), std::string("\x30\x0A\x0B"));
 }
 
+TEST(SnmpPackets, WithRequestIdReplacesTheIdAndMovesTheLengths) {
+    const std::string reply = BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.1.0", "x")});
+    EXPECT_EQ(WithRequestId(reply, 0x12345678),
+              BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.1.0", "x")}, 0, 0, 0x12345678));
+    // Cut after the request-id: the cut stays, the declared lengths grow.
+    EXPECT_EQ(
+        OctetsToHex(*WithRequestId(reply.substr(0, 24), 0x12345678)),
+        OctetsToHex(BuildGetResponse({OctetsBinding("1.3.6.1.2.1.1.1.0", "x")}, 0, 0, 0x12345678)
+                        .substr(0, 27)));
+    // A long-form length keeps its form and its count of octets.
+    EXPECT_EQ(OctetsToHex(*WithRequestId(
+                  HexToOctets("30 82 00 10 02 01 00 04 00 A2 81 0A 02 01 00"), 0x7FFFFFFF)),
+              "30 82 00 13 02 01 00 04 00 A2 81 0D 02 04 7F FF FF FF");
+    for (const char* hex : {"", "30", "30 00", "30 05 02 01 00 04 00", "04 06 02 01 00 04 00 A2",
+                            "30 0B 02 01 00 04 00 A2 03 04 01 00"})
+        EXPECT_FALSE(WithRequestId(HexToOctets(hex), 1)) << hex;
+}
+
 TEST(SnmpPackets, ReadsBackWhatItBuildsAndRefusesBrokenMessages) {
     const std::string reply = BuildGetResponse(
         {OctetsBinding("1.3.6.1.2.1.2.2.1.6.2", std::string("\x00\x0C\x29\x00\xCD\xEF", 6)),

@@ -71,6 +71,19 @@ TEST(FormatDateAndTime, ShowsEightAndElevenOctetDates) {
         EXPECT_EQ(FormatDateAndTime(octets), text) << text;
 }
 
+// An offset needs its direction: with any other octet there (a NUL, a letter,
+// a blank) the value is no date, and shows as its octets.
+TEST(FormatDateAndTime, ElevenOctetsWithoutADirectionShowAsOctets) {
+    const std::pair<int, const char*> cases[] = {
+        {0x00, "00"}, {'x', "78"}, {' ', "20"}, {0xFF, "FF"}};
+    for (const auto& [direction, hex] : cases) {
+        const std::string octets =
+            Octets({0x07, 0xE8, 0x03, 0x0F, 0x0D, 0x2D, 0x1E, 0x05, direction, 0x01, 0x00});
+        EXPECT_EQ(FormatDateAndTime(octets),
+                  std::string("07:E8:03:0F:0D:2D:1E:05:") + hex + ":01:00");
+    }
+}
+
 TEST(FormatDateAndTime, RefusesEveryOtherLengthSilently) {
     for (size_t length : {0u, 1u, 7u, 9u, 10u, 12u, 16u}) {
         try {

@@ -48,9 +48,13 @@ std::string IfDescr(int index) {
 }
 
 // A reply of exactly size octets, its value filled up with 'a'.
+// Built with a full-width request-id, so that the reply keeps its size when the
+// fake agent gives it the request's.
 std::string SysDescrReplyOfSize(size_t size) {
     for (size_t value = size; value > 0; --value)
-        if (const std::string reply = SysDescrReply(std::string(value, 'a')); reply.size() == size)
+        if (const std::string reply = BuildGetResponse(
+                {OctetsBinding(SysDescr, std::string(value, 'a'))}, 0, 0, FullWidthRequestId);
+            reply.size() == size)
             return reply;
     throw std::invalid_argument("no reply of that size");
 }

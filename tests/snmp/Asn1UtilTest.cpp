@@ -184,7 +184,9 @@ TEST(Asn1Util, TakeOidArc) {
         {"$A2.1", 162, "1"},
         {"x1F", 31, ""},
         {"-5.1", -5, "1"},
-        {"4294967296.1", 0, "1"}, // does not fit in 32 bits
+        {"4294967296.1", 0, "1"},  // does not fit in 32 bits
+        {"4294967295.1", -1, "1"}, // arcs are unsigned: the same 32 bits
+        {"2147483648", INT32_MIN, ""},
         {"..", 0, "."},
     };
     for (const auto& c : cases) {
@@ -213,6 +215,11 @@ TEST(Asn1Util, OidTextToBer) {
         {"1.3.2147483647", "2B 87 FF FF FF 7F"},
         {"1.3.-1", "2B 8F FF FF FF 7F"},
         {"1.3..6", "2B 00 06"},
+        // Arcs are unsigned 32-bit numbers; past that an arc is no number.
+        {"1.3.6.4294967295", "2B 06 8F FF FF FF 7F"},
+        {"1.3.2147483648", "2B 88 80 80 80 00"},
+        {"2.4294967215", "8F FF FF FF 7F"},
+        {"1.3.4294967296.5", "2B 00 05"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexOf(OidTextToBer(c.text)), HexOf(Octets(c.hex))) << c.text;
@@ -229,7 +236,14 @@ TEST(Asn1Util, BerToOidText) {
         {"3.7", "7F"},
         {"1.3.6.1.4.1.8072.3.2.10", "2B 06 01 04 01 BF 08 03 02 0A"},
         {"1.3.2147483647", "2B 87 FF FF FF 7F"},
-        {"1.3.-1", "2B 8F FF FF FF 7F"},
+        // Arcs are unsigned, and one past 32 bits shows the number it encodes.
+        {"1.3.4294967295", "2B 8F FF FF FF 7F"},
+        {"1.3.6.2147483648.1", "2B 06 88 80 80 80 00 01"},
+        {"2.4294967215", "8F FF FF FF 7F"},
+        {"1.3.4294967296", "2B 90 80 80 80 00"},
+        {"1.3.18446744073709551615", "2B 81 FF FF FF FF FF FF FF FF 7F"},
+        // Longer than 64 bits: the low 64 bits (here 2^70, whose are all 0).
+        {"1.3.0.5", "2B 81 80 80 80 80 80 80 80 80 80 00 05"},
         // A first sub-identifier of more than one octet: the X.690 reading.
         {"2.100.3", "81 34 03"},
         {"2.48", "81 00"},

@@ -235,6 +235,16 @@ TEST(SnmpMessageParse, BindingsWithoutAReadingOfTheirOwn) {
     }
 }
 
+// Arcs of 2^31 and more, in the binding's OID and in an OID value alike.
+TEST(SnmpMessageParse, OidArcsShowUnsigned) {
+    const TSnmpMessage message =
+        Parsed(Reply(Octets("30 12 06 07 2B 06 8F FF FF FF 7F 06 07 2B 06 88 80 80 80 00")));
+    ASSERT_EQ(message.BindingCount(), 1);
+    EXPECT_EQ(message.BindingOID(0), "1.3.6.4294967295");
+    EXPECT_EQ(message.BindingValue(0), "1.3.6.2147483648");
+    EXPECT_EQ(message.BindingType(0), 6);
+}
+
 TEST(SnmpMessageParse, TruncatedDatagramKeepsTheBindingsReadSoFar) {
     const std::string full =
         Reply(Octets("30 07 06 02 2B 06 04 01 41 30 08 06 02 2B 07 04 02 42 43"));
@@ -301,8 +311,8 @@ TEST(SnmpMessageParse, RangeErrorsKeepWhatWasAlreadySet) {
 }
 
 TEST(SnmpMessageParse, EachParseAfterAResetHoldsOnlyItsOwnReply) {
-    // The message keeps the storage of the texts a reset took away; none of
-    // their old content may show through.
+    // A reset takes every binding away: none of the last reply's texts may
+    // show through in the next.
     const std::string three =
         Reply(Octets("30 11 06 0A 2B 06 01 02 01 02 02 01 0A 01 41 03 01 00 00"
                      "30 0E 06 08 2B 06 01 02 01 01 01 00 04 02 6C 6F"

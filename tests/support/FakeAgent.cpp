@@ -1,5 +1,7 @@
 #include "support/FakeAgent.h"
 
+#include "support/SnmpPackets.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -64,6 +66,11 @@ FakeReply FromOtherPort(std::string octets, std::chrono::milliseconds delay) {
 
 FakeReply FromAddress(std::string address, std::string octets, std::chrono::milliseconds delay) {
     return {std::move(octets), ReplySource::OtherAddress, std::move(address), delay};
+}
+
+FakeReply KeepingRequestId(FakeReply reply) {
+    reply.keepRequestId = true;
+    return reply;
 }
 
 FakeAgent::FakeAgent(std::string address, uint16_t port) : FAddress(std::move(address)) {
@@ -197,6 +204,12 @@ void FakeAgent::Answer(const std::string& request, const sockaddr_in& sender) {
         replies = FScriptFunction(request);
     else if (index < FScript.size())
         replies = FScript[index];
+    const std::optional<ParsedMessage> asked = ParseMessage(request);
+    for (FakeReply& reply : replies) {
+        if (!asked || reply.keepRequestId) continue;
+        if (auto answering = WithRequestId(reply.octets, asked->fields.requestId))
+            reply.octets = std::move(*answering);
+    }
     const auto now = Clock::now();
     for (FakeReply& reply : replies)
         FPending.push_back({now + reply.delay, FSentOrder++, std::move(reply), sender});

@@ -17,6 +17,11 @@
 //   });
 //   client.QueryMessage->PeerPort = agent.Port();
 //
+// A scripted reply answers the request it is scripted for, as an agent's
+// does: when both are shaped like messages, the reply goes out with the
+// request's request-id in place of its own (see WithRequestId). A reply
+// marked KeepingRequestId goes out octet for octet, for stale or foreign ids.
+//
 // For long runs (a walk over many objects) give a responder instead: request
 // octets in, reply octets out (nullopt for no reply), answered at once.
 //
@@ -50,12 +55,14 @@ struct FakeReply {
     ReplySource source = ReplySource::Agent;
     std::string otherAddress;           // for OtherAddress
     std::chrono::milliseconds delay{0}; // counted from the request's arrival
+    bool keepRequestId = false;         // sent as it is, whatever the request's id
 };
 
 FakeReply FromAgent(std::string octets, std::chrono::milliseconds delay = {});
 FakeReply FromOtherPort(std::string octets, std::chrono::milliseconds delay = {});
 FakeReply FromAddress(std::string address, std::string octets,
                       std::chrono::milliseconds delay = {});
+FakeReply KeepingRequestId(FakeReply reply);
 
 // Request i (from 0) gets the replies of entry i; an empty entry, or a request
 // past the end, gets none.

@@ -1,8 +1,8 @@
 #include "support/SnmpPackets.h"
 
 #include <arpa/inet.h>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 
 namespace testsupport {
@@ -260,6 +260,79 @@ std::string BuildRequest(std::string_view oid, uint8_t pduTag, std::string commu
     fields.pduTag = pduTag;
     fields.requestId = requestId;
     return BuildMessage(fields, {OctetsBinding(std::string(oid), {})});
+}
+
+namespace {
+
+// The tag, length octets and declared content of the item at position; the
+// content need not lie within the data.
+struct HeaderItem {
+    size_t start = 0;
+    size_t contentStart = 0;
+    size_t length = 0;
+    uint8_t Tag(std::string_view data) const { return static_cast<uint8_t>(data[start]); }
+    std::string_view LengthOctets(std::string_view data) const {
+        return data.substr(start + 1, contentStart - start - 1);
+    }
+    // Whether the content, as declared, lies within the data.
+    bool Whole(std::string_view data) const { return length <= data.size() - contentStart; }
+    size_t End() const { return contentStart + length; }
+};
+
+std::optional<HeaderItem> ReadHeaderItem(std::string_view data, size_t position) {
+    if (position > data.size() || data.size() - position < 2) return std::nullopt;
+    HeaderItem item{position, position + 2, static_cast<uint8_t>(data[position + 1])};
+    if (item.length < 0x80) return item;
+    const size_t count = item.length & 0x7F;
+    if (count == 0 || count > 4 || count > data.size() - item.contentStart) return std::nullopt;
+    item.length = 0;
+    for (size_t i = 0; i < count; ++i)
+        item.length = item.length * 256 + static_cast<uint8_t>(data[item.contentStart++]);
+    return item;
+}
+
+// Length octets for value in the form of original.
+std::string LengthLike(std::string_view original, size_t value) {
+    if (original.size() == 1 && value < 0x80) return BerLength(value);
+    std::string octets = BerLength(value);
+    if (octets.size() == 1) octets = std::string(1, '\x81') + octets; // long form kept
+    while (octets.size() < original.size())
+        octets.insert(1, 1, '\0');
+    octets[0] = static_cast<char>(0x80 | (octets.size() - 1));
+    return octets;
+}
+
+} // namespace
+
+std::optional<std::string> WithRequestId(std::string_view message, int64_t requestId) {
+    const auto outer = ReadHeaderItem(message, 0);
+    if (!outer || outer->Tag(message) != 0x30) return std::nullopt;
+    const auto version = ReadHeaderItem(message, outer->contentStart);
+    if (!version || version->Tag(message) != 0x02 || !version->Whole(message)) return std::nullopt;
+    const auto community = ReadHeaderItem(message, version->End());
+    if (!community || community->Tag(message) != 0x04 || !community->Whole(message))
+        return std::nullopt;
+    const auto pdu = ReadHeaderItem(message, community->End());
+    if (!pdu || pdu->Tag(message) < 0xA0 || pdu->Tag(message) > 0xA4) return std::nullopt;
+    const auto id = ReadHeaderItem(message, pdu->contentStart);
+    if (!id || id->Tag(message) != 0x02 || !id->Whole(message)) return std::nullopt;
+
+    const std::string newId = BerItem(0x02, BerIntegerContent(requestId));
+    const int64_t growth =
+        static_cast<int64_t>(newId.size()) - static_cast<int64_t>(id->End() - id->start);
+    const int64_t pduLength = static_cast<int64_t>(pdu->length) + growth;
+    if (pduLength < 0) return std::nullopt;
+    const std::string pduLengthOctets =
+        LengthLike(pdu->LengthOctets(message), static_cast<size_t>(pduLength));
+    const int64_t outerLength = static_cast<int64_t>(outer->length) + growth +
+                                static_cast<int64_t>(pduLengthOctets.size()) -
+                                static_cast<int64_t>(pdu->LengthOctets(message).size());
+    if (outerLength < 0) return std::nullopt;
+    return std::string(1, '\x30') +
+           LengthLike(outer->LengthOctets(message), static_cast<size_t>(outerLength)) +
+           std::string(message.substr(version->start, pdu->start - version->start)) +
+           static_cast<char>(pdu->Tag(message)) + pduLengthOctets + newId +
+           std::string(message.substr(id->End()));
 }
 
 std::optional<ParsedMessage> ParseMessage(std::string_view octets) {

@@ -63,6 +63,17 @@ std::string BuildGetResponse(const std::vector<RawBinding>& bindings, int64_t er
 std::string BuildRequest(std::string_view oid, uint8_t pduTag = GetRequestTag,
                          std::string community = "tarnel", int64_t requestId = 0);
 
+// A request-id as wide as every one TSnmpClient sends (four octets): a reply
+// built with it keeps its size when the fake agent gives it the request's.
+constexpr int64_t FullWidthRequestId = 0x7FFFFFFF;
+
+// The message with its request-id replaced, its outer and PDU lengths moved
+// by the difference (keeping their form: short, or long with as many octets
+// as before when the value still fits). Only the header up to the request-id
+// must be whole: a message cut short after it keeps its cut. nullopt when
+// the octets are not shaped like a message that far.
+std::optional<std::string> WithRequestId(std::string_view message, int64_t requestId);
+
 struct ParsedMessage {
     MessageFields fields;
     std::vector<RawBinding> bindings;
