@@ -29,7 +29,8 @@ namespace {
 constexpr qint64 MaxVersionFileSize = 64 * 1024;
 }
 
-std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
+std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs,
+                                           TVersionCheckStop* stop) {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request{QUrl(url)};
@@ -58,7 +59,13 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), endWhenTooLong);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (stop) {
+        if (stop->Stopped()) reply->abort();
+        stop->AbortRequest = [replied = reply.get()] { replied->abort(); };
+    }
+    if (!reply->isFinished())
+        loop.exec(stop ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (stop) stop->AbortRequest = nullptr;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
@@ -67,14 +74,14 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
 }
 
 void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
-                           const TVersionCheckOptions& options) {
+                           const TVersionCheckOptions& options, TVersionCheckStop* stop) {
     // Created as the command's first steps and freed with it; the box is
     // never shown, it lends its version reader.
     const auto aboutBox = std::make_unique<TAboutBox>();
     std::optional<QByteArray> published;
     std::string running;
     try {
-        published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs);
+        published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs, stop);
         running = aboutBox->GetFileVersionText(options.RunningExecutable.empty()
                                                    ? RunningExecutablePath()
                                                    : options.RunningExecutable);
@@ -82,6 +89,7 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
         // Any failure while fetching or comparing ends in the one error text.
         published.reset();
     }
+    if (stop && stop->Stopped()) return;
     const TVersionCheckMessage message = VersionCheckMessage(published, running);
 
     // The published text is shown as it stands, never read as markup; the
