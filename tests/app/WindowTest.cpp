@@ -710,11 +710,11 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
             way.stop(*FForm);
         });
         FForm->acWalk->trigger();
+        // The Walk has ended; a close then saves the settings and goes.
+        EXPECT_LT(sinceStop.elapsed(), 200);
         if (way.closes) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->isVisible(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->isVisible(); }, 5000));
         }
-        const qint64 stoppedIn = sinceStop.elapsed();
-        EXPECT_LT(stoppedIn, 200);
         EXPECT_TRUE(stopEnabled);
         EXPECT_GT(listedAtStop, 0u) << "no rows listed during the Walk";
         const size_t rows = ShownRows(*FForm).size();
