@@ -56,6 +56,10 @@ def figures():
                              peer=("walk/snmpwalk", kind, "snmpwalk"), ratio=1.0,
                              objects=True))
     rows += [
+        dict(label="Walk through the window, rows shown as they come, wall time",
+             ours=("stream_walk/tolvane", "time"),
+             peer=("stream_walk/at_end", "time", "rows shown at the end"), ratio=1 / 1.1,
+             objects=True),
         # A budget of its own: the scan it was once measured against left the
         # program; the lookups' row below keeps the scan as a reference.
         dict(label="Rows from 100,000 bindings", ours=("rows/keyed", "time"),

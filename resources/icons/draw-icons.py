@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Tolvane's pictures: ten 16 x 16 action pictures and the program icon.
+"""Draws Tolvane's pictures: eleven 16 x 16 action pictures and the program icon.
 
 Every picture is built here from simple shapes (rectangles, circles, polygons,
 strokes), sampled 4 x 4 times per pixel for smooth edges and written as a PNG
@@ -221,6 +221,17 @@ def check_version_picture(c):
     c.paint(stroke([(6, 10.5), (9, 13.5), (15, 6)], 2.4), GREEN)
 
 
+def stop_picture(c):
+    # A command halted: a red octagon with a white bar across it.
+    points = [(8 + 7.2 * math.cos(math.radians(22.5 + 45 * i)),
+               8 + 7.2 * math.sin(math.radians(22.5 + 45 * i))) for i in range(8)]
+    c.paint(polygon(points), (150, 30, 28))
+    inner = [(8 + 6.1 * math.cos(math.radians(22.5 + 45 * i)),
+              8 + 6.1 * math.sin(math.radians(22.5 + 45 * i))) for i in range(8)]
+    c.paint(polygon(inner), RED)
+    c.paint(rect(3.5, 6.8, 12.5, 9.2), PAPER)
+
+
 PICTURES = [
     ("export", export_picture),               # 0 acExport
     ("exit", exit_picture),                   # 1 acExit
@@ -232,6 +243,7 @@ PICTURES = [
     ("copy", copy_picture),                   # 7 acCopy
     ("select-all", select_all_picture),       # 8 acSelectAll
     ("check-version", check_version_picture), # 9 acCheckVersion
+    ("stop", stop_picture),                   # 10 acStop
 ]
 
 

@@ -39,7 +39,8 @@ QByteArray VersionRequest(const QUrl& url) {
 
 } // namespace
 
-std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
+std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs,
+                                           TVersionCheckStop* stop) {
     const QUrl address(url);
     if (address.scheme() != QLatin1String("http") || address.host().isEmpty()) return std::nullopt;
 
@@ -77,8 +78,15 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, end);
     deadline.start(timeoutMs);
+    if (stop) {
+        if (stop->Stopped()) end();
+        stop->AbortRequest = end;
+    }
     socket.connectToHost(address.host(), static_cast<quint16>(address.port(80)));
-    if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // With a stop, the user's input reaches the window, which lets only its
+    // Stop command through.
+    if (!ended) loop.exec(stop ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (stop) stop->AbortRequest = nullptr;
     socket.abort();
 
     if (reader.State() != TVersionReplyReader::TState::Complete) return std::nullopt;
@@ -86,14 +94,14 @@ std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs) {
 }
 
 void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
-                           const TVersionCheckOptions& options) {
+                           const TVersionCheckOptions& options, TVersionCheckStop* stop) {
     // Created as the command's first steps and freed with it; the box is
     // never shown, it lends its version reader.
     const auto aboutBox = std::make_unique<TAboutBox>();
     std::optional<QByteArray> published;
     std::string running;
     try {
-        published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs);
+        published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs, stop);
         running = aboutBox->GetFileVersionText(options.RunningExecutable.empty()
                                                    ? RunningExecutablePath()
                                                    : options.RunningExecutable);
@@ -101,6 +109,7 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
         // Any failure while fetching or comparing ends in the one error text.
         published.reset();
     }
+    if (stop && stop->Stopped()) return;
     const TVersionCheckMessage message = VersionCheckMessage(published, running);
 
     // The published text is shown as it stands, never read as markup; the

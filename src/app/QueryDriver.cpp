@@ -4,25 +4,117 @@
 #include "app/ReplyRows.h"
 #include "snmp/SnmpClient.h"
 
+#include <cstdio>
+#include <iterator>
+
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int32_t AgentPort = 161;
 // Every request asks with an empty OCTET STRING as the binding's value.
 constexpr int32_t EmptyOctetStringType = 4;
+constexpr int32_t NoSuchNameStatus = 2;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The error-status names of version 1 and version 2c, by number.
+constexpr const char* ErrorStatusNames[] = {
+    "noError",          "tooBig",       "noSuchName",         "badValue",
+    "readOnly",         "genErr",       "noAccess",           "wrongType",
+    "wrongLength",      "wrongEncoding", "wrongValue",        "noCreation",
+    "inconsistentValue", "resourceUnavailable", "commitFailed", "undoFailed",
+    "authorizationError", "notWritable", "inconsistentName"};
+
+std::string ErrorStatusText(int32_t status) {
+    if (status >= 0 && status < static_cast<int32_t>(std::size(ErrorStatusNames)))
+        return std::string(ErrorStatusNames[status]) + " (" + std::to_string(status) + ")";
+    return std::to_string(status);
+}
+
+// 4211 as "4,211".
+std::string Grouped(size_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string Objects(size_t count) {
+    return Grouped(count) + (count == 1 ? " object" : " objects");
+}
+
+// Tenths of a second: "2.1 s".
+std::string Seconds(SteadyClock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
+// A wait as set: "5 s", "1.5 s".
+std::string WaitSeconds(int32_t milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", milliseconds / 1000.0);
+    return text;
+}
+
+// What the agent did that the Parts show as an empty list.
+std::string QuietOutcome(const TQueryProgress& p) {
+    switch (p.End) {
+    case TQueryEnd::NoAnswer:
+        return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
+    case TQueryEnd::ErrorStatus:
+        if (p.ErrorStatus == NoSuchNameStatus)
+            return p.Host + " answered noSuchName for " + p.ErrorOid;
+        return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus) + " at binding " +
+               std::to_string(p.ErrorIndex);
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+std::string StatusText(const TQueryProgress& p) {
+    const bool walk = p.Command == TQueryCommand::Walk;
+    switch (p.End) {
+    case TQueryEnd::Running:
+        if (walk)
+            return "Walking " + p.Oid + " on " + p.Host + ": " + Objects(p.Objects) + ", " +
+                   Seconds(p.Elapsed);
+        return "Getting " + p.Oid + " from " + p.Host + ": " + Seconds(p.Elapsed);
+    case TQueryEnd::Listed:
+        return walk ? Objects(p.Objects) + " in " + Seconds(p.Elapsed) : Objects(p.Objects);
+    case TQueryEnd::Stopped:
+        return "Stopped after " + Objects(p.Objects);
+    case TQueryEnd::NothingUnder:
+        return "Nothing under " + p.Oid;
+    case TQueryEnd::NoAnswer:
+    case TQueryEnd::ErrorStatus:
+        // A Walk that listed rows first says how far it got.
+        if (p.Objects > 0)
+            return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + ". " + QuietOutcome(p);
+        return QuietOutcome(p);
+    case TQueryEnd::Failed:
+        return std::string(walk ? "Walk" : "Get") + " failed" +
+               (p.Objects > 0 ? " after " + Objects(p.Objects) : std::string());
+    }
+    return {};
+}
 
 TQueryObserver::~TQueryObserver() = default;
 void TQueryObserver::RowsAdded(const TResultRows&) {}
-void TQueryObserver::Waiting() {}
+void TQueryObserver::Progress(const TQueryProgress&) {}
+void TQueryObserver::Finished(const TQueryProgress&) {}
 
 TQueryDriver::TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer)
     : FClient(client), FOIDList(oidList), FObserver(observer) {
-    FClient.WhileWaiting = [this] { FObserver.Waiting(); };
+    FClient.WhileWaiting = [this] { return Tick(); };
 }
 
 TQueryDriver::~TQueryDriver() {
@@ -45,31 +137,105 @@ std::string TQueryDriver::WalkBase(const std::string& oid) {
 }
 
 bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRows& rows) {
-    if (command == TQueryCommand::Get) {
-        AskFor(oid, GetRequestPdu);
-        if (!FClient.ExchangeQuery()) return false;
-        AddRows(rows);
-        return true;
+    FProgress = {};
+    FProgress.Command = command;
+    FProgress.Host = FClient.Host;
+    FProgress.Oid = command == TQueryCommand::Walk ? WalkBase(oid) : oid;
+    FProgress.TimeoutMs = FClient.ReceiveTimeout;
+    FStart = FLastReport = SteadyClock::now();
+    bool answered = false;
+    try {
+        answered = command == TQueryCommand::Walk ? RunWalk(rows) : RunGet(rows);
+    } catch (...) {
+        Finish(TQueryEnd::Failed);
+        throw;
     }
+    Finish(FProgress.End);
+    return answered;
+}
 
-    const std::string base = WalkBase(oid);
+bool TQueryDriver::RunGet(TResultRows& rows) {
+    AskFor(FProgress.Oid, GetRequestPdu);
+    if (!Exchange()) return false;
+    AddRows(rows);
+    FProgress.End = TQueryEnd::Listed;
+    return true;
+}
+
+bool TQueryDriver::RunWalk(TResultRows& rows) {
+    const std::string& base = FProgress.Oid;
     std::string asked = base;
     AskFor(asked, GetNextRequestPdu);
     bool answered = false;
-    while (FClient.ExchangeQuery()) {
+    while (Exchange()) {
         answered = true;
         // A text test, as the Walk has always made it: base .1 takes .10.
         const std::string next = FClient.ReplyMessage->BindingOID(0);
-        if (!BeginsWith(next, base)) break;
+        if (!BeginsWith(next, base)) {
+            FProgress.End = FProgress.Objects == 0 ? TQueryEnd::NothingUnder : TQueryEnd::Listed;
+            break;
+        }
         // An agent that repeats itself or goes back would keep the Walk
         // going for ever.
-        if (CompareOIDs(next, asked) <= 0) break;
+        if (CompareOIDs(next, asked) <= 0) {
+            FProgress.End = TQueryEnd::Listed;
+            break;
+        }
         AddRows(rows);
         FClient.QueryMessage->ResetMessage();
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
+    // Version 1 agents answer noSuchName past their last object: a Walk of
+    // everything ends that way.
+    if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == NoSuchNameStatus &&
+        FProgress.Objects > 0)
+        FProgress.End = TQueryEnd::Listed;
     return answered;
+}
+
+bool TQueryDriver::Exchange() {
+    if (!Tick()) {
+        FProgress.End = TQueryEnd::Stopped;
+        return false;
+    }
+    if (FClient.ExchangeQuery()) return true;
+    if (FStopRequested)
+        FProgress.End = TQueryEnd::Stopped;
+    else if (FClient.ReplyMessage->Packet.empty())
+        FProgress.End = TQueryEnd::NoAnswer;
+    else
+        NoteError();
+    return false;
+}
+
+void TQueryDriver::NoteError() {
+    const TSnmpMessage& reply = *FClient.ReplyMessage;
+    FProgress.End = TQueryEnd::ErrorStatus;
+    FProgress.ErrorStatus = reply.ErrorCode;
+    FProgress.ErrorIndex = reply.ErrorPosition;
+    // The error-index counts bindings from 1; without a binding there, the
+    // error is about what was asked.
+    const int index = reply.ErrorPosition - 1;
+    FProgress.ErrorOid = index >= 0 && index < reply.BindingCount()
+                             ? reply.BindingOID(index)
+                             : FClient.QueryMessage->BindingOID(0);
+}
+
+bool TQueryDriver::Tick() {
+    const auto now = SteadyClock::now();
+    if (now - FLastReport >= ProgressInterval) {
+        FLastReport = now;
+        FProgress.Elapsed = now - FStart;
+        FObserver.Progress(FProgress);
+    }
+    return !FStopRequested;
+}
+
+void TQueryDriver::Finish(TQueryEnd end) {
+    FProgress.End = end;
+    FProgress.Elapsed = SteadyClock::now() - FStart;
+    FObserver.Finished(FProgress);
 }
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
@@ -79,6 +245,8 @@ void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
 }
 
 void TQueryDriver::AddRows(TResultRows& rows) {
+    const size_t before = rows.size();
     ::AddReplyRows(*FClient.ReplyMessage, FOIDList, rows);
+    FProgress.Objects += rows.size() - before;
     FObserver.RowsAdded(rows);
 }

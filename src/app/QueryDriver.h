@@ -1,8 +1,9 @@
 #pragma once
 // Get and Walk for one command, without a window: the exchanges with the
-// agent, the Walk's end tests and the rows each reply gives. The window fills
-// in what the user typed, shows the rows and keeps the histories; everything
-// between the first request and the last reply happens here.
+// agent, the Walk's end tests, the rows each reply gives, how far the command
+// got and how it ended. The window fills in what the user typed, shows the
+// rows and the status texts and keeps the histories; everything between the
+// first request and the last reply happens here.
 //
 //   TQueryDriver driver(client, oidList, observer);
 //   driver.Open(community, host);                 // the socket opens
@@ -11,6 +12,9 @@
 
 #include "core/ResultRow.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 class TOIDList;
@@ -18,19 +22,54 @@ class TSnmpClient;
 
 enum class TQueryCommand { Get, Walk };
 
+// Where a command stands; once it has ended, why it ended.
+enum class TQueryEnd {
+    Running,
+    Listed,       // a Get answered, a Walk at the end of its subtree or of the agent
+    Stopped,      // the user stopped it
+    NoAnswer,     // the last request got no reply within the wait
+    ErrorStatus,  // the agent answered the last request with an error status
+    NothingUnder, // a Walk whose first reply lies outside the subtree
+    Failed,       // a failure ended it; the window shows it in a box
+};
+
+struct TQueryProgress {
+    TQueryCommand Command = TQueryCommand::Get;
+    std::string Host;
+    std::string Oid; // what a Get asks for; the subtree of a Walk
+    size_t Objects = 0;
+    std::chrono::steady_clock::duration Elapsed{};
+    TQueryEnd End = TQueryEnd::Running;
+    int32_t TimeoutMs = 0;   // the wait for each reply
+    int32_t ErrorStatus = 0; // for ErrorStatus: the agent's error-status,
+    int32_t ErrorIndex = 0;  // its error-index
+    std::string ErrorOid;    // and the OID the error is about
+};
+
+// The status bar's text for a command running or ended, for example
+// "Walking 1.3.6.1.2.1 on 127.0.0.1: 4,211 objects, 2.1 s" or
+// "No answer from 127.0.0.1 within 5 s".
+std::string StatusText(const TQueryProgress& progress);
+
 // What a command reports while it runs. Every hook is called on the thread
 // that runs the command.
 class TQueryObserver {
 public:
     virtual ~TQueryObserver();
-    // A reply's rows were appended; rows holds every row of the command so far.
+    // A reply's rows were appended to the rows Run was given.
     virtual void RowsAdded(const TResultRows& rows);
-    // Called now and then while a request waits for the agent's reply.
-    virtual void Waiting();
+    // Called at least every ProgressInterval while the command runs, between
+    // requests and while a reply is awaited, whatever the speed of the agent.
+    virtual void Progress(const TQueryProgress& progress);
+    // Called once when the command ends, also when a failure ends it (before
+    // the failure goes on to the caller).
+    virtual void Finished(const TQueryProgress& progress);
 };
 
 class TQueryDriver {
 public:
+    static constexpr std::chrono::milliseconds ProgressInterval{25};
+
     TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer);
     // Closes the client's socket.
     ~TQueryDriver();
@@ -46,15 +85,36 @@ public:
     // command at once and leaves the rows built so far in rows.
     bool Run(TQueryCommand command, const std::string& oid, TResultRows& rows);
 
+    // Ends the running command as soon as it can: a wait in progress ends at
+    // once, no further request is sent. Safe from the observer's hooks and
+    // from any thread.
+    void RequestStop() { FStopRequested = true; }
+
+    // The command's state; after Run, how it ended.
+    const TQueryProgress& Progress() const { return FProgress; }
+
     // The subtree a Walk from this OID text lists: the text with one trailing
     // ".0" dropped.
     static std::string WalkBase(const std::string& oid);
 
 private:
+    bool RunGet(TResultRows& rows);
+    bool RunWalk(TResultRows& rows);
+    // One request and its reply: false when there is no reply to list, with
+    // the reason in FProgress.End.
+    bool Exchange();
+    // Reports progress when it is due; false once a stop was asked for.
+    bool Tick();
+    void NoteError();
+    void Finish(TQueryEnd end);
     void AskFor(const std::string& oid, int32_t pduTag);
     void AddRows(TResultRows& rows);
 
     TSnmpClient& FClient;
     const TOIDList& FOIDList;
     TQueryObserver& FObserver;
+    std::atomic<bool> FStopRequested{false};
+    TQueryProgress FProgress;
+    std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FLastReport;
 };

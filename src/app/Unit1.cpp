@@ -4,6 +4,7 @@
 #include "about/HelpCommands.h"
 #include "about/Maker.h"
 #include "app/Application.h"
+#include "app/CommandInputGuard.h"
 #include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -55,7 +58,8 @@ constexpr const char* PictureFiles[] = {":/icons/0-export.png",     ":/icons/1-e
                                         ":/icons/2-get.png",        ":/icons/3-walk.png",
                                         ":/icons/4-about.png",      ":/icons/5-web-site.png",
                                         ":/icons/6-help.png",       ":/icons/7-copy.png",
-                                        ":/icons/8-select-all.png", ":/icons/9-check-version.png"};
+                                        ":/icons/8-select-all.png", ":/icons/9-check-version.png",
+                                        ":/icons/10-stop.png"};
 
 std::string TypedText(const QComboBox* combo) {
     return combo->currentText().toLocal8Bit().toStdString();
@@ -102,29 +106,76 @@ QFont DesignedFont() {
     return font;
 }
 
-// The window goes on painting while a reply is awaited, yet takes no input,
-// as if it were blocked; the rows appear together when the command ends.
-class TWindowQueryObserver : public TQueryObserver {
-public:
-    void Waiting() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-};
+QString StatusQText(const TQueryProgress& progress) {
+    const std::string text = StatusText(progress);
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
-// Marks a Get or Walk as running; requests held meanwhile are released when
-// it ends.
+// Marks a command (Get, Walk, Check Version) as running: Stop is enabled and
+// stops it, the commands that cannot run beside it are disabled, and input
+// other than what may stop it is dropped. A close asked for meanwhile stopped
+// the command; it goes on once the command has ended.
 class TForm1::TCommandScope {
 public:
-    explicit TCommandScope(TForm1& form) : FForm(form) { FForm.FCommandRunning = true; }
+    TCommandScope(TForm1& form, std::function<void()> stop)
+        : FForm(form), FGuard(&form, form.Panel1) {
+        FForm.FCommandRunning = true;
+        FForm.FStopCommand = std::move(stop);
+        EnableCommands(false);
+    }
     ~TCommandScope() {
+        EnableCommands(true);
+        FForm.FStopCommand = nullptr;
         FForm.FCommandRunning = false;
-        if (FForm.FActionDepth == 0) FForm.ReleaseHeldRequests();
+        if (FForm.FCloseAfterCommand) {
+            FForm.FCloseAfterCommand = false;
+            QTimer::singleShot(0, &FForm, &QWidget::close);
+        }
     }
     TCommandScope(const TCommandScope&) = delete;
     TCommandScope& operator=(const TCommandScope&) = delete;
 
 private:
+    void EnableCommands(bool idle) {
+        for (QAction* command : {FForm.acGet, FForm.acWalk, FForm.acCheckVersion})
+            command->setEnabled(idle);
+        FForm.acStop->setEnabled(!idle);
+    }
+
     TForm1& FForm;
+    TCommandInputGuard FGuard;
+};
+
+// Shows a Get or Walk as it runs: the status a few times a second, the rows
+// as they arrive, and the outcome when it ends.
+class TForm1::TCommandView : public TQueryObserver {
+public:
+    explicit TCommandView(TForm1& form) : FForm(form) {}
+
+    void Progress(const TQueryProgress& progress) override {
+        // Listing rows costs the view a new layout of the whole list, so rows
+        // are listed less often than the window paints.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - FLastListing >= ListingInterval) {
+            FLastListing = now;
+            FForm.ListPendingRows();
+        }
+        FForm.ShowCommandProgress(StatusQText(progress));
+    }
+    void Finished(const TQueryProgress& progress) override {
+        FForm.ListPendingRows();
+        FForm.StatusBar1->showMessage(StatusQText(progress));
+    }
+
+private:
+    // With progress every 25 ms, rows are on screen within 100 ms of their
+    // arrival.
+    static constexpr std::chrono::milliseconds ListingInterval{75};
+
+    TForm1& FForm;
+    std::chrono::steady_clock::time_point FLastListing = std::chrono::steady_clock::now();
 };
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<TDesktop>()) {
@@ -189,7 +240,10 @@ QAction* TForm1::AddAction(const char* name, const QString& caption, const QStri
 
 void TForm1::ConnectAction(QAction* action, void (TForm1::*handler)(QObject*)) {
     connect(action, &QAction::triggered, this, [this, action, handler] {
-        RunAction([this, action, handler] { (this->*handler)(action); });
+        // While a command runs only Stop and Exit act; any other request is
+        // dropped, not held for later.
+        if (FCommandRunning && action != acStop && action != acExit) return;
+        RunGuarded([this, action, handler] { (this->*handler)(action); });
     });
 }
 
@@ -209,6 +263,8 @@ void TForm1::CreateActions() {
     acSelectAll =
         AddAction("acSelectAll", "Select All", "Select All", 8, QKeySequence(Qt::CTRL | Qt::Key_A));
     acCheckVersion = AddAction("acCheckVersion", "Check Version", "Check Version", 9, {});
+    acStop = AddAction("acStop", "&Stop", "Stop", 10, QKeySequence(Qt::Key_Escape));
+    acStop->setEnabled(false);
 
     acGet->setProperty("Tag", GetTag);
     acWalk->setProperty("Tag", WalkTag);
@@ -227,6 +283,7 @@ void TForm1::CreateActions() {
     ConnectAction(acCopy, &TForm1::acCopyExecute);
     ConnectAction(acSelectAll, &TForm1::acSelectAllExecute);
     ConnectAction(acCheckVersion, &TForm1::acCheckVersionExecute);
+    ConnectAction(acStop, &TForm1::acStopExecute);
 }
 
 void TForm1::CreateCoolBar(QWidget* parent) {
@@ -345,7 +402,7 @@ void TForm1::CreateListView(QWidget* parent) {
 void TForm1::CreateMenus() {
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
-    snmpMenu->addActions({acGet, acWalk});
+    snmpMenu->addActions({acGet, acWalk, acStop});
     snmpMenu->addSeparator();
     snmpMenu->addActions({acCopy, acSelectAll, acExport});
     snmpMenu->addSeparator();
@@ -377,6 +434,7 @@ void TForm1::CreateMenus() {
     };
     addButton(acGet);
     addButton(acWalk);
+    addButton(acStop);
     auto* separator = new QFrame(ToolBar2);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
@@ -436,29 +494,6 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
 }
 
-void TForm1::RunAction(std::function<void()> handler) {
-    if (FCommandRunning) {
-        FHeldRequests.push_back(std::move(handler));
-        return;
-    }
-    ++FActionDepth;
-    RunGuarded(handler);
-    --FActionDepth;
-    ReleaseHeldRequests();
-}
-
-void TForm1::ReleaseHeldRequests() {
-    if (FCommandRunning) return;
-    std::vector<std::function<void()>> held;
-    held.swap(FHeldRequests);
-    for (auto& request : held)
-        QTimer::singleShot(0, this, [this, request = std::move(request)] { RunAction(request); });
-    if (FCloseHeld) {
-        FCloseHeld = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Show and close
 
@@ -469,8 +504,10 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (FCommandRunning) {
-        // Held until the command has ended: the OID list stays in place.
-        FCloseHeld = true;
+        // The command stops first, with the OID list still in place; the
+        // close goes on when it has ended.
+        FCloseAfterCommand = true;
+        acStopExecute(this);
         event->ignore();
         return;
     }
@@ -566,10 +603,21 @@ void TForm1::acQuenmarkExecute(QObject*) {
 }
 
 void TForm1::acCheckVersionExecute(QObject*) {
-    // The window waits on the server as it waits on an agent: a close is held
-    // until the check has ended.
-    TCommandScope waiting(*this);
-    ::acCheckVersionExecute(this, *Desktop, VersionCheckOptions);
+    if (FCommandRunning) return;
+    // The window waits on the server as it waits on an agent, and Stop ends
+    // the wait.
+    TVersionCheckStop stop;
+    TCommandScope running(*this, [&stop] { stop.Stop(); });
+    StatusBar1->showMessage("Checking the version");
+    ::acCheckVersionExecute(this, *Desktop, VersionCheckOptions, &stop);
+    if (stop.Stopped())
+        StatusBar1->showMessage("Check Version stopped");
+    else
+        StatusBar1->clearMessage();
+}
+
+void TForm1::acStopExecute(QObject*) {
+    if (FStopCommand) FStopCommand();
 }
 
 // ---------------------------------------------------------------------------
@@ -642,13 +690,23 @@ void TForm1::UpdateHistory(QComboBox* Combo) {
 void TForm1::ClearResultList() {
     FPendingRows.clear();
     FResultList->Clear();
+    StatusBar1->clearMessage();
     ListView1->viewport()->repaint();
 }
 
-void TForm1::EndResultBatch() {
+void TForm1::ListPendingRows() {
+    if (FPendingRows.empty()) return;
+    const QScrollBar* bar = ListView1->verticalScrollBar();
+    const bool showingNewest = bar->value() == bar->maximum();
     TResultRows rows;
     rows.swap(FPendingRows);
     FResultList->AppendRows(std::move(rows));
+    if (showingNewest) ListView1->scrollToBottom();
+}
+
+void TForm1::ShowCommandProgress(const QString& status) {
+    StatusBar1->showMessage(status);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TForm1::acWalkExecute(QObject* Sender) {
@@ -656,21 +714,18 @@ void TForm1::acWalkExecute(QObject* Sender) {
 }
 
 void TForm1::acGetExecute(QObject* Sender) {
-    if (FCommandRunning) {
-        FHeldRequests.push_back([this, Sender] { acGetExecute(Sender); });
-        return;
-    }
-    TCommandScope running(*this);
+    if (FCommandRunning) return;
+    if (!FOIDList) acLoadOIDListExecute(this);
+    TCommandView view(*this);
+    TQueryDriver driver(SnmpClient1, *FOIDList, view);
+    TCommandScope running(*this, [&driver] { driver.RequestStop(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearResultList();
     TFinally finish([this] {
         QApplication::restoreOverrideCursor();
-        EndResultBatch();
+        ListPendingRows();
     });
-    if (!FOIDList) acLoadOIDListExecute(this);
 
-    TWindowQueryObserver observer;
-    TQueryDriver driver(SnmpClient1, *FOIDList, observer);
     driver.Open(TypedText(cbxCommunity), TypedText(cbxHost));
     auto* action = qobject_cast<QAction*>(Sender);
     if (!action) throw EComponentError("Invalid class parameter");

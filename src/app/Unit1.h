@@ -54,7 +54,7 @@ public:
     std::vector<QMenu*> MainMenu1;
     QMenu* PopupMenu1 = nullptr;
 
-    // The ten pictures, indexes 0 to 9, and the actions in list order.
+    // The pictures, indexes 0 to 10, and the actions in list order.
     std::vector<QIcon> ImageList1;
     std::vector<QAction*> ActionList1;
     QAction* acAbout = nullptr;
@@ -71,6 +71,7 @@ public:
     QAction* acCopy = nullptr;
     QAction* acSelectAll = nullptr;
     QAction* acCheckVersion = nullptr;
+    QAction* acStop = nullptr; // enabled only while a command runs
 
     TSnmpClient SnmpClient1;
     TSettingsDocument XMLDocument1;
@@ -121,6 +122,7 @@ public:
     void acHelpExecute(QObject* Sender);
     void acQuenmarkExecute(QObject* Sender);
     void acCheckVersionExecute(QObject* Sender);
+    void acStopExecute(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,6 +131,7 @@ protected:
 
 private:
     class TCommandScope;
+    class TCommandView;
 
     void CreateActions();
     QAction* AddAction(const char* name, const QString& caption, const QString& hint,
@@ -143,23 +146,23 @@ private:
     void CreateMenus();
     void ShowPopupMenu(const QPoint& position);
 
-    // Runs an action's handler through the failure handler; a request that
-    // arrives while a command runs is held until it has ended.
-    void RunAction(std::function<void()> handler);
-    void ReleaseHeldRequests();
+    // While a command runs: the rows received so far listed, the status
+    // shown, the window painted and the input that may stop it taken.
+    void ShowCommandProgress(const QString& status);
+    // Moves the rows waiting in FPendingRows to the list, keeping the newest
+    // in view unless the user has scrolled away from it.
+    void ListPendingRows();
     // Asked when the settings could not be saved at a close: true closes.
     bool AskToCloseWithoutSaving(const QString& reason);
 
     void ClearResultList();
-    void EndResultBatch();
     bool IsDroppedDown(const QComboBox* combo) const;
     bool IsWindowShortcut(const QKeyEvent* event) const;
 
     TResultListModel* FResultList = nullptr;
     std::unique_ptr<TOIDList> FOIDList;
-    TResultRows FPendingRows; // rows of the running command, listed at its end
+    TResultRows FPendingRows; // rows of the running command not yet listed
     bool FCommandRunning = false;
-    int FActionDepth = 0;
-    bool FCloseHeld = false;
-    std::vector<std::function<void()>> FHeldRequests;
+    std::function<void()> FStopCommand; // stops the running command
+    bool FCloseAfterCommand = false;     // the window was closed meanwhile
 };

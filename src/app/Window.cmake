@@ -3,6 +3,7 @@
 
 add_library(tolvane_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandInputGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1.cpp

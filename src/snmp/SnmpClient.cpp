@@ -76,7 +76,8 @@ void DiscardQueuedDatagrams(TSnmpClient& client) {
 // the time that is left. The sender goes into peerHost and peerPort; after a
 // wait that ran out they are empty and 0.
 // With a WhileWaiting hook the wait is cut into slices with a call between
-// them; the deadline stays the same, and a reply ends any slice at once.
+// them; the deadline stays the same, and a reply ends any slice at once. A
+// call that answers false ends the wait there, as one that ran out.
 std::string ReceiveFromAgent(TSnmpClient& client, int32_t requestId, std::string& peerHost,
                              int32_t& peerPort) {
     const int32_t timeout = client.ReceiveTimeout;
@@ -117,7 +118,11 @@ std::string ReceiveFromAgent(TSnmpClient& client, int32_t requestId, std::string
         }
         if (untilCall) {
             if (SteadyClock::now() >= nextCall) {
-                client.WhileWaiting();
+                if (!client.WhileWaiting()) {
+                    peerHost.clear();
+                    peerPort = 0;
+                    return {};
+                }
                 nextCall = SteadyClock::now() + WaitSlice;
             }
             continue;

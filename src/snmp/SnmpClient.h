@@ -81,7 +81,9 @@ public:
     // Called now and then while ExchangeQuery waits for a slow reply, so that
     // a caller with a window can keep it painted. The time it takes counts
     // against ReceiveTimeout; a reply that arrives meanwhile is taken on return.
-    std::function<void()> WhileWaiting;
+    // Returning false ends the wait at once, as a missing reply: the user
+    // stopped the command.
+    std::function<bool()> WhileWaiting;
 
 private:
     std::string FCommunity;

@@ -10,6 +10,7 @@
 #include "support/TableAgent.h"
 #include "support/ToolOutput.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -32,10 +33,24 @@ std::vector<RawBinding> SystemAndInterfaces() {
 class TRecordingObserver : public TQueryObserver {
 public:
     void RowsAdded(const TResultRows& rows) override { RowCounts.push_back(rows.size()); }
-    void Waiting() override { ++Waits; }
+    void Progress(const TQueryProgress& progress) override {
+        ++Reports;
+        LastReport = StatusText(progress);
+        if (OnProgress) OnProgress(progress);
+    }
+    void Finished(const TQueryProgress& progress) override {
+        ++Ends;
+        Outcome = progress;
+    }
     std::vector<size_t> RowCounts; // rows listed after each reply
-    int Waits = 0;
+    int Reports = 0;
+    std::string LastReport;
+    int Ends = 0;
+    TQueryProgress Outcome;
+    std::function<void(const TQueryProgress&)> OnProgress;
 };
+
+const std::string Endless = "1.3.6.1.4.1.99999";
 
 std::vector<std::string> OIDsOf(const TResultRows& rows) {
     std::vector<std::string> oids;
@@ -51,9 +66,17 @@ protected:
     // One command against 127.0.0.1 from a driver of its own.
     bool Run(TQueryCommand command, const std::string& oid, const std::string& community = "tarnel") {
         TQueryDriver driver(FClient, FOIDList, FObserver);
+        FDriver = &driver;
         driver.Open(community, "127.0.0.1");
-        return driver.Run(command, oid, FRows);
+        const bool answered = driver.Run(command, oid, FRows);
+        FDriver = nullptr;
+        EXPECT_EQ(FObserver.Ends, 1);
+        FObserver.Ends = 0;
+        return answered;
     }
+    std::string Outcome() const { return StatusText(FObserver.Outcome); }
+
+    TQueryDriver* FDriver = nullptr; // while Run runs
 
     TSnmpClient FClient;
     TOIDList FOIDList;
@@ -89,6 +112,14 @@ TEST_F(QueryDriverTest, GetAndWalkListWhatTheAgentAnswers) {
           "1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11", "1.3.6.1.2.1.2.2.1.3.1"},
          "0.0", GetNextRequestTag}, // an empty OID is encoded as 0.0
     };
+    // How each ended, for the status bar (the Walks' times vary).
+    const char* const outcomes[] = {
+        "1 object", "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0", "1 object in",
+        "2 objects in", "Nothing under 1.3.6.1.2.1.1.4",
+        // The agent's noSuchName past its last object is the normal end.
+        "6 objects in"};
+    static_assert(std::size(outcomes) == std::size(cases));
+    size_t caseIndex = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAgent agent("127.0.0.1", 161, TableAgent(SystemAndInterfaces()));
@@ -96,6 +127,7 @@ TEST_F(QueryDriverTest, GetAndWalkListWhatTheAgentAnswers) {
         FObserver.RowCounts.clear();
         EXPECT_EQ(Run(c.command, c.oid), c.answered);
         EXPECT_EQ(OIDsOf(FRows), c.oids);
+        EXPECT_EQ(Outcome().rfind(outcomes[caseIndex++], 0), 0u) << Outcome();
         EXPECT_FALSE(FClient.Active());
         // One report per listed reply, each with the rows so far.
         std::vector<size_t> counts;
@@ -143,6 +175,8 @@ TEST_F(QueryDriverTest, FailureEndsTheCommandKeepingTheRowsSoFarAndClosesTheSock
     EXPECT_EQ(OIDsOf(FRows), std::vector<std::string>{SysDescr});
     EXPECT_FALSE(FClient.Active());
     EXPECT_FALSE(FClient.WhileWaiting);
+    EXPECT_EQ(FObserver.Ends, 1);
+    EXPECT_EQ(Outcome(), "Walk failed after 1 object");
 }
 
 TEST_F(QueryDriverTest, ObserverIsToldWhileASlowReplyIsAwaited) {
@@ -150,8 +184,137 @@ TEST_F(QueryDriverTest, ObserverIsToldWhileASlowReplyIsAwaited) {
                     FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(SysDescr, "slow")}),
                                           std::chrono::milliseconds(300))}});
     EXPECT_TRUE(Run(TQueryCommand::Get, SysDescr));
-    EXPECT_GT(FObserver.Waits, 0);
+    EXPECT_GT(FObserver.Reports, 0);
+    EXPECT_EQ(FObserver.LastReport.rfind("Getting 1.3.6.1.2.1.1.1.0 from 127.0.0.1: 0.", 0), 0u)
+        << FObserver.LastReport;
     EXPECT_EQ(FRows.size(), 1u);
+}
+
+// Progress comes between requests too, so a window stays painted however fast
+// the agent answers; a stop asked for then ends the Walk before the next
+// request, with every row so far kept.
+TEST_F(QueryDriverTest, StopEndsAnEndlessWalkKeepingItsRows) {
+    FakeAgent agent("127.0.0.1", 161, EndlessAgent(Endless));
+    FObserver.OnProgress = [this](const TQueryProgress& progress) {
+        EXPECT_EQ(progress.End, TQueryEnd::Running);
+        if (FObserver.Reports == 4) FDriver->RequestStop();
+    };
+    EXPECT_TRUE(Run(TQueryCommand::Walk, Endless));
+    EXPECT_EQ(FObserver.Reports, 4);
+    EXPECT_EQ(FObserver.Outcome.End, TQueryEnd::Stopped);
+    ASSERT_GT(FRows.size(), 0u);
+    EXPECT_EQ(FObserver.Outcome.Objects, FRows.size());
+    // Every reply was listed; no request went after the stop.
+    EXPECT_EQ(agent.RequestCount(), FRows.size());
+    EXPECT_TRUE(Outcome().starts_with("Stopped after ")) << Outcome();
+    EXPECT_TRUE(FObserver.LastReport.rfind("Walking " + Endless + " on 127.0.0.1: ", 0) == 0)
+        << FObserver.LastReport;
+}
+
+// A stop during a wait ends it at once: no waiting out the agent's silence.
+TEST_F(QueryDriverTest, StopEndsTheWaitInProgress) {
+    FakeAgent agent("127.0.0.1", 161, FakeScript{});
+    FObserver.OnProgress = [this](const TQueryProgress&) { FDriver->RequestStop(); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Run(TQueryCommand::Get, SysDescr));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(Outcome(), "Stopped after 0 objects");
+    EXPECT_EQ(agent.RequestCount(), 1u);
+}
+
+// The quiet ends a Get or Walk of nothing can have, each told apart.
+TEST_F(QueryDriverTest, QuietOutcomesSayWhatTheAgentDid) {
+    FClient.ReceiveTimeout = 300;
+    struct Case {
+        const char* name;
+        FakeResponder agent;
+        TQueryCommand command;
+        const char* oid;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"Silence", [](const std::string&) { return std::optional<std::string>(); },
+         TQueryCommand::Get, SysDescr, "No answer from 127.0.0.1 within 0.3 s"},
+        {"GenErr", ErrorAgent(5, 1), TQueryCommand::Get, SysDescr,
+         "127.0.0.1 answered error genErr (5) at binding 1"},
+        {"TooBigOnAWalk", ErrorAgent(1, 0), TQueryCommand::Walk, "1.3.6.1.2.1.1",
+         "127.0.0.1 answered error tooBig (1) at binding 0"},
+        {"NoSuchNameOnAWalk", ErrorAgent(2, 1), TQueryCommand::Walk, "1.3.6.1.9",
+         "127.0.0.1 answered noSuchName for 1.3.6.1.9"},
+        {"UnknownStatus", ErrorAgent(42, 1), TQueryCommand::Get, SysDescr,
+         "127.0.0.1 answered error 42 at binding 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent("127.0.0.1", 161, c.agent);
+        FRows.clear();
+        EXPECT_FALSE(Run(c.command, c.oid));
+        EXPECT_EQ(Outcome(), c.outcome);
+        EXPECT_TRUE(FRows.empty());
+    }
+
+    // A Walk that listed rows and then met silence says both.
+    FakeAgent agent("127.0.0.1", 161,
+                    FakeScriptFunction([](const std::string& request) {
+                        const auto query = ParseMessage(request);
+                        std::vector<FakeReply> replies;
+                        if (query && query->bindings.at(0).oid == "1.3.6.1.2.1.1")
+                            replies.push_back(FromAgent(BuildGetResponse(
+                                {OctetsBinding(SysDescr, "one")}, 0, 0, query->fields.requestId)));
+                        return replies;
+                    }));
+    FRows.clear();
+    EXPECT_TRUE(Run(TQueryCommand::Walk, "1.3.6.1.2.1.1"));
+    EXPECT_EQ(FRows.size(), 1u);
+    EXPECT_TRUE(Outcome().starts_with("1 object in 0."));
+    EXPECT_TRUE(Outcome().ends_with(" s. No answer from 127.0.0.1 within 0.3 s")) << Outcome();
+}
+
+// The status texts as a user reads them.
+TEST(StatusText, ReadsAtAGlance) {
+    using namespace std::chrono_literals;
+    const auto progress = [](TQueryCommand command, const char* oid, size_t objects,
+                             std::chrono::milliseconds elapsed, TQueryEnd end) {
+        TQueryProgress p;
+        p.Command = command;
+        p.Host = "127.0.0.1";
+        p.Oid = oid;
+        p.Objects = objects;
+        p.Elapsed = elapsed;
+        p.End = end;
+        p.TimeoutMs = 5000;
+        return p;
+    };
+    const auto error = [&](int32_t status, int32_t index, const char* about) {
+        TQueryProgress p = progress(TQueryCommand::Get, about, 0, 10ms, TQueryEnd::ErrorStatus);
+        p.ErrorStatus = status;
+        p.ErrorIndex = index;
+        p.ErrorOid = about;
+        return p;
+    };
+    const auto walk = TQueryCommand::Walk;
+    const auto get = TQueryCommand::Get;
+    const std::pair<TQueryProgress, const char*> cases[] = {
+        {progress(walk, "1.3.6.1.2.1", 4211, 2140ms, TQueryEnd::Running),
+         "Walking 1.3.6.1.2.1 on 127.0.0.1: 4,211 objects, 2.1 s"},
+        {progress(get, SysDescr, 0, 300ms, TQueryEnd::Running),
+         "Getting 1.3.6.1.2.1.1.1.0 from 127.0.0.1: 0.3 s"},
+        {progress(walk, "1.3.6.1", 8776, 1200ms, TQueryEnd::Listed), "8,776 objects in 1.2 s"},
+        {progress(walk, "1.3.6.1", 1234567, 61000ms, TQueryEnd::Listed),
+         "1,234,567 objects in 61.0 s"},
+        {progress(get, SysDescr, 1, 3ms, TQueryEnd::Listed), "1 object"},
+        {progress(walk, "1.3.6.1", 4211, 2100ms, TQueryEnd::Stopped),
+         "Stopped after 4,211 objects"},
+        {progress(get, SysDescr, 0, 5000ms, TQueryEnd::NoAnswer),
+         "No answer from 127.0.0.1 within 5 s"},
+        {error(2, 1, "1.3.6.1.2.1.1.9.0"), "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0"},
+        {progress(walk, "1.3.6.1.9", 0, 10ms, TQueryEnd::NothingUnder), "Nothing under 1.3.6.1.9"},
+        {error(5, 1, SysDescr), "127.0.0.1 answered error genErr (5) at binding 1"},
+        {progress(walk, "1.3.6.1", 12, 900ms, TQueryEnd::Failed), "Walk failed after 12 objects"},
+        {progress(get, SysDescr, 0, 0ms, TQueryEnd::Failed), "Get failed"},
+    };
+    for (const auto& [p, text] : cases)
+        EXPECT_EQ(StatusText(p), text);
 }
 
 TEST_F(QueryDriverTest, WalkListsWhatSnmpwalkListsFromSnmpd) {

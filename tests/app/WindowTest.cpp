@@ -15,6 +15,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,9 +78,11 @@ protected:
     void ExpectCommandLeftNoTrace() {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(FForm->SnmpClient1.Active());
-        EXPECT_TRUE(FForm->StatusBar1->currentMessage().isEmpty());
         EXPECT_FALSE(FForm->CommandRunning());
+        EXPECT_FALSE(FForm->acStop->isEnabled());
+        EXPECT_TRUE(FForm->acGet->isEnabled());
     }
+    QString Status() const { return FForm->StatusBar1->currentMessage(); }
 
     std::unique_ptr<FakeAgent> FAgent;
 };
@@ -96,6 +101,18 @@ std::unique_ptr<QTimer> AnswerDialog(QWidget* owner, std::function<void(T*)> ans
     });
     timer->start(50);
     return timer;
+}
+
+std::string FileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "(no file)";
+    return file.readAll().toStdString();
+}
+
+void WriteFile(const QString& path, const QByteArray& octets) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(octets);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,9 +221,10 @@ TEST_F(WindowTest, ActionsCarryTheirCaptionsPicturesAndShortcuts) {
         {"acCopy", "Copy", "Copy", 7, QKeySequence(Qt::CTRL | Qt::Key_C), 0},
         {"acSelectAll", "Select All", "Select All", 8, QKeySequence(Qt::CTRL | Qt::Key_A), 0},
         {"acCheckVersion", "Check Version", "Check Version", 9, {}, 0},
+        {"acStop", "&Stop", "Stop", 10, QKeySequence(Qt::Key_Escape), 0},
     };
     ASSERT_EQ(FForm->ActionList1.size(), std::size(cases));
-    ASSERT_EQ(FForm->ImageList1.size(), 10u);
+    ASSERT_EQ(FForm->ImageList1.size(), 11u);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const ActionCase& c = cases[i];
         const QAction* action = FForm->ActionList1[i];
@@ -271,7 +289,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(FForm->MainMenu1[0]->title(), "SNMP");
     EXPECT_EQ(
         Entries(FForm->MainMenu1[0]),
-        QStringList({"acGet", "acWalk", "-", "acCopy", "acSelectAll", "acExport", "-", "acExit"}));
+        QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport", "-",
+                     "acExit"}));
     EXPECT_EQ(FForm->MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(FForm->MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
@@ -291,7 +310,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     QStringList buttons;
     for (QAction* action : FForm->ToolBar2->actions())
         buttons << (action->objectName().isEmpty() ? "|" : action->objectName());
-    EXPECT_EQ(buttons, QStringList({"acGet", "acWalk", "|", "acExport", "acCopy", "acSelectAll"}));
+    EXPECT_EQ(buttons,
+              QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll"}));
     EXPECT_EQ(FForm->ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
@@ -363,6 +383,7 @@ TEST_P(GetWayTest, ListsTheObjectAndPutsTheTextsOnTopOfTheHistories) {
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
     EXPECT_EQ(FAgent->RequestCount(), 1u);
     EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Status(), "1 object");
     ExpectCommandLeftNoTrace();
 }
 
@@ -372,10 +393,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, GetWayTest, ::testing::ValuesIn(GetWays),
 // ---------------------------------------------------------------------------
 // Walk
 
-TEST_F(WindowTest, WalkListsTheSubtreeInOneBatchAndStopsAtItsEnd) {
+TEST_F(WindowTest, WalkListsTheSubtreeAndStopsAtItsEnd) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
-    QSignalSpy inserted(&FForm->ResultList(), &QAbstractItemModel::rowsInserted);
     PressInWindow(Qt::Key_W, Qt::ControlModifier);
 
     EXPECT_EQ(
@@ -386,7 +406,6 @@ TEST_F(WindowTest, WalkListsTheSubtreeInOneBatchAndStopsAtItsEnd) {
             {"RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "12345"},
             {"RFC1213-MIB", "sysName.0", "1.3.6.1.2.1.1.5.0", "String", "agent-name"},
         }));
-    EXPECT_EQ(inserted.count(), 1);
     // Four objects and the one that left the subtree.
     EXPECT_EQ(FAgent->RequestCount(), 5u);
     EXPECT_EQ(Items(FForm->cbxOID), QStringList({"1.3.6.1.2.1.1"}));
@@ -614,51 +633,210 @@ TEST_F(WindowTest, RealMessageBoxIsTitledTolvaneWithTheErrorIconAndOK) {
 // ---------------------------------------------------------------------------
 // While a command waits
 
-TEST_F(WindowTest, WindowPaintsWhileWaitingAndHoldsRequestsUntilTheCommandEnds) {
-    FakeAgent agent("127.0.0.1", 161,
-                    FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(SysDescr, "slow")}),
-                                          std::chrono::milliseconds(600))},
-                               {FromAgent(BuildGetResponse({OctetsBinding(SysDescr, "next")}))}});
-    bool sawRunning = false, sawWaitCursor = false, listStayed = false;
-    QTimer during;
-    during.setSingleShot(true);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        sawRunning = FForm->CommandRunning();
-        sawWaitCursor = QApplication::overrideCursor() &&
-                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        FForm->ListView1->viewport()->update();
-        FForm->acGet->trigger(); // held
-        FForm->close();          // held
-        listStayed = FForm->OIDList() != nullptr && FForm->isVisible();
-    });
-    struct PaintCounter : QObject {
-        TForm1* form = nullptr;
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && form->CommandRunning()) ++count;
-            return false;
+// Counts the paints of a widget while a command runs.
+struct TPaintCounter : QObject {
+    explicit TPaintCounter(TForm1& form, QWidget* widget) : Form(form), Widget(widget) {
+        Widget->installEventFilter(this);
+    }
+    ~TPaintCounter() override { Widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && Form.CommandRunning()) ++Count;
+        return false;
+    }
+    TForm1& Form;
+    QWidget* Widget;
+    int Count = 0;
+};
+
+const std::string Endless = "1.3.6.1.4.1.99999";
+
+// Replies of an endless agent, each after a delay.
+FakeScriptFunction SlowEndlessAgent(std::chrono::milliseconds delay) {
+    return [delay, endless = EndlessAgent(Endless)](const std::string& request) {
+        std::vector<FakeReply> replies;
+        if (auto reply = endless(request)) replies.push_back(FromAgent(*reply, delay));
+        return replies;
+    };
+}
+
+// Runs at after ms into the command that the test starts next.
+void During(int after, std::function<void()> step) {
+    QTimer::singleShot(after, qApp, std::move(step));
+}
+
+// An agent that never runs out of objects, stopped by each of the user's
+// ways: the wait ends at once, the rows so far stay, the histories take the
+// texts, and no box is shown. Alt+X then goes on to save and close.
+TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
+    struct StopCase {
+        const char* name;
+        std::function<void(TForm1&)> stop;
+        bool closes;
+    };
+    const StopCase ways[] = {
+        {"Esc", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         false},
+        {"StopButton",
+         [](TForm1& form) {
+             QTest::mouseClick(form.ToolBar2->widgetForAction(form.acStop), Qt::LeftButton);
+         },
+         false},
+        {"SnmpMenu",
+         [](TForm1& form) {
+             QTimer::singleShot(0, &form, [&form] {
+                 if (QMenu* menu = WaitForPopup()) ClickAction(menu, form.acStop);
+             });
+             auto* button = form.ToolBar1->widgetForAction(form.MainMenu1[0]->menuAction());
+             QTest::mouseClick(button, Qt::LeftButton);
+         },
+         false},
+        {"AltX",
+         [](TForm1&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+         },
+         true},
+    };
+    for (const StopCase& way : ways) {
+        SCOPED_TRACE(way.name);
+        FakeAgent agent("127.0.0.1", 161, EndlessAgent(Endless));
+        Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
+        QElapsedTimer sinceStop;
+        size_t listedAtStop = 0;
+        bool stopEnabled = false;
+        During(300, [&] {
+            stopEnabled = FForm->acStop->isEnabled();
+            listedAtStop = ShownRows(*FForm).size();
+            sinceStop.start();
+            way.stop(*FForm);
+        });
+        FForm->acWalk->trigger();
+        // The Walk has ended; a close then saves the settings and goes.
+        EXPECT_LT(sinceStop.elapsed(), 200);
+        if (way.closes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->isVisible(); }, 5000));
         }
-    } counter;
-    counter.form = FForm.get();
-    FForm->ListView1->viewport()->installEventFilter(&counter);
-    during.start(100);
+        EXPECT_TRUE(stopEnabled);
+        EXPECT_GT(listedAtStop, 0u) << "no rows listed during the Walk";
+        const size_t rows = ShownRows(*FForm).size();
+        EXPECT_GE(rows, listedAtStop);
+        EXPECT_EQ(agent.RequestCount(), rows);
+        EXPECT_EQ(Status(), QString("Stopped after %L1 objects").arg(rows));
+        EXPECT_TRUE(Messages().isEmpty());
+        EXPECT_EQ(Items(FForm->cbxOID), QStringList({QString::fromStdString(Endless)}));
+        ExpectCommandLeftNoTrace();
+        if (way.closes) {
+            EXPECT_EQ(FForm->OIDList(), nullptr);
+            EXPECT_TRUE(FileText(FFolder.filePath("tolvane.XML")).find(Endless) !=
+                        std::string::npos)
+                << "the histories were not saved";
+        }
+    }
+}
 
+// A slow Walk lists its rows as they come, says how far it got, keeps the
+// newest row in view until the user scrolls away, and paints throughout.
+TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
+    FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
+    Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
+    TPaintCounter listPaints(*FForm, FForm->ListView1->viewport());
+    QStringList statuses;
+    size_t rowsFirst = 0, rowsLater = 0;
+    bool followed = false, stayedAway = false, waitCursor = false;
+    QScrollBar* bar = FForm->ListView1->verticalScrollBar();
+    During(400, [&] {
+        rowsFirst = ShownRows(*FForm).size();
+        statuses << Status();
+        followed = bar->maximum() > 0 && bar->value() == bar->maximum();
+        waitCursor = QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        bar->setValue(0); // the user scrolls to the top
+    });
+    During(800, [&] {
+        rowsLater = ShownRows(*FForm).size();
+        statuses << Status();
+        stayedAway = bar->value() == 0;
+        FForm->acStop->trigger();
+    });
+    FForm->acWalk->trigger();
+
+    EXPECT_GT(rowsFirst, 0u);
+    EXPECT_GT(rowsLater, rowsFirst);
+    EXPECT_TRUE(followed);
+    EXPECT_TRUE(stayedAway);
+    EXPECT_TRUE(waitCursor);
+    ASSERT_EQ(statuses.size(), 2);
+    const QRegularExpression walking(
+        QString("^Walking %1 on 127\\.0\\.0\\.1: [0-9,]+ objects, 0\\.\\d s$").arg(Endless.c_str()));
+    for (const QString& status : statuses)
+        EXPECT_TRUE(walking.match(status).hasMatch()) << status.toStdString();
+    EXPECT_NE(statuses[0], statuses[1]);
+    // Replies come far quicker than the window's paints: it paints anyway.
+    EXPECT_GE(listPaints.Count, 5);
+}
+
+// Input during a command is dropped, not replayed afterwards: three Ctrl+G,
+// a click on Get and typing during a timeout leave one request and the boxes
+// as they were.
+TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
+    FakeAgent agent("127.0.0.1", 161, FakeScript{});
+    Type("tarnel", "127.0.0.1", SysDescr);
+    TPaintCounter paints(*FForm, FForm->ListView1->viewport());
+    During(200, [&] {
+        for (int i = 0; i < 3; ++i)
+            PressInWindow(Qt::Key_G, Qt::ControlModifier);
+        QTest::mouseClick(FForm->ToolBar2->widgetForAction(FForm->acGet), Qt::LeftButton);
+        QTest::keyClicks(FForm->cbxOID->lineEdit(), "99");
+        QTest::mouseClick(FForm->cbxHost, Qt::LeftButton);
+        FForm->ListView1->viewport()->update();
+    });
     FForm->acGet->trigger();
-    EXPECT_TRUE(sawRunning);
-    EXPECT_TRUE(sawWaitCursor);
-    EXPECT_TRUE(listStayed);
-    EXPECT_GT(counter.count, 0);
-    FForm->ListView1->viewport()->removeEventFilter(&counter);
-    EXPECT_EQ(ShownRows(*FForm).at(0).at(4), "slow");
+    Settle();
+    QTest::qWait(300);
     EXPECT_EQ(agent.RequestCount(), 1u);
+    EXPECT_EQ(FForm->cbxOID->currentText(), SysDescr);
+    EXPECT_FALSE(FForm->cbxHost->view()->isVisible());
+    EXPECT_GT(paints.Count, 0);
+    EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
+    EXPECT_TRUE(Messages().isEmpty());
+    ExpectCommandLeftNoTrace();
+}
 
-    // The held Get runs, then the held close.
-    for (int i = 0; i < 50 && FForm->isVisible(); ++i)
-        QTest::qWait(20);
-    EXPECT_EQ(agent.RequestCount(), 2u);
-    EXPECT_EQ(ShownRows(*FForm).at(0).at(4), "next");
-    EXPECT_FALSE(FForm->isVisible());
-    EXPECT_EQ(FForm->OIDList(), nullptr);
+// The status bar tells every outcome apart, and names the command that a
+// failure box is about.
+TEST_F(WindowTest, StatusBarTellsHowTheCommandEnded) {
+    struct OutcomeCase {
+        const char* name;
+        FakeResponder agent;
+        QAction* TForm1::*command;
+        const char* oid;
+        QString status;
+    };
+    std::vector<RawBinding> table = SystemAndInterfaces();
+    table.push_back(IntegerBinding("1.3.6.1.10.1.0", 1));
+    const OutcomeCase cases[] = {
+        {"Get", TableAgent(table), &TForm1::acGet, SysDescr, "1 object"},
+        {"NoSuchName", TableAgent(table), &TForm1::acGet, "1.3.6.1.2.1.1.9.0",
+         "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0"},
+        {"NothingUnder", TableAgent(table), &TForm1::acWalk, "1.3.6.1.9",
+         "Nothing under 1.3.6.1.9"},
+        {"GenErr", ErrorAgent(5, 1), &TForm1::acGet, SysDescr,
+         "127.0.0.1 answered error genErr (5) at binding 1"},
+        {"Walk", TableAgent(table), &TForm1::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in 0."},
+        // The value "abc" breaks ifType's number decoder: a box, and the
+        // command named.
+        {"Failure", TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
+                                OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")}),
+         &TForm1::acWalk, "1.3.6.1.2.1.2.2.1", "Walk failed after 1 object"},
+    };
+    for (const OutcomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent("127.0.0.1", 161, c.agent);
+        Type("tarnel", "127.0.0.1", c.oid);
+        (FForm.get()->*c.command)->trigger();
+        EXPECT_TRUE(Status().startsWith(c.status)) << Status().toStdString();
+        ExpectCommandLeftNoTrace();
+    }
+    EXPECT_EQ(Messages(), QStringList({"'abc' is not a valid integer value."}));
 }
 
 // ---------------------------------------------------------------------------
@@ -724,18 +902,6 @@ TEST_F(WindowTest, ExitByAltXFreesTheOIDListAndSavesTheSettings) {
     QFile settings(FFolder.filePath("tolvane.XML"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("<Settings>"));
-}
-
-std::string FileText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "(no file)";
-    return file.readAll().toStdString();
-}
-
-void WriteFile(const QString& path, const QByteArray& octets) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(octets);
 }
 
 // Settings that cannot be saved: the reason is shown with the question, the
@@ -922,23 +1088,25 @@ TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
     EXPECT_EQ(FDesktop->Urls.size(), 1u);
 }
 
-// Check Version waits as Get and Walk do: a close meanwhile is held until the
-// check has ended and its dialog was shown over the open window.
-TEST_F(WindowTest, CloseDuringCheckVersionIsHeldUntilTheCheckEnds) {
+// Check Version is stopped as Get and Walk are: a close meanwhile ends the
+// wait at once, shows no box, and then closes the window.
+TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
     QTcpServer silent; // takes the connection and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     FForm->VersionCheckOptions.ServerUrl = QString("http://127.0.0.1:%1").arg(silent.serverPort());
-    FForm->VersionCheckOptions.TimeoutMs = 1500;
-    bool openAtTheDialog = false;
-    FDesktop->OnDialog = [&](QDialog&) { openAtTheDialog = FForm->isVisible(); };
-    QTimer::singleShot(300, FForm.get(), [this] { FForm->close(); });
-
+    FForm->VersionCheckOptions.TimeoutMs = 5000;
+    QString statusDuring;
+    QElapsedTimer sinceClose;
+    During(300, [&] {
+        statusDuring = Status();
+        sinceClose.start();
+        FForm->close();
+    });
     FForm->acCheckVersion->trigger();
-    EXPECT_EQ(FDesktop->Messages(), QStringList({"Unable to check version."}));
-    EXPECT_TRUE(openAtTheDialog);
-    for (int i = 0; i < 50 && FForm->isVisible(); ++i)
-        QTest::qWait(20);
-    EXPECT_FALSE(FForm->isVisible());
+    EXPECT_LT(sinceClose.elapsed(), 2000) << "the check was not stopped";
+    EXPECT_EQ(statusDuring, "Checking the version");
+    EXPECT_TRUE(FDesktop->Dialogs.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FForm->isVisible(); }, 2000));
 }
 
 // ---------------------------------------------------------------------------

@@ -368,6 +368,7 @@ TEST_F(FakeAgentExchange, WhileWaitingRunsDuringASlowReplyThatIsThenTaken) {
     Client.WhileWaiting = [&] {
         ++calls;
         EXPECT_EQ(Client.ReplyMessage->BindingCount(), 0) << "called after the reply";
+        return true;
     };
     ASSERT_TRUE(Get(agent));
     EXPECT_GT(calls, 0);
@@ -386,6 +387,7 @@ TEST_F(FakeAgentExchange, WhileWaitingLeavesTheWaitAsLongAsTheClientSays) {
         Client.WhileWaiting = [&] {
             ++calls;
             std::this_thread::sleep_for(pause);
+            return true;
         };
         const auto start = Clock::now();
         EXPECT_FALSE(Get(agent));
@@ -395,6 +397,20 @@ TEST_F(FakeAgentExchange, WhileWaitingLeavesTheWaitAsLongAsTheClientSays) {
         EXPECT_GT(calls, 0);
         ExpectMissingReply();
     }
+}
+
+// A WhileWaiting that answers false ends the wait there, as a missing reply,
+// and the reply that comes later is not taken.
+TEST_F(FakeAgentExchange, WhileWaitingThatSaysStopEndsTheWaitAtOnce) {
+    FakeAgent agent("127.0.0.1", 0, FakeScript{{FromAgent(AgentReply("late"), 3000ms)}});
+    Client.ReceiveTimeout = 5000;
+    int calls = 0;
+    Client.WhileWaiting = [&] { return ++calls < 3; };
+    const auto start = Clock::now();
+    EXPECT_FALSE(Get(agent));
+    EXPECT_EQ(calls, 3);
+    EXPECT_LT(MillisecondsSince(start), 2000) << "the wait went on after the stop";
+    ExpectMissingReply();
 }
 
 // The one case at the program's real wait.

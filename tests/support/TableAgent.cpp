@@ -37,4 +37,27 @@ FakeResponder TableAgent(std::vector<RawBinding> table) {
     };
 }
 
+FakeResponder EndlessAgent(std::string base) {
+    return [base](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message || message->bindings.empty()) return std::nullopt;
+        const std::string& asked = message->bindings[0].oid;
+        const std::string prefix = base + ".";
+        unsigned long long last = 0;
+        if (asked.size() > prefix.size() && asked.compare(0, prefix.size(), prefix) == 0)
+            last = std::stoull(asked.substr(prefix.size()));
+        return BuildGetResponse({IntegerBinding(prefix + std::to_string(last + 1), 7)}, 0, 0,
+                                message->fields.requestId);
+    };
+}
+
+FakeResponder ErrorAgent(int64_t errorStatus, int64_t errorIndex) {
+    return [errorStatus, errorIndex](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message || message->bindings.empty()) return std::nullopt;
+        return BuildGetResponse({NullBinding(message->bindings[0].oid)}, errorStatus, errorIndex,
+                                message->fields.requestId);
+    };
+}
+
 } // namespace testsupport

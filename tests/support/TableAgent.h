@@ -12,4 +12,12 @@ namespace testsupport {
 
 FakeResponder TableAgent(std::vector<RawBinding> table);
 
+// An agent whose objects never end: a GetNext under base gets base.1, then
+// base.2 and so on for ever (one INTEGER each), anything else base.1.
+FakeResponder EndlessAgent(std::string base);
+
+// An agent that answers every request with this error-status and error-index,
+// the binding asked for echoed with a NULL value.
+FakeResponder ErrorAgent(int64_t errorStatus, int64_t errorIndex);
+
 } // namespace testsupport

@@ -1,0 +1,181 @@
+// The cost of showing a Walk's rows as they arrive. A fast agent of its own
+// (100,000 objects, answered from a thread on 127.0.0.2:161 inside the
+// benchmark's network namespace) is walked twice through the same window:
+//   stream_walk/tolvane  the window's Walk command as the user runs it: rows
+//                        listed and the status shown while the Walk runs;
+//   stream_walk/at_end   the same Walk by the same driver, the window kept
+//                        painted but its rows listed only when it ends.
+// Wall time of each, from the command to the rows laid out in the view.
+
+#include "BenchDesktop.h"
+#include "BenchSupport.h"
+#include "app/QueryDriver.h"
+#include "app/ResultListModel.h"
+#include "app/Unit1.h"
+#include "snmp/SnmpClient.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTreeView>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const AgentHost = "127.0.0.2";
+const std::string Base = "1.3.6.1.4.1.99999.1";
+constexpr unsigned ObjectCount = 100000;
+constexpr int32_t NoSuchName = 2;
+
+// Answers GetNext under Base with the next of ObjectCount objects, and
+// noSuchName past the last one.
+class TFastAgent {
+public:
+    TFastAgent() {
+        FSocket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(161);
+        inet_pton(AF_INET, AgentHost, &address.sin_addr);
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            FailCheck("the benchmark's agent cannot bind 127.0.0.2:161");
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TFastAgent() {
+        FRunning = false;
+        FThread.join();
+        close(FSocket);
+    }
+
+private:
+    void Serve() {
+        char buffer[2048];
+        while (FRunning) {
+            pollfd ready{FSocket, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            sockaddr_in sender{};
+            socklen_t size = sizeof sender;
+            const ssize_t length =
+                recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+            if (length <= 0) continue;
+            const std::string reply = Answer(std::string(buffer, static_cast<size_t>(length)));
+            sendto(FSocket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size);
+        }
+    }
+
+    static std::string Answer(const std::string& request) {
+        TSnmpMessage query(nullptr);
+        query.ParsePacket(request);
+        const std::string& asked = query.BindingOID(0);
+        unsigned last = 0;
+        if (asked.size() > Base.size() + 1 && asked.compare(0, Base.size() + 1, Base + ".") == 0)
+            last = static_cast<unsigned>(std::stoul(asked.substr(Base.size() + 1)));
+        TSnmpMessage reply(nullptr);
+        reply.ResetMessage();
+        reply.CommunityName = query.CommunityName;
+        reply.RequestNumber = query.RequestNumber;
+        reply.PduTag = GetResponsePdu;
+        if (last >= ObjectCount) {
+            reply.ErrorCode = NoSuchName;
+            reply.ErrorPosition = 1;
+            reply.AddBinding(asked, "", 5);
+        } else {
+            reply.AddBinding(Base + "." + std::to_string(last + 1),
+                             "object number " + std::to_string(last + 1), 4);
+        }
+        return reply.BuildPacket();
+    }
+
+    int FSocket = -1;
+    std::atomic<bool> FRunning{true};
+    std::thread FThread;
+};
+
+// Keeps the window painted and does nothing else.
+class TPaintingObserver : public TQueryObserver {
+public:
+    void Progress(const TQueryProgress&) override { QCoreApplication::processEvents(); }
+};
+
+class TWalkWindow {
+public:
+    TWalkWindow() {
+        FForm.Desktop =
+            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+        FForm.show();
+        FForm.cbxHost->setEditText(AgentHost);
+        FForm.cbxCommunity->setEditText("tarnel");
+        FForm.cbxOID->setEditText(QString::fromStdString(Base));
+        QApplication::processEvents();
+    }
+
+    size_t Streamed() {
+        FForm.acWalk->trigger();
+        return Shown();
+    }
+
+    size_t AtEnd() {
+        FForm.ResultList().Clear();
+        TResultRows rows;
+        {
+            TPaintingObserver observer;
+            TQueryDriver driver(FForm.SnmpClient1, *FForm.OIDList(), observer);
+            driver.Open("tarnel", AgentHost);
+            driver.Run(TQueryCommand::Walk, Base, rows);
+        }
+        FForm.ResultList().AppendRows(std::move(rows));
+        FForm.ListView1->scrollToBottom();
+        return Shown();
+    }
+
+private:
+    // The rows laid out and painted, as the user sees them.
+    size_t Shown() {
+        QApplication::processEvents();
+        return FForm.ResultList().Rows().size();
+    }
+
+    TForm1 FForm;
+};
+
+void Measure(benchmark::State& state, TWalkWindow* window, size_t (TWalkWindow::*walk)()) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const size_t objects = (window->*walk)();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["objects"] = static_cast<double>(objects);
+        if (objects != ObjectCount) state.SkipWithError("the Walk did not list every object");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    TFastAgent agent;
+    TWalkWindow window;
+    if (window.Streamed() != ObjectCount || window.AtEnd() != ObjectCount)
+        FailCheck("the two Walks did not list the same objects");
+
+    for (auto [name, walk] : {std::pair{"stream_walk/tolvane", &TWalkWindow::Streamed},
+                              std::pair{"stream_walk/at_end", &TWalkWindow::AtEnd}})
+        benchmark::RegisterBenchmark(name, Measure, &window, walk)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
