@@ -27,6 +27,7 @@ class QStatusBar;
 class QToolBar;
 class QTreeView;
 class TDesktop;
+class TFindBar;
 class TResultListModel;
 
 class TForm1 : public QMainWindow {
@@ -71,6 +72,14 @@ public:
     QAction* acCopy = nullptr;
     QAction* acSelectAll = nullptr;
     QAction* acCheckVersion = nullptr;
+
+    // Beyond the designed window, what a desktop user expects of it
+    // (Unit1Desktop.cpp): the find bar under the list (Ctrl+F), and two
+    // shortcut-menu commands that run Get or Walk on the selected row's OID.
+    TFindBar* FindBar1 = nullptr;
+    QAction* acFind = nullptr;
+    QAction* acGetThisObject = nullptr;
+    QAction* acWalkFromHere = nullptr;
 
     TSnmpClient SnmpClient1;
     TSettingsDocument XMLDocument1;
@@ -142,6 +151,21 @@ private:
     void CreateListView(QWidget* parent);
     void CreateMenus();
     void ShowPopupMenu(const QPoint& position);
+
+    // Unit1Desktop.cpp.
+    void CreateDesktopConventions();
+    void CreateMenuKeys();
+    void OpenMainMenu(int index);
+    bool MainMenuKey(QMenu* menu, const QKeyEvent* event);
+    void ShowPopupMenuAtCurrentRow();
+    void RunOnSelectedOID(QAction* command);
+    int SelectedRow() const;
+    void SortByColumn(int column);
+    // The OID the box's text names: an OID as typed, or a name of the OID
+    // list turned into its OID; a text that is neither raises.
+    std::string RequestedOID() const;
+    // What the status bar says of an export to fileName.
+    void ReportExport(const QString& fileName, size_t rowCount, bool written);
 
     // Runs an action's handler through the failure handler; a request that
     // arrives while a command runs is held until it has ended.

@@ -276,7 +276,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(Entries(FForm->MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
     EXPECT_EQ(Entries(FForm->PopupMenu1),
-              QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk"}));
+              QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
+                           "acGetThisObject", "acWalkFromHere"}));
 
     QStringList captions;
     for (QAction* action : FForm->ToolBar1->actions()) {
