@@ -1,6 +1,7 @@
 #include "app/ReplyRows.h"
 
 #include "core/TextInteger.h"
+#include "mib/DisplayText.h"
 #include "mib/GetPrtTC.h"
 #include "mib/NetworkTC.h"
 #include "mib/ValueFormat.h"
@@ -236,6 +237,15 @@ std::string_view WithoutNul(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
+// The value as text, less its NUL octets; an octet string that does not read
+// as text then is shown as hexadecimal octets, its NULs included.
+std::string_view DefaultText(std::string_view value, int32_t type, std::string& scratch) {
+    const std::string_view text = HoldsNul(value) ? WithoutNul(value, scratch) : value;
+    if (type != OctetStringType || IsReadableText(text)) return text;
+    AssignHexOctets(scratch, value);
+    return scratch;
+}
+
 // The longest proper prefix of the OID, in whole arcs, that the list holds
 // gives module and descriptor; the arcs after it follow the descriptor. The
 // text is split into caption and name at its first "|", which is always in
@@ -331,7 +341,7 @@ std::string_view ValueText(std::string_view name, std::string_view descriptor,
                            TDispatchMemo& memo, std::string& scratch) {
     if (type == ObjectIdentifierType) return NameOfValueOID(value, readValue);
     const TDispatchRow* row = memo.Find(name, descriptor, type == OctetStringType);
-    if (row == nullptr) return HoldsNul(value) ? WithoutNul(value, scratch) : value;
+    if (row == nullptr) return DefaultText(value, type, scratch);
     if (row->Decode != nullptr) return DecodedText(*row, NumberOf(value), scratch);
     return RenderedText(*row, value, scratch);
 }

@@ -472,7 +472,7 @@ TEST_F(WindowTest, HistoryMatchIgnoresCaseAndKeepsTheStoredText) {
 }
 
 TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
-    const std::string octets = "caf\xC3\xA9 \xFF!";
+    const std::string octets = "caf\xC3\xA9 \xE2\x82\xAC!";
     StartAgent({OctetsBinding(SysDescr, octets)});
     Type(QString::fromUtf8("t\xC3\xA4rnel"), "127.0.0.1", SysDescr);
     FForm->acGet->trigger();
