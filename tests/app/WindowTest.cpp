@@ -812,7 +812,7 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     EXPECT_EQ(FDesktop->Dialogs[0].Title, "Save As");
     EXPECT_EQ(FForm->SaveDialog1.NameFilters(),
               QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
-                           "Web Page (*.htm)"}));
+                           "Web Page (*.htm)", "XML (*.xml)"}));
 
     const QString csv = FFolder.filePath("rows.CSV");
     const QString html = FFolder.filePath("rows.html"); // not a form the program writes
