@@ -614,6 +614,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
+        // Enter in a box runs Get; the box's edit field hands the key on.
+        if (watched == combo && event->type() == QEvent::KeyPress &&
+            (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+            acGet->trigger();
+            return true;
+        }
         if (watched == combo->view() && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             cbxOIDKeyDown(combo, VirtualKeyDelete);

@@ -64,8 +64,6 @@ void TForm1::CreateDesktopConventions() {
 
     CreateMenuKeys();
 
-    for (QComboBox* combo : {cbxCommunity, cbxHost, cbxOID})
-        connect(combo->lineEdit(), &QLineEdit::returnPressed, acGet, &QAction::trigger);
 
     ListView1->setItemDelegate(new TResultCellDelegate(OIDColumn, ListView1));
     QHeaderView* header = ListView1->header();
@@ -126,7 +124,8 @@ void TForm1::OpenMainMenu(int index) {
     const int count = static_cast<int>(MainMenu1.size());
     QMenu* menu = MainMenu1[static_cast<size_t>((index % count + count) % count)];
     QToolButton* button = MenuButton(ToolBar1, menu);
-    button->setDown(true);
+    for (const QMenu* other : MainMenu1)
+        MenuButton(ToolBar1, other)->setDown(other == menu);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     if (!menu->activeAction() && !menu->actions().isEmpty())
         menu->setActiveAction(menu->actions().constFirst());

@@ -9,3 +9,5 @@ tolvane_test(NAME test_window_e2e SOURCES WindowE2eTest.cpp WindowTestSupport.cp
   LIBS tolvane_window Qt6::Test QT NETNS SUPPORT)
 tolvane_test(NAME test_query_driver SOURCES QueryDriverTest.cpp
   LIBS tolvane_query NETNS SUPPORT)
+tolvane_test(NAME test_window_desktop SOURCES WindowDesktopTest.cpp WindowTestSupport.cpp
+  LIBS tolvane_window Qt6::Test QT NETNS SUPPORT)
