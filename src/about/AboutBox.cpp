@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -35,8 +37,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     label->setFont(font);
+    // Tall enough for the font in use, whose stand-in may run taller than
+    // the designed one: the tails of "p" and "y" are not cut off.
+    QRect room = geometry;
+    room.setHeight(std::max(room.height(), QFontMetrics(font).height()));
+    label->setGeometry(room);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);

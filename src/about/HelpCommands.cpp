@@ -48,7 +48,11 @@ QString HelpTopicUrl(const QString& helpFile, int context) {
 }
 
 void acHelpExecute(QWidget* mainWindow, TDesktop& desktop, const QString& helpFile) {
-    const QString url = HelpTopicUrl(helpFile, MainHelpContext);
+    ShowHelpContext(mainWindow, desktop, helpFile, MainHelpContext);
+}
+
+void ShowHelpContext(QWidget* mainWindow, TDesktop& desktop, const QString& helpFile, int context) {
+    const QString url = HelpTopicUrl(helpFile, context);
     if (url.isEmpty()) {
         const auto message =
             PlainMessageBox(QMessageBox::Critical, "Error",

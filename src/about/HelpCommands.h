@@ -28,6 +28,10 @@ QString HelpTopicUrl(const QString& helpFile, int context);
 // gives an error message naming it.
 void acHelpExecute(QWidget* mainWindow, TDesktop& desktop,
                    const QString& helpFile = QString::fromLatin1(HelpFileName));
+// Shows the topic of helpFile at context, as F1 asks for a window's own
+// context; a help file or topic the program does not carry gives an error
+// message naming the file.
+void ShowHelpContext(QWidget* mainWindow, TDesktop& desktop, const QString& helpFile, int context);
 
 // Opens the maker's web site in the default browser; its answer is not examined.
 void acQuenmarkExecute(QWidget* mainWindow, TDesktop& desktop);

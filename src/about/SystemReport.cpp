@@ -119,6 +119,11 @@ TReportLines SystemInfoLines(const TSystemFacts& facts, const TFileVersionReader
     AddDirectoryLine(lines, "Windows Dir: ", facts.WindowsDir);
     AddDirectoryLine(lines, "Temp Dir: ", facts.TempDir);
     AddDirectoryLine(lines, "System Dir: ", facts.SystemDir);
+    if (!facts.Libraries.empty()) {
+        for (const TLibraryFacts& library : facts.Libraries)
+            lines.push_back(library.Name + ": " + library.Version);
+        return lines;
+    }
     const std::string systemDir = facts.SystemDir.value_or("");
     lines.push_back("Comctl32.Dll: " + versionOf(systemDir + "\\Comctl32.dll"));
     lines.push_back("Shell32.Dll: " + versionOf(systemDir + "\\Shell32.dll"));

@@ -2,6 +2,7 @@
 
 #include "core/BerTypes.h"
 #include "core/TextInteger.h"
+#include "mib/DisplayText.h"
 #include "mib/GetPrtTC.h"
 #include "mib/NetworkTC.h"
 #include "mib/ValueFormat.h"
@@ -160,17 +161,25 @@ private:
     const TDispatchRule* FRule = nullptr;
 };
 
+// The value less its NUL octets; an octet string that then does not read as
+// text is shown as hexadecimal octets, its NULs included.
+std::string_view DefaultText(std::string_view value, int32_t type, std::string& text) {
+    std::string_view shown = value;
+    if (value.find('\0') != std::string_view::npos) {
+        text.clear();
+        std::ranges::remove_copy(value, std::back_inserter(text), '\0');
+        shown = text;
+    }
+    if (type != TagOctetString || IsReadableText(shown)) return shown;
+    return text = FormatHexOctets(value);
+}
+
 // The value as the dispatch shows it, in text.
 std::string_view ValueText(const TRowName& name, std::string_view value, int32_t type,
                            const TOIDList& list, TColumnRule& columnRule, std::string& text) {
     if (type == TagOid) return text = LookupOID(value, list, true);
     const TDispatchRule* rule = columnRule.Find(name, type == TagOctetString);
-    if (rule == nullptr) {
-        if (value.find('\0') == std::string_view::npos) return value;
-        text.clear();
-        std::ranges::remove_copy(value, std::back_inserter(text), '\0');
-        return text;
-    }
+    if (rule == nullptr) return DefaultText(value, type, text);
     if (rule->Decode != nullptr) return text = rule->Decode(TextToIntegerOrRaise(value));
     return text = rule->Render(value);
 }

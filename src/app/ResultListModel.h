@@ -3,10 +3,15 @@
 // builder made them. The view shows them decoded from the locale's encoding;
 // export and copy read the octets themselves, so nothing is lost on the way
 // from the agent to a file.
+//
+// The rows keep the order the command listed them in; a sort by a column only
+// changes the order they are shown in, and the command's order comes back
+// when the sort is taken off.
 
 #include "core/ResultRow.h"
 
 #include <QAbstractTableModel>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,19 +29,39 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Rows with equal texts keep their listed order; the OID column compares
+    // arc by arc as numbers, the others octet by octet.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Back to the order the rows were listed in.
+    void Unsort();
+    // The column the rows are shown sorted by, -1 when none.
+    int SortColumn() const { return FSortColumn; }
+    Qt::SortOrder SortOrder() const { return FSortOrder; }
 
     // Removes every row and gives their memory back.
     void Clear();
     // Appends the rows in one insertion, so the view lays itself out once.
     void AppendRows(TResultRows&& rows);
 
+    // In the order listed.
     const TResultRows& Rows() const { return FRows; }
+    // In the order shown: Rows() itself when unsorted, otherwise a copy made
+    // in scratch.
+    const TResultRows& ShownRows(TResultRows& scratch) const;
+    // The place in Rows() of the row shown at shownRow.
+    size_t ListedRow(int shownRow) const;
     const std::vector<std::string>& Captions() const { return FCaptions; }
-    // The octets of one cell: column 0 is the caption, the others the
-    // sub-items; a sub-item the row does not have is empty.
+    // The octets of one cell as shown: column 0 is the caption, the others
+    // the sub-items; a sub-item the row does not have is empty.
     std::string_view CellText(int row, int column) const;
 
 private:
+    void ApplySort();
+
     std::vector<std::string> FCaptions;
     TResultRows FRows;
+    // Shown row i is FRows[FShownOrder[i]]; empty when unsorted.
+    std::vector<uint32_t> FShownOrder;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -13,8 +13,9 @@ class TDesktop;
 class TSaveDialog {
 public:
     // Entries "caption|pattern", one pair after another.
+    // Every form the export writes, XML included.
     QString Filter = QStringLiteral("Comma Separated (*.csv)|*.csv|Text (Tab Delimited)(*.txt)|"
-                                    "*.txt|Web Page (*.htm)|*.htm");
+                                    "*.txt|Web Page (*.htm)|*.htm|XML (*.xml)|*.xml");
     // Kept as the program has always set it; the typed name is taken as it
     // stands, so a name without an extension is not lengthened.
     QString DefaultExt = QStringLiteral("*.txt");

@@ -5,6 +5,7 @@
 #include "about/Maker.h"
 #include "app/Application.h"
 #include "app/CommandInputGuard.h"
+#include "app/HistoryComboBox.h"
 #include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
@@ -208,6 +209,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<
     setStatusBar(StatusBar1);
 
     CreateMenus();
+    CreateDesktopConventions();
 
     SnmpClient1.ReceiveTimeout = 5000;
     SnmpClient1.SetCommunity("tarnel");
@@ -357,7 +359,7 @@ QComboBox* TForm1::CreateCombo(QWidget* parent, const char* name, const QString&
                                int top) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
-    combo->setEditable(true);
+    MakeHistoryBox(combo);
     // The histories change only through the commands and the Delete key.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setItemDelegate(new TFixedHeightDelegate(16, combo));
@@ -577,15 +579,26 @@ void TForm1::acSelectAllExecute(QObject*) {
 
 void TForm1::acExportExecute(QObject*) {
     if (!SaveDialog1.Execute(this, *Desktop)) return;
-    ExportRowsToFile(FResultList->Captions(), FResultList->Rows(),
-                     QFile::encodeName(SaveDialog1.FileName).toStdString());
+    TResultRows sorted;
+    const TResultRows& rows = FResultList->ShownRows(sorted);
+    try {
+        ExportRowsToFile(FResultList->Captions(), rows,
+                         QFile::encodeName(SaveDialog1.FileName).toStdString());
+    } catch (const EAbort&) {
+        ReportExport(SaveDialog1.FileName, rows.size(), false);
+        throw;
+    }
+    ReportExport(SaveDialog1.FileName, rows.size(), true);
 }
 
 void TForm1::acCopyExecute(QObject*) {
-    std::vector<bool> selected(FResultList->Rows().size(), false);
+    // Rows in the order shown, as the user sees them selected.
+    TResultRows sorted;
+    const TResultRows& rows = FResultList->ShownRows(sorted);
+    std::vector<bool> selected(rows.size(), false);
     for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
         selected[static_cast<size_t>(index.row())] = true;
-    const std::string text = CopyRowsText(FResultList->Rows(), selected);
+    const std::string text = CopyRowsText(rows, selected);
     QGuiApplication::clipboard()->setText(
         QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -635,6 +648,9 @@ bool TForm1::IsWindowShortcut(const QKeyEvent* event) const {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        for (QMenu* menu : MainMenu1)
+            if (watched == menu && MainMenuKey(menu, static_cast<QKeyEvent*>(event))) return true;
     for (QComboBox* combo : {cbxHost, cbxCommunity, cbxOID}) {
         if (!combo) continue;
         // The box hands the override to its line edit, which would take
@@ -644,6 +660,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             event->type() == QEvent::ShortcutOverride &&
             IsWindowShortcut(static_cast<QKeyEvent*>(event))) {
             event->ignore();
+            return true;
+        }
+        // Enter in a box runs Get; the box's edit field hands the key on.
+        if (watched == combo && event->type() == QEvent::KeyPress &&
+            (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+            acGet->trigger();
             return true;
         }
         if (watched == combo->view() && event->type() == QEvent::KeyPress &&
@@ -666,7 +689,7 @@ void TForm1::cbxOIDKeyDown(QObject* Sender, int Key) {
     if (itemIndex < 0) return;
     // Removing the highlighted entry must not change what the box shows.
     const QString text = combo->currentText();
-    combo->removeItem(itemIndex);
+    RemoveShownHistoryItem(combo, itemIndex);
     combo->setEditText(text);
 }
 
@@ -733,7 +756,7 @@ void TForm1::acGetExecute(QObject* Sender) {
     if (tag != GetTag && tag != WalkTag) return;
 
     const TQueryCommand command = tag == WalkTag ? TQueryCommand::Walk : TQueryCommand::Get;
-    if (driver.Run(command, TypedText(cbxOID), FPendingRows)) {
+    if (driver.Run(command, RequestedOID(), FPendingRows)) {
         UpdateHistory(cbxCommunity);
         UpdateHistory(cbxHost);
         UpdateHistory(cbxOID);

@@ -27,6 +27,7 @@ class QStatusBar;
 class QToolBar;
 class QTreeView;
 class TDesktop;
+class TFindBar;
 class TResultListModel;
 
 class TForm1 : public QMainWindow {
@@ -72,6 +73,14 @@ public:
     QAction* acSelectAll = nullptr;
     QAction* acCheckVersion = nullptr;
     QAction* acStop = nullptr; // enabled only while a command runs
+
+    // Beyond the designed window, what a desktop user expects of it
+    // (Unit1Desktop.cpp): the find bar under the list (Ctrl+F), and two
+    // shortcut-menu commands that run Get or Walk on the selected row's OID.
+    TFindBar* FindBar1 = nullptr;
+    QAction* acFind = nullptr;
+    QAction* acGetThisObject = nullptr;
+    QAction* acWalkFromHere = nullptr;
 
     TSnmpClient SnmpClient1;
     TSettingsDocument XMLDocument1;
@@ -152,6 +161,21 @@ private:
     // Moves the rows waiting in FPendingRows to the list, keeping the newest
     // in view unless the user has scrolled away from it.
     void ListPendingRows();
+    // Unit1Desktop.cpp.
+    void CreateDesktopConventions();
+    void CreateMenuKeys();
+    void OpenMainMenu(int index);
+    bool MainMenuKey(QMenu* menu, const QKeyEvent* event);
+    void ShowPopupMenuAtCurrentRow();
+    void RunOnSelectedOID(QAction* command);
+    int SelectedRow() const;
+    void SortByColumn(int column);
+    // The OID the box's text names: an OID as typed, or a name of the OID
+    // list turned into its OID; a text that is neither raises.
+    std::string RequestedOID() const;
+    // What the status bar says of an export to fileName.
+    void ReportExport(const QString& fileName, size_t rowCount, bool written);
+
     // Asked when the settings could not be saved at a close: true closes.
     bool AskToCloseWithoutSaving(const QString& reason);
 

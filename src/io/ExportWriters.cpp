@@ -350,14 +350,47 @@ std::string FileExtension(const std::string& fileName) {
     return fileName.substr(dot);
 }
 
+namespace {
+
+enum class TExportForm { Tab, Comma, Html, Xml };
+struct TExportExtension {
+    const char* UpperCase;
+    const char* Shown;
+    TExportForm Form;
+};
+// In the save dialog's order. The extensions are distinct exact texts, so
+// the order they are compared in changes no answer.
+constexpr TExportExtension ExportForms[] = {{".CSV", ".csv", TExportForm::Comma},
+                                            {".TXT", ".txt", TExportForm::Tab},
+                                            {".HTM", ".htm", TExportForm::Html},
+                                            {".XML", ".xml", TExportForm::Xml}};
+
+} // namespace
+
 void ExportRowsToFile(const TColumnCaptions& captions, const TResultRows& rows,
                       const std::string& fileName) {
     const std::string extension = UpperCasedAsciiLetters(FileExtension(fileName));
-    if (extension == ".TXT") return WriteDelimitedFile(captions, rows, fileName, '\t');
-    if (extension == ".CSV") return WriteDelimitedFile(captions, rows, fileName, ',');
-    if (extension == ".HTM") return WriteHtmlFile(captions, rows, fileName);
-    if (extension == ".XML") return WriteXmlFile(captions, rows, fileName);
+    for (const TExportExtension& known : ExportForms) {
+        if (extension != known.UpperCase) continue;
+        switch (known.Form) {
+        case TExportForm::Tab:
+            return WriteDelimitedFile(captions, rows, fileName, '\t');
+        case TExportForm::Comma:
+            return WriteDelimitedFile(captions, rows, fileName, ',');
+        case TExportForm::Html:
+            return WriteHtmlFile(captions, rows, fileName);
+        case TExportForm::Xml:
+            return WriteXmlFile(captions, rows, fileName);
+        }
+    }
     throw EAbort("Invalid file extension selected.");
+}
+
+std::vector<std::string> ExportExtensions() {
+    std::vector<std::string> shown;
+    for (const TExportExtension& known : ExportForms)
+        shown.emplace_back(known.Shown);
+    return shown;
 }
 
 std::string CopyRowsText(const TResultRows& rows, const std::vector<bool>& selected) {

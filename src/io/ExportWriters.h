@@ -67,6 +67,9 @@ std::string FileExtension(const std::string& fileName);
 // silent EAbort("Invalid file extension selected.") and writes nothing.
 void ExportRowsToFile(const TColumnCaptions& captions, const TResultRows& rows,
                       const std::string& fileName);
+// The extensions ExportRowsToFile writes, lower case, in the order the save
+// dialog offers them: ".csv", ".txt", ".htm", ".xml".
+std::vector<std::string> ExportExtensions();
 
 // The clipboard text of Copy: one line per selected row, in list order, its
 // caption, a comma and JoinDelimited of its sub-texts with comma. selected[i]

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <gnu/libc-version.h>
+#include <link.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -329,6 +331,45 @@ std::uint32_t DriveTypeOf(const std::string& fileSystemType, bool removable) {
     return removable ? DriveRemovable : DriveFixed;
 }
 
+namespace {
+
+// The real file of the loaded library whose name begins with stem, found
+// among the objects of the running process; empty when none is loaded.
+std::string LoadedLibraryFile(const std::string& stem) {
+    struct TSearch {
+        const std::string& Stem;
+        std::string Found;
+    } search{stem, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* wanted = static_cast<TSearch*>(data);
+            if (!info->dlpi_name || !*info->dlpi_name) return 0;
+            const fs::path path(info->dlpi_name);
+            if (path.filename().string().rfind(wanted->Stem, 0) != 0) return 0;
+            std::error_code error;
+            const fs::path real = fs::canonical(path, error);
+            wanted->Found = (error ? path : real).filename().string();
+            return 1;
+        },
+        &search);
+    return search.Found;
+}
+
+std::vector<TLibraryFacts> ReadLibraries() {
+    return {
+        {"Qt Widgets library", VersionOfLibraryFile(LoadedLibraryFile("libQt6Widgets.so"))},
+        {"Qt GUI library", VersionOfLibraryFile(LoadedLibraryFile("libQt6Gui.so"))},
+        {"C library", std::string("glibc ") + gnu_get_libc_version()},
+    };
+}
+
+} // namespace
+
+std::string VersionOfLibraryFile(const std::string& fileName) {
+    const size_t so = fileName.find(".so.");
+    return so == std::string::npos ? std::string() : fileName.substr(so + 4);
+}
+
 TSystemFacts ReadSystemFacts() {
     TSystemFacts facts;
     facts.OsVersion = ReadOsVersion();
@@ -338,6 +379,7 @@ TSystemFacts ReadSystemFacts() {
     facts.UserName = ReadUserName();
     facts.TempDir = ReadTempDir();
     // Linux has no Windows or system directory: both stay unanswered.
+    facts.Libraries = ReadLibraries();
     facts.Memory = ReadMemory();
     facts.CurrentVolume = ReadCurrentVolume();
     return facts;

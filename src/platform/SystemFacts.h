@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Platform identifiers of the operating-system version answer. The first three
 // are the Windows ones; Linux has a value of its own so that its name is not
@@ -61,6 +62,12 @@ struct TVolumeFacts {
     std::uint64_t FreeBytes = 0; // free to the calling user
 };
 
+// A shared library the program runs on, by a name a reader knows it by.
+struct TLibraryFacts {
+    std::string Name;    // "Qt Widgets library"
+    std::string Version; // "6.4.2"; empty when not known
+};
+
 struct TSystemFacts {
     std::optional<TOsVersionFacts> OsVersion;
     std::uint32_t ProcessorType = 0;
@@ -70,6 +77,9 @@ struct TSystemFacts {
     std::optional<std::string> WindowsDir;
     std::optional<std::string> TempDir; // with its trailing separator
     std::optional<std::string> SystemDir;
+    // Linux: the Qt Widgets, Qt GUI and C libraries loaded. Empty in a
+    // Windows record, whose report names its three system files instead.
+    std::vector<TLibraryFacts> Libraries;
     TMemoryFacts Memory;
     std::optional<TVolumeFacts> CurrentVolume; // volume of the current directory
 };
@@ -77,6 +87,10 @@ struct TSystemFacts {
 // Answers every field from the running Linux system. Never throws for a
 // query that fails: the field stays empty.
 TSystemFacts ReadSystemFacts();
+
+// The version in a loaded library's real file name: "libQt6Gui.so.6.4.2"
+// gives "6.4.2"; empty when the name carries none.
+std::string VersionOfLibraryFile(const std::string& fileName);
 
 // The pieces of ReadSystemFacts that read text the system hands us, open for
 // tests: the os-release PRETTY_NAME (or NAME), the kernel release split into

@@ -9,8 +9,10 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,7 +82,14 @@ TEST(AboutBox, FormAndControlsAsDesigned) {
     for (const TExpectedControl& c : controls) {
         auto* widget = box.findChild<QWidget*>(c.Name);
         ASSERT_NE(widget, nullptr) << c.Name;
-        EXPECT_EQ(widget->geometry(), c.Geometry) << c.Name;
+        // A label grows downwards to fit its font; it keeps its place and width.
+        const QRect at = widget->geometry();
+        EXPECT_EQ(at.topLeft(), c.Geometry.topLeft()) << c.Name;
+        EXPECT_EQ(at.width(), c.Geometry.width()) << c.Name;
+        if (qobject_cast<QLabel*>(widget))
+            EXPECT_GE(at.height(), c.Geometry.height()) << c.Name;
+        else
+            EXPECT_EQ(at.height(), c.Geometry.height()) << c.Name;
         EXPECT_EQ(widget->parentWidget()->objectName(), c.Parent) << c.Name;
     }
 
@@ -116,13 +125,24 @@ TEST(AboutBox, FormAndControlsAsDesigned) {
     EXPECT_EQ(Family(box.Memo1), "Courier New");
 }
 
+TEST(AboutBox, LabelsAreTallEnoughForTheirFont) {
+    TAboutBox box;
+    for (const QLabel* label : {box.ProductName, box.lblVersion, box.lblNotice, box.Email})
+        EXPECT_GE(label->height(), QFontMetrics(label->font()).height())
+            << label->objectName().toStdString();
+}
+
 TEST(AboutBox, ShowsTheVersionAndTheReport) {
     TAboutBox box;
     EXPECT_EQ(box.lblVersion->text(), "Version 1.0.2.7");
     const QStringList lines = box.Memo1->toPlainText().split('\n');
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith("Operating System: ")) << lines.first().toStdString();
-    EXPECT_TRUE(lines.contains("Comctl32.Dll: "));
+    // The libraries this program runs on, each with the version loaded.
+    const QString qt = QString::fromLatin1(qVersion());
+    EXPECT_TRUE(lines.contains("Qt Widgets library: " + qt)) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("Qt GUI library: " + qt));
+    EXPECT_EQ(lines.filter(QRegularExpression("^C library: glibc [0-9]+\\.[0-9]+")).size(), 1);
     EXPECT_EQ(lines.filter(QRegularExpression("^Physical Memory: [0-9].* Kbytes$")).size(), 1);
     EXPECT_EQ(lines.filter(QRegularExpression("^Disk Free: [0-9].* Kbytes$")).size(), 1);
     EXPECT_TRUE(lines.last().startsWith("Disk Free: "));

@@ -4,6 +4,7 @@
 #include "about/SystemReport.h"
 
 #include <gmock/gmock.h>
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,6 +99,28 @@ TEST(AboutReport, WholeReportInOrderWithFailedQueriesLeftOut) {
     EXPECT_THAT(asked, ElementsAre("C:\\WINDOWS\\system32\\Comctl32.dll",
                                    "C:\\WINDOWS\\system32\\Shell32.dll",
                                    "C:\\WINDOWS\\system32\\Kernel32.dll"));
+}
+
+TEST(AboutReport, LinuxRecordNamesItsLibrariesInPlaceOfTheWindowsFiles) {
+    TSystemFacts facts;
+    facts.NumberOfProcessors = 2;
+    facts.Libraries = {{"Qt Widgets library", "6.4.2"},
+                       {"Qt GUI library", "6.4.2"},
+                       {"C library", "glibc 2.36"}};
+    bool asked = false;
+    const auto lines = SystemInfoLines(facts, [&](const std::string&) {
+        asked = true;
+        return std::string("1.0");
+    });
+    EXPECT_THAT(lines, ElementsAre("# of Processors: 2", "Qt Widgets library: 6.4.2",
+                                   "Qt GUI library: 6.4.2", "C library: glibc 2.36"));
+    EXPECT_FALSE(asked);
+}
+
+TEST(AboutReport, LibraryVersionComesFromTheRealFileName) {
+    EXPECT_EQ(VersionOfLibraryFile("libQt6Widgets.so.6.4.2"), "6.4.2");
+    EXPECT_EQ(VersionOfLibraryFile("libQt6Gui.so"), "");
+    EXPECT_EQ(VersionOfLibraryFile(""), "");
 }
 
 TEST(AboutReport, NamesMustFitTheSixteenCharacterBuffer) {
@@ -252,7 +275,10 @@ TEST(AboutReportOnThisMachine, LinesCarryTrueValues) {
     EXPECT_THAT(lines, Contains("Temp Dir: " + *facts.TempDir));
     EXPECT_TRUE(WithPrefix(lines, "Windows Dir: ").empty());
     EXPECT_TRUE(WithPrefix(lines, "System Dir: ").empty());
-    EXPECT_THAT(lines, Contains("Comctl32.Dll: "));
+    // Without Qt loaded in this test, only the C library has a version.
+    EXPECT_THAT(lines, Contains("Qt Widgets library: "));
+    EXPECT_THAT(lines, Contains("Qt GUI library: "));
+    EXPECT_THAT(lines, Contains(std::string("C library: glibc ") + gnu_get_libc_version()));
 
     const TMemoryFacts& memory = facts.Memory;
     EXPECT_EQ(memory.TotalPhys, static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) *

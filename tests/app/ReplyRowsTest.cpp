@@ -308,10 +308,11 @@ TEST(AddReplyRows, RowsOfOneColumnEachFollowTheirOwnTypeAndName) {
     EXPECT_EQ(rows[0].SubItem(3), "02:1A:2B:3C:4D:5E");
     EXPECT_EQ(rows[1].SubItem(3), "7");
     EXPECT_EQ(rows[2].SubItem(3), "02:1A:2B:3C:4D:5E");
-    EXPECT_EQ(rows[3].SubItem(3), date8);
+    // Not text, so shown as octets by the default rule.
+    EXPECT_EQ(rows[3].SubItem(3), "07:E8:03:0F:0D:2D:1E:01");
     EXPECT_EQ(rows[4].SubItem(0), "sysDescr.Date");
     EXPECT_EQ(rows[4].SubItem(3), "2024-03-15 13:45.30");
-    EXPECT_EQ(rows[5].SubItem(3), date8);
+    EXPECT_EQ(rows[5].SubItem(3), "07:E8:03:0F:0D:2D:1E:01");
     EXPECT_EQ(rows[6].SubItem(3), "ethernet-csmacd(6)");
     EXPECT_EQ(rows[7].SubItem(3), "softwareLoopback(24)");
 }
@@ -394,3 +395,43 @@ TEST(AddReplyRows, SplitsAtTheFirstBarOfTheWholeText) {
     EXPECT_EQ(rows[2].Caption(), "A");
     EXPECT_EQ(rows[2].SubItem(0), "b|c.7");
 }
+
+namespace {
+
+// Values the default rule shows: text as it came (less NULs), anything else
+// as hexadecimal octets of every octet, NULs included.
+struct TDefaultCase {
+    const char* Name;
+    std::string Value;
+    const char* Shown;
+};
+
+TEST(AddReplyRows, DefaultRuleShowsOctetsThatAreNoTextAsHex) {
+    const TDefaultCase cases[] = {
+        {"text", "Linux agent 6.1", "Linux agent 6.1"},
+        {"trailing NUL dropped", std::string("eth0\0", 5), "eth0"},
+        {"tab, CR and LF are text", "a\tb\r\nc", "a\tb\r\nc"},
+        {"UTF-8 text", "K\xC3\xBC" "che \xE2\x82\xAC", "K\xC3\xBC" "che \xE2\x82\xAC"},
+        {"engine ID", Octets({0x80, 0x00, 0x1F, 0x88, 0x80, 0x59, 0xDC, 0x48, 0x61}),
+         "80:00:1F:88:80:59:DC:48:61"},
+        {"control octet", Octets({'a', 0x01, 'b'}), "61:01:62"},
+        {"DEL", Octets({'a', 0x7F}), "61:7F"},
+        {"C1 control in UTF-8", Octets({0xC2, 0x85}), "C2:85"},
+        {"overlong form", Octets({0xC0, 0xAF}), "C0:AF"},
+        {"surrogate", Octets({0xED, 0xA0, 0x80}), "ED:A0:80"},
+        {"cut sequence", Octets({'x', 0xE2, 0x82}), "78:E2:82"},
+        {"NULs kept in hex", Octets({0x00, 0x01, 0x00}), "00:01:00"},
+        {"only NULs give empty text", std::string("\0\0", 2), ""},
+    };
+    for (const TDefaultCase& c : cases) {
+        const TResultRows rows = RowsOf({{"1.3.6.1.2.1.1.5.0", c.Value, 4}});
+        ASSERT_EQ(rows.size(), 1u) << c.Name;
+        EXPECT_EQ(rows[0].SubItem(3), c.Shown) << c.Name;
+    }
+    // Other types keep the value text as it came; renderers chosen by name stay.
+    EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.1.5.0", Octets({0x01, 0x02}), 64}})[0].SubItem(3),
+              Octets({0x01, 0x02}));
+    EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.2.2.1.6.2", Octets({0x00, 0x1A}), 4}})[0].SubItem(3), "00:1A");
+}
+
+} // namespace

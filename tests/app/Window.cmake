@@ -11,3 +11,5 @@ tolvane_test(NAME test_query_driver SOURCES QueryDriverTest.cpp
   LIBS tolvane_query NETNS SUPPORT)
 tolvane_test(NAME test_window_placement SOURCES WindowPlacementTest.cpp WindowTestSupport.cpp
   LIBS tolvane_window Qt6::Test Qt6::Xml QT NETNS SUPPORT)
+tolvane_test(NAME test_window_desktop SOURCES WindowDesktopTest.cpp WindowTestSupport.cpp
+  LIBS tolvane_window Qt6::Test QT NETNS SUPPORT)

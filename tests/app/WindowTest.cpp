@@ -295,7 +295,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(Entries(FForm->MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
     EXPECT_EQ(Entries(FForm->PopupMenu1),
-              QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk"}));
+              QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
+                           "acGetThisObject", "acWalkFromHere"}));
 
     QStringList captions;
     for (QAction* action : FForm->ToolBar1->actions()) {
@@ -490,7 +491,7 @@ TEST_F(WindowTest, HistoryMatchIgnoresCaseAndKeepsTheStoredText) {
 }
 
 TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
-    const std::string octets = "caf\xC3\xA9 \xFF!";
+    const std::string octets = "caf\xC3\xA9 \xE2\x82\xAC!";
     StartAgent({OctetsBinding(SysDescr, octets)});
     Type(QString::fromUtf8("t\xC3\xA4rnel"), "127.0.0.1", SysDescr);
     FForm->acGet->trigger();
@@ -977,7 +978,7 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     EXPECT_EQ(FDesktop->Dialogs[0].Title, "Save As");
     EXPECT_EQ(FForm->SaveDialog1.NameFilters(),
               QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
-                           "Web Page (*.htm)"}));
+                           "Web Page (*.htm)", "XML (*.xml)"}));
 
     const QString csv = FFolder.filePath("rows.CSV");
     const QString html = FFolder.filePath("rows.html"); // not a form the program writes

@@ -1,0 +1,93 @@
+#include "app/FindBar.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+TFindBar::TFindBar(QTreeView* list, QWidget* parent)
+    : QWidget(parent), FList(list), FField(new QLineEdit(this)), FNotFound(new QLabel(this)) {
+    setObjectName("FindBar1");
+    FField->setObjectName("FindField");
+    FField->setClearButtonEnabled(true);
+    FField->installEventFilter(this);
+    FNotFound->setObjectName("FindNotFound");
+    auto* label = new QLabel("Find:", this);
+    label->setBuddy(FField);
+    auto* close = new QToolButton(this);
+    close->setObjectName("FindClose");
+    close->setText("Close");
+    close->setAutoRaise(true);
+    close->setToolTip("Close the find bar (Esc)");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(label);
+    layout->addWidget(FField, 1);
+    layout->addWidget(FNotFound);
+    layout->addWidget(close);
+
+    connect(FField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QModelIndex current = FList->currentIndex();
+        ShowFound(FindFrom(current.isValid() ? current.row() : 0, text));
+    });
+    connect(FField, &QLineEdit::returnPressed, this, [this] {
+        const QModelIndex current = FList->currentIndex();
+        ShowFound(FindFrom(current.isValid() ? current.row() + 1 : 0, FField->text()));
+    });
+    connect(close, &QToolButton::clicked, this, &TFindBar::Close);
+    hide();
+}
+
+void TFindBar::Open() {
+    show();
+    FField->setFocus(Qt::ShortcutFocusReason);
+    FField->selectAll();
+}
+
+void TFindBar::Close() {
+    hide();
+    FList->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFindBar::FindFrom(int from, const QString& text) {
+    const QAbstractItemModel* model = FList->model();
+    const int rows = model->rowCount();
+    if (text.isEmpty()) return true;
+    for (int step = 0; step < rows; ++step) {
+        const int row = (from + step) % rows;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (!cell.data().toString().contains(text, Qt::CaseInsensitive)) continue;
+            FList->selectionModel()->setCurrentIndex(
+                model->index(row, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            FList->scrollTo(cell);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFindBar::ShowFound(bool found) {
+    FNotFound->setText(found ? QString() : QStringLiteral("Not found"));
+}
+
+bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
+    // Esc belongs to the bar while its field has the focus, before any
+    // shortcut of the window sees it.
+    if (watched == FField && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    if (watched == FField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

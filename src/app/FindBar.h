@@ -1,0 +1,37 @@
+#pragma once
+// The find bar under the result list: typing moves to the first row from the
+// current one that holds the text in any column, Enter to the next such row,
+// Esc closes the bar and gives the focus back to the list.
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTreeView;
+
+class TFindBar : public QWidget {
+    Q_OBJECT
+
+public:
+    TFindBar(QTreeView* list, QWidget* parent);
+
+    // Shows the bar with its text selected, ready for typing.
+    void Open();
+    void Close();
+    QLineEdit* Field() const { return FField; }
+
+    // Makes the first row at or after from (wrapping round) that holds text,
+    // letter case ignored, the current and only selected row; false when no
+    // row holds it.
+    bool FindFrom(int from, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowFound(bool found);
+
+    QTreeView* FList;
+    QLineEdit* FField;
+    QLabel* FNotFound;
+};

@@ -1,0 +1,70 @@
+#include "mib/OidNames.h"
+
+#include "mib/OidList.h"
+
+namespace {
+
+constexpr std::string_view ModuleSeparator = "::";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ".0", ".3.1": arcs after a name, each a run of digits.
+bool IsArcSuffix(std::string_view arcs) {
+    if (arcs.empty()) return true;
+    if (arcs.front() != '.' || arcs.back() == '.') return false;
+    for (size_t i = 1; i < arcs.size(); ++i)
+        if (!IsDigit(arcs[i]) && !(arcs[i] == '.' && arcs[i - 1] != '.')) return false;
+    return true;
+}
+
+} // namespace
+
+TOIDNameIndex::TOIDNameIndex(const TOIDList& list) {
+    for (size_t i = 0; i < list.Count(); ++i) {
+        const TOIDListRow& row = list.Row(i);
+        const size_t bar = row.Value.find('|');
+        if (bar == std::string::npos) continue;
+        FByDescriptor.try_emplace(row.Value.substr(bar + 1),
+                                  TEntry{row.Value.substr(0, bar), row.Key});
+    }
+}
+
+std::optional<std::string> TOIDNameIndex::OIDOf(std::string_view name) const {
+    std::string_view module;
+    if (const size_t separator = name.find(ModuleSeparator); separator != std::string_view::npos) {
+        module = name.substr(0, separator);
+        name.remove_prefix(separator + ModuleSeparator.size());
+    }
+    const auto found = FByDescriptor.find(std::string(name));
+    if (found == FByDescriptor.end()) return std::nullopt;
+    if (!module.empty() && module != found->second.Module) return std::nullopt;
+    return found->second.OID;
+}
+
+bool IsOIDText(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (IsDigit(c))
+            digit = true;
+        else if (c != '.')
+            return false;
+    }
+    return digit;
+}
+
+std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names) {
+    if (IsOIDText(text)) return std::string(text);
+    // The descriptor ends at the first dot after the module's "::".
+    const size_t nameStart = [&] {
+        const size_t separator = text.find(ModuleSeparator);
+        return separator == std::string_view::npos ? 0 : separator + ModuleSeparator.size();
+    }();
+    const size_t dot = text.find('.', nameStart);
+    const std::string_view arcs = dot == std::string_view::npos ? "" : text.substr(dot);
+    if (!IsArcSuffix(arcs)) return std::nullopt;
+    std::optional<std::string> oid = names.OIDOf(text.substr(0, text.size() - arcs.size()));
+    if (oid) oid->append(arcs);
+    return oid;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Names of the OID list read the other way round: from a descriptor, or a
+// module and a descriptor, to the OID. The OID box takes "sysDescr.0",
+// "ifTable" or "RFC1213-MIB::ifDescr" as well as dotted numbers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class TOIDList;
+
+class TOIDNameIndex {
+public:
+    // Indexes every row of the list; a descriptor listed twice keeps its
+    // first row, as a lookup of the OID would find it first.
+    explicit TOIDNameIndex(const TOIDList& list);
+
+    // The OID of a descriptor, letter case as listed; "Module::descriptor"
+    // also requires the module to match. Empty when not listed.
+    std::optional<std::string> OIDOf(std::string_view name) const;
+
+private:
+    struct TEntry {
+        std::string Module;
+        std::string OID;
+    };
+    std::unordered_map<std::string, TEntry> FByDescriptor;
+};
+
+// True when the text holds only digits and dots, with a digit among them:
+// such a text goes to the agent as it was typed.
+bool IsOIDText(std::string_view text);
+
+// The OID that a typed text asks for: an OID text unchanged; otherwise a
+// listed name, optionally followed by numeric arcs (".0", ".3.1"), turned
+// into the name's OID followed by those arcs. Empty when the text is
+// neither.
+std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names);

@@ -1,0 +1,332 @@
+// The window as a desktop user expects it to behave: keys, typing, reading
+// and sorting the rows, and what the dialogs and the status bar say. Driven
+// through keys and clicks against a scripted agent on 127.0.0.1:161 inside
+// the test's own network namespace.
+#include "WindowTestSupport.h"
+#include "app/FindBar.h"
+#include "app/HistoryComboBox.h"
+#include "app/ResultCellDelegate.h"
+#include "app/ResultListModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace testsupport;
+using namespace windowtest;
+
+namespace {
+
+std::vector<RawBinding> Interfaces() {
+    return {
+        OctetsBinding("1.3.6.1.2.1.1.1.0", "Fake agent"),
+        IntegerBinding("1.3.6.1.2.1.2.1.0", 3),
+        OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
+        OctetsBinding("1.3.6.1.2.1.2.2.1.2.2", "eth0"),
+        OctetsBinding("1.3.6.1.2.1.2.2.1.2.10", "eth1"),
+        IntegerBinding("1.3.6.1.2.1.2.2.1.3.1", 24),
+        IntegerBinding("1.3.6.1.2.1.2.2.1.3.2", 6),
+        IntegerBinding("1.3.6.1.2.1.2.2.1.3.10", 6),
+    };
+}
+
+class DesktopWindowTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        FAgent = std::make_unique<FakeAgent>("127.0.0.1", 161, TableAgent(Interfaces()));
+    }
+    void Walk(const QString& oid) {
+        Type("tarnel", "127.0.0.1", oid);
+        FForm->acWalk->trigger();
+        Settle();
+    }
+    QWidget* Focused() const {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : FForm.get();
+    }
+    QMenu* OpenPopup() const {
+        Settle();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    std::vector<std::string> Column(int column) const {
+        std::vector<std::string> texts;
+        for (const auto& row : ShownRows(*FForm))
+            texts.push_back(row.at(static_cast<size_t>(column)));
+        return texts;
+    }
+    QToolButton* MenuButton(int index) const {
+        return qobject_cast<QToolButton*>(
+            FForm->ToolBar1->widgetForAction(FForm->MainMenu1[static_cast<size_t>(index)]->menuAction()));
+    }
+
+    std::unique_ptr<FakeAgent> FAgent;
+};
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(DesktopWindowTest, F1ShowsTheHelpAtTheWindowsContext) {
+    QTest::keyClick(Focused(), Qt::Key_F1);
+    ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
+    EXPECT_EQ(FDesktop->Dialogs[0].ObjectName, "HelpViewer");
+    EXPECT_TRUE(FDesktop->Dialogs[0].Source.toString().endsWith("/index.html"));
+}
+
+TEST_F(DesktopWindowTest, F10OpensTheMenusArrowsMoveAcrossAndEscClosesThem) {
+    QCursor::setPos(FForm->ListView1->mapToGlobal(QPoint(40, 40))); // the keyboard alone
+    QTest::keyClick(Focused(), Qt::Key_F10);
+    QMenu* menu = OpenPopup();
+    ASSERT_EQ(menu, FForm->MainMenu1[0]);
+    EXPECT_TRUE(MenuButton(0)->isDown());
+
+    QTest::keyClick(menu, Qt::Key_Right);
+    menu = OpenPopup();
+    ASSERT_EQ(menu, FForm->MainMenu1[1]);
+    EXPECT_FALSE(MenuButton(0)->isDown());
+    QTest::keyClick(menu, Qt::Key_Right); // round to the first again
+    menu = OpenPopup();
+    ASSERT_EQ(menu, FForm->MainMenu1[0]);
+    QTest::keyClick(menu, Qt::Key_Left);
+    menu = OpenPopup();
+    ASSERT_EQ(menu, FForm->MainMenu1[1]);
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(OpenPopup(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(MenuButton(i)->isDown()) << i;
+        EXPECT_FALSE(MenuButton(i)->underMouse()) << i;
+    }
+    EXPECT_TRUE(FDesktop->Dialogs.empty());
+}
+
+TEST_F(DesktopWindowTest, MenuOpenedByTheMouseLeavesItsButtonUnpressed) {
+    QToolButton* button = MenuButton(1);
+    const QImage before = button->grab().toImage();
+    QTimer::singleShot(0, FForm.get(), [] {
+        for (int i = 0; i < 100 && !QApplication::activePopupWidget(); ++i)
+            QTest::qWait(10);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The pointer went elsewhere while the menu was open.
+    QCursor::setPos(FForm->ListView1->mapToGlobal(QPoint(40, 40)));
+    Settle();
+    EXPECT_FALSE(button->isDown());
+    EXPECT_FALSE(button->underMouse());
+    EXPECT_EQ(button->grab().toImage(), before);
+}
+
+TEST_F(DesktopWindowTest, ShiftF10OpensTheListsShortcutMenu) {
+    FForm->ListView1->setFocus();
+    QTest::keyClick(FForm->ListView1, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = OpenPopup();
+    EXPECT_EQ(menu, FForm->PopupMenu1);
+    if (menu) menu->close();
+}
+
+TEST_F(DesktopWindowTest, EnterInEachBoxRunsGet) {
+    int gets = 0;
+    for (QComboBox* box : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID}) {
+        Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.1.0");
+        box->lineEdit()->setFocus();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(FAgent->RequestCount(), static_cast<size_t>(++gets)) << box->objectName().toStdString();
+        EXPECT_EQ(ShownRows(*FForm).size(), 1u);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Typing
+
+TEST_F(DesktopWindowTest, TypedTextIsNeverCompletedInline) {
+    SetHistory(FForm->cbxOID, {"1.3.6.1.2.1.1.1.0"});
+    FForm->cbxOID->setEditText("");
+    FForm->cbxOID->lineEdit()->setFocus();
+    QTest::keyClicks(FForm->cbxOID->lineEdit(), "1.3.6.1.2.1.2");
+    EXPECT_EQ(FForm->cbxOID->currentText(), "1.3.6.1.2.1.2");
+    EXPECT_EQ(FForm->cbxOID->completer()->completionMode(), QCompleter::PopupCompletion);
+    QTest::keyClick(FForm->cbxOID->lineEdit(), Qt::Key_W, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(ShownRows(*FForm).size(), 7u); // the interfaces subtree, not sysDescr
+}
+
+TEST_F(DesktopWindowTest, NamesOfTheListRunAsTheirOIDsAndTheHistoryKeepsTheName) {
+    Type("tarnel", "127.0.0.1", "ifDescr.2");
+    FForm->acGet->trigger();
+    EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.2.2"});
+    EXPECT_EQ(Items(FForm->cbxOID), QStringList({"ifDescr.2"}));
+
+    Walk("RFC1213-MIB::ifType");
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"ifType.1", "ifType.2", "ifType.10"}));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(DesktopWindowTest, UnknownNameIsRefusedAndNothingIsSent) {
+    Type("tarnel", "127.0.0.1", "xyz");
+    FForm->acGet->trigger();
+    EXPECT_EQ(Messages(), QStringList({"Unknown object name \"xyz\"."}));
+    EXPECT_EQ(FAgent->RequestCount(), 0u);
+    EXPECT_TRUE(Items(FForm->cbxOID).isEmpty());
+}
+
+TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDelete) {
+    const QString longEntry = "1.3.6.1.4.1.8072.3.2.10.1.2.3.4.5.6.7.8.9.10.11.12.13";
+    SetHistory(FForm->cbxOID, {"a", longEntry, "b", "c"});
+    QComboBox* box = FForm->cbxOID;
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    const QWidget* popup = view->parentWidget();
+    EXPECT_GE(popup->width(), box->fontMetrics().horizontalAdvance(longEntry));
+    EXPECT_GT(popup->width(), box->width());
+    EXPECT_EQ(popup->width(), HistoryPopupWidth(box));
+
+    const int before = popup->height();
+    view->setCurrentIndex(view->model()->index(3, 0));
+    QTest::keyClick(view, Qt::Key_Delete);
+    Settle();
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_LT(box->view()->parentWidget()->height(), before);
+    EXPECT_EQ(Items(box), QStringList({"a", longEntry, "b"}));
+    box->hidePopup();
+}
+
+// ---------------------------------------------------------------------------
+// Reading the rows
+
+TEST_F(DesktopWindowTest, OIDColumnIsCutInTheMiddleAndACutCellTellsItsWholeText) {
+    Walk("1.3.6.1.2.1.2.2.1.2");
+    FForm->ListView1->header()->resizeSection(2, 90);
+    const QModelIndex oid = FForm->ListView1->model()->index(0, 2);
+    auto* delegate = dynamic_cast<TResultCellDelegate*>(FForm->ListView1->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(FForm->ListView1);
+    option.widget = FForm->ListView1;
+    option.rect = FForm->ListView1->visualRect(oid);
+    delegate->initStyleOption(&option, oid);
+    EXPECT_EQ(option.textElideMode, Qt::ElideMiddle);
+    EXPECT_TRUE(delegate->IsCut(option, oid));
+
+    const QModelIndex type = FForm->ListView1->model()->index(0, 3);
+    QStyleOptionViewItem typeOption;
+    typeOption.initFrom(FForm->ListView1);
+    typeOption.widget = FForm->ListView1;
+    typeOption.textElideMode = FForm->ListView1->textElideMode();
+    typeOption.rect = FForm->ListView1->visualRect(type);
+    delegate->initStyleOption(&typeOption, type);
+    EXPECT_EQ(typeOption.textElideMode, Qt::ElideRight);
+    EXPECT_FALSE(delegate->IsCut(typeOption, type));
+}
+
+TEST_F(DesktopWindowTest, HeaderClicksSortReverseAndRestoreAndCopyFollowsTheShownOrder) {
+    Walk("1.3.6.1.2.1.2.2.1");
+    const std::vector<std::string> walked = Column(2);
+    QHeaderView* header = FForm->ListView1->header();
+    const auto click = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, 5));
+        Settle();
+    };
+    click(4); // Value, as text
+    EXPECT_EQ(Column(4), (std::vector<std::string>{"eth0", "eth1", "ethernet-csmacd(6)",
+                                                   "ethernet-csmacd(6)", "lo",
+                                                   "softwareLoopback(24)"}));
+    click(2); // OID, by arcs as numbers
+    EXPECT_EQ(Column(2), walked);
+    click(2);
+    EXPECT_EQ(Column(2), std::vector<std::string>(walked.rbegin(), walked.rend()));
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Copy and export read the rows as shown.
+    FForm->ListView1->selectionModel()->select(
+        FForm->ListView1->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FForm->acCopy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "RFC1213-MIB,ifType.10,1.3.6.1.2.1.2.2.1.3.10,Integer,ethernet-csmacd(6)\r\n");
+    const QString csv = FFolder.filePath("rows.csv");
+    FDesktop->SaveAs = {csv};
+    FForm->acExport->trigger();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains("1.3.6.1.2.1.2.2.1.3.10,")) << lines[1].toStdString();
+
+    click(2);
+    EXPECT_EQ(Column(2), walked);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST_F(DesktopWindowTest, FindBarMovesToRowsHoldingTheTextAndEscClosesIt) {
+    Walk("1.3.6.1.2.1.2.2.1");
+    QTest::keyClick(Focused(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(FForm->FindBar1->isVisible());
+    QLineEdit* field = FForm->FindBar1->Field();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    QTest::keyClicks(field, "ETHERNET"); // letter case ignored
+    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 4);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 5);
+    QTest::keyClick(field, Qt::Key_Return); // round to the first again
+    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 4);
+    EXPECT_EQ(FForm->ListView1->selectionModel()->selectedRows().size(), 1);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(FForm->FindBar1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), FForm->ListView1);
+}
+
+TEST_F(DesktopWindowTest, ShortcutMenuRunsGetAndWalkOnTheSelectedRow) {
+    Walk("1.3.6.1.2.1.2.2.1.2");
+    FForm->ListView1->setCurrentIndex(FForm->ListView1->model()->index(1, 0));
+    FForm->acGetThisObject->trigger();
+    Settle();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.2.2"});
+    EXPECT_EQ(FForm->cbxOID->currentText(), "1.3.6.1.2.1.2.2.1.2.2");
+
+    Walk("1.3.6.1.2.1.2");
+    FForm->ListView1->setCurrentIndex(FForm->ListView1->model()->index(0, 0)); // ifNumber.0
+    FForm->acWalkFromHere->trigger();
+    Settle();
+    EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.1.0"});
+    EXPECT_EQ(Items(FForm->cbxOID).first(), "1.3.6.1.2.1.2.1.0");
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs and the status bar
+
+TEST_F(DesktopWindowTest, ExportTellsTheStatusBarWhatItWroteOrWhyNot) {
+    Walk("1.3.6.1.2.1.2.2.1");
+    const QString csv = FFolder.filePath("rows.csv");
+    const QString html = FFolder.filePath("rows.html");
+    const QString bare = FFolder.filePath("rows");
+    FDesktop->SaveAs = {csv, html};
+    FForm->acExport->trigger();
+    EXPECT_EQ(FForm->StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    FForm->acExport->trigger();
+    EXPECT_EQ(FForm->StatusBar1->currentMessage(),
+              "Nothing exported: .html is not one of .csv, .txt, .htm, .xml");
+    EXPECT_FALSE(QFile::exists(html));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+} // namespace

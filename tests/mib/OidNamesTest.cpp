@@ -1,0 +1,61 @@
+// Names typed into the OID box, turned into the OIDs of the built-in list.
+#include "mib/OidList.h"
+#include "mib/OidNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TNameCase {
+    const char* Typed;
+    const char* OID; // nullptr: neither an OID nor a listed name
+};
+
+const TNameCase NameCases[] = {
+    {"sysDescr.0", "1.3.6.1.2.1.1.1.0"},
+    {"ifDescr.3", "1.3.6.1.2.1.2.2.1.2.3"},
+    {"ifTable", "1.3.6.1.2.1.2.2"},
+    {"RFC1213-MIB::ifDescr", "1.3.6.1.2.1.2.2.1.2"},
+    {"RFC1514-MIB::hrSystemUptime.0", "1.3.6.1.2.1.25.1.1.0"},
+    {"hrSystemUptime.0", "1.3.6.1.2.1.25.1.1.0"},
+    {"ipAdEntAddr.192.168.1.10", "1.3.6.1.2.1.4.20.1.1.192.168.1.10"},
+    // Numbers go out as typed, whatever their shape.
+    {"1.3.6.1.2.1.1", "1.3.6.1.2.1.1"},
+    {".1.3.6", ".1.3.6"},
+    // Letter case as listed; the module must be the one that lists it.
+    {"sysdescr.0", nullptr},
+    {"IF-MIB::ifDescr", nullptr},
+    {"xyz", nullptr},
+    {"", nullptr},
+    {"sysDescr.", nullptr},
+    {"sysDescr.0.", nullptr},
+    {"sysDescr..0", nullptr},
+    {"sysDescr.x", nullptr},
+    {"sysDescr 0", nullptr},
+    {"::sysDescr", "1.3.6.1.2.1.1.1"},
+};
+
+TEST(OidNamesTest, TypedTextsResolveToTheirOIDs) {
+    const TOIDList list = BuildOIDList();
+    const TOIDNameIndex names(list);
+    for (const TNameCase& c : NameCases) {
+        const std::optional<std::string> oid = ResolveObjectName(c.Typed, names);
+        if (c.OID)
+            EXPECT_EQ(oid, std::optional<std::string>(c.OID)) << c.Typed;
+        else
+            EXPECT_EQ(oid, std::nullopt) << c.Typed;
+    }
+}
+
+TEST(OidNamesTest, EveryListedDescriptorGivesBackItsRow) {
+    const TOIDList list = BuildOIDList();
+    const TOIDNameIndex names(list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+        const TOIDListRow& row = list.Row(i);
+        const std::string descriptor = row.Value.substr(row.Value.find('|') + 1);
+        EXPECT_EQ(names.OIDOf(descriptor), row.Key) << descriptor;
+        EXPECT_EQ(LookupOID(row.Key + ".0", list, false), row.Value + ".0");
+    }
+}
+
+} // namespace
