@@ -344,7 +344,7 @@ std::optional<ParsedMessage> ParseMessage(std::string_view octets) {
     const auto version = reader.Integer();
     const auto community = reader.Item(0x04);
     const auto pdu = reader.AnyItem();
-    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 || pdu->first > 0xA4)
+    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 || pdu->first > 0xA5)
         return std::nullopt;
     parsed.fields.version = *version;
     parsed.fields.community = std::string(*community);

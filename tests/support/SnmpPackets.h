@@ -1,5 +1,5 @@
 #pragma once
-// SNMP version 1 messages assembled and read by hand, for the fake agent and
+// SNMP messages (version 1 and 2c) assembled and read by hand, for the fake agent and
 // the snmpd launcher. Kept apart from the codec under test on purpose: a
 // fixture built with the code it checks would agree with any fault in it.
 
@@ -44,6 +44,8 @@ RawBinding NullBinding(std::string oid);
 constexpr uint8_t GetRequestTag = 0xA0;
 constexpr uint8_t GetNextRequestTag = 0xA1;
 constexpr uint8_t GetResponseTag = 0xA2;
+constexpr uint8_t GetBulkRequestTag = 0xA5; // version 2c: non-repeaters and
+                                            // max-repetitions stand in the error fields
 
 struct MessageFields {
     int64_t version = 0;
@@ -79,7 +81,7 @@ struct ParsedMessage {
     std::vector<RawBinding> bindings;
 };
 
-// Reads a well-formed version 1 message strictly: nullopt for anything that is
+// Reads a well-formed message of either version strictly: nullopt for anything that is
 // not one (wrong tags, lengths past the end, trailing octets). Cheap enough
 // to answer a long walk from a responder.
 std::optional<ParsedMessage> ParseMessage(std::string_view octets);
