@@ -14,7 +14,11 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int32_t AgentPort = 161;
 // Every request asks with an empty OCTET STRING as the binding's value.
 constexpr int32_t EmptyOctetStringType = 4;
+constexpr int32_t TooBigStatus = 1;
 constexpr int32_t NoSuchNameStatus = 2;
+// The version field of the message: its number less one.
+constexpr int32_t VersionField1 = 0;
+constexpr int32_t VersionField2c = 1;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -63,6 +67,22 @@ std::string WaitSeconds(int32_t milliseconds) {
     return text;
 }
 
+bool IsException(int32_t type) {
+    return type == TagNoSuchObject || type == TagNoSuchInstance || type == TagEndOfMibView;
+}
+
+// What an exception of version 2c says of the object asked for.
+std::string ExceptionOutcome(const TQueryProgress& p) {
+    switch (p.ExceptionTag) {
+    case TagNoSuchObject:
+        return p.Host + " has no object " + p.ExceptionOid;
+    case TagNoSuchInstance:
+        return p.Host + " has no instance " + p.ExceptionOid;
+    default:
+        return "End of the agent's objects";
+    }
+}
+
 // What the agent did that the Parts show as an empty list.
 std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
@@ -89,6 +109,7 @@ std::string StatusText(const TQueryProgress& p) {
                    Seconds(p.Elapsed);
         return "Getting " + p.Oid + " from " + p.Host + ": " + Seconds(p.Elapsed);
     case TQueryEnd::Listed:
+        if (p.ExceptionTag != 0) return ExceptionOutcome(p);
         return walk ? Objects(p.Objects) + " in " + Seconds(p.Elapsed) : Objects(p.Objects);
     case TQueryEnd::Stopped:
         return "Stopped after " + Objects(p.Objects);
@@ -122,7 +143,9 @@ TQueryDriver::~TQueryDriver() {
     FClient.SetActive(false);
 }
 
-void TQueryDriver::Open(const std::string& community, const std::string& host) {
+void TQueryDriver::Open(const std::string& community, const std::string& host,
+                        TSnmpVersion version) {
+    FVersion = version;
     FClient.SetCommunity(community);
     FClient.Host = host;
     FClient.SetActive(true);
@@ -145,7 +168,10 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FStart = FLastReport = SteadyClock::now();
     bool answered = false;
     try {
-        answered = command == TQueryCommand::Walk ? RunWalk(rows) : RunGet(rows);
+        if (command == TQueryCommand::Get)
+            answered = RunGet(rows);
+        else
+            answered = FVersion == TSnmpVersion::V2c ? RunBulkWalk(rows) : RunWalk(rows);
     } catch (...) {
         Finish(TQueryEnd::Failed);
         throw;
@@ -159,6 +185,11 @@ bool TQueryDriver::RunGet(TResultRows& rows) {
     if (!Exchange()) return false;
     AddRows(rows);
     FProgress.End = TQueryEnd::Listed;
+    const TSnmpMessage& reply = *FClient.ReplyMessage;
+    if (reply.BindingCount() > 0 && IsException(reply.BindingType(0))) {
+        FProgress.ExceptionTag = reply.BindingType(0);
+        FProgress.ExceptionOid = reply.BindingOID(0);
+    }
     return true;
 }
 
@@ -186,12 +217,73 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
-    // Version 1 agents answer noSuchName past their last object: a Walk of
-    // everything ends that way.
+    EndAtNoSuchName();
+    return answered;
+}
+
+// Version 1 agents answer noSuchName past their last object: a Walk of
+// everything ends that way, also when a version 1 agent answers a bulk Walk.
+void TQueryDriver::EndAtNoSuchName() {
     if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == NoSuchNameStatus &&
         FProgress.Objects > 0)
         FProgress.End = TQueryEnd::Listed;
+}
+
+// The same end tests as the Walk above, binding by binding through each bulk
+// reply, and endOfMibView besides.
+bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
+    std::string asked = FProgress.Oid;
+    int32_t repetitions = BulkRepetitions;
+    AskForBulk(asked, repetitions);
+    bool answered = false;
+    for (;;) {
+        if (!Exchange()) {
+            // A reply too large for one datagram: ask for fewer objects.
+            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != TooBigStatus ||
+                repetitions == 1)
+                break;
+            repetitions /= 2;
+            FProgress.End = TQueryEnd::Running;
+        } else {
+            answered = true;
+            if (!ListBulkReply(rows, asked)) break;
+        }
+        FClient.QueryMessage->ResetMessage();
+        AskForBulk(asked, repetitions);
+    }
+    EndAtNoSuchName();
     return answered;
+}
+
+bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
+    TSnmpMessage& reply = *FClient.ReplyMessage;
+    const std::string& base = FProgress.Oid;
+    (void)reply.BindingOID(0); // a reply without bindings fails as in version 1
+    int listed = 0;
+    bool ended = false;
+    for (; listed < reply.BindingCount(); ++listed) {
+        const std::string& next = reply.BindingOID(listed);
+        if (reply.BindingType(listed) == TagEndOfMibView) {
+            if (FProgress.Objects == 0 && listed == 0) FProgress.ExceptionTag = TagEndOfMibView;
+            ended = true;
+            break;
+        }
+        if (!BeginsWith(next, base) || CompareOIDs(next, asked) <= 0) {
+            ended = true;
+            break;
+        }
+        asked = next;
+    }
+    // Only the bindings before the end become rows.
+    reply.BindingOIDs.resize(static_cast<size_t>(listed));
+    reply.BindingValues.resize(static_cast<size_t>(listed));
+    if (listed > 0) AddRows(rows);
+    if (ended) {
+        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0
+                            ? TQueryEnd::NothingUnder
+                            : TQueryEnd::Listed;
+    }
+    return !ended;
 }
 
 bool TQueryDriver::Exchange() {
@@ -240,8 +332,16 @@ void TQueryDriver::Finish(TQueryEnd end) {
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
+    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? VersionField2c : VersionField1;
     query.AddBinding(oid, std::string(), EmptyOctetStringType);
     query.PduTag = pduTag;
+}
+
+void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
+    AskFor(oid, GetBulkRequestPdu);
+    TSnmpMessage& query = *FClient.QueryMessage;
+    query.ErrorCode = 0;               // non-repeaters
+    query.ErrorPosition = repetitions; // max-repetitions
 }
 
 void TQueryDriver::AddRows(TResultRows& rows) {
