@@ -177,6 +177,7 @@ std::string_view DefaultText(std::string_view value, int32_t type, std::string& 
 // The value as the dispatch shows it, in text.
 std::string_view ValueText(const TRowName& name, std::string_view value, int32_t type,
                            const TOIDList& list, TColumnRule& columnRule, std::string& text) {
+    if (IsExceptionTag(type)) return {}; // no value to decode, whatever the object's rule
     if (type == TagOid) return text = LookupOID(value, list, true);
     const TDispatchRule* rule = columnRule.Find(name, type == TagOctetString);
     if (rule == nullptr) return DefaultText(value, type, text);

@@ -15,3 +15,14 @@ constexpr int32_t TagCounter = 0x41;
 constexpr int32_t TagGauge = 0x42;
 constexpr int32_t TagTimeTicks = 0x43;
 constexpr int32_t TagOpaque = 0x44;
+constexpr int32_t TagCounter64 = 0x46;
+
+// The exception values of version 2c (RFC 3416): a binding that carries one
+// has no value, only this tag saying why.
+constexpr int32_t TagNoSuchObject = 0x80;
+constexpr int32_t TagNoSuchInstance = 0x81;
+constexpr int32_t TagEndOfMibView = 0x82;
+
+constexpr bool IsExceptionTag(int32_t tag) {
+    return tag == TagNoSuchObject || tag == TagNoSuchInstance || tag == TagEndOfMibView;
+}

@@ -30,6 +30,14 @@ std::string GetValueTypeName(int32_t typeNumber) {
         return "Gauge";
     case TagTimeTicks:
         return "Timeticks";
+    case TagCounter64:
+        return "Counter64";
+    case TagNoSuchObject:
+        return "noSuchObject";
+    case TagNoSuchInstance:
+        return "noSuchInstance";
+    case TagEndOfMibView:
+        return "endOfMibView";
     default:
         return IntegerToText(typeNumber);
     }

@@ -9,7 +9,9 @@
 #include <string_view>
 
 // "Integer", "String", "OID", "IpAddress", "Counter", "Gauge", "Timeticks"
-// for the BER tags 2, 4, 6, 64..67; any other number as signed decimal.
+// for the BER tags 2, 4, 6, 64..67, "Counter64" for 70, and the exceptions
+// "noSuchObject", "noSuchInstance", "endOfMibView" for 128..130; any other
+// number as signed decimal.
 std::string GetValueTypeName(int32_t typeNumber);
 // Two upper-case hexadecimal digits per octet, joined by ":".
 std::string FormatHexOctets(std::string_view octets);

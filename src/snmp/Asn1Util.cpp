@@ -37,6 +37,11 @@ std::string IpText(std::string_view content) {
     });
 }
 
+std::string UnsignedText(uint64_t value) {
+    char text[IntegerTextBound];
+    return std::string(text, WriteUnsignedText(text, value));
+}
+
 std::string PrimitiveText(int32_t tag, std::string_view content) {
     switch (tag) {
     case TagInteger:
@@ -53,6 +58,8 @@ std::string PrimitiveText(int32_t tag, std::string_view content) {
     case TagGauge:
     case TagTimeTicks:
         return IntegerToText(BerUnsignedValue(content));
+    case TagCounter64:
+        return UnsignedText(BerUnsigned64Value(content));
     default:
         return {}; // NULL and every tag without a reading of its own
     }
@@ -90,10 +97,14 @@ int32_t BerIntegerValue(std::string_view content) {
 }
 
 int64_t BerUnsignedValue(std::string_view content) {
+    return static_cast<int64_t>(BerUnsigned64Value(content));
+}
+
+uint64_t BerUnsigned64Value(std::string_view content) {
     uint64_t value = 0;
     for (char octet : content)
         value = (value << 8) | static_cast<unsigned char>(octet);
-    return static_cast<int64_t>(value);
+    return value;
 }
 
 std::string BerItemText(const TBerItemHeader& item, std::string_view data) {

@@ -82,6 +82,9 @@ int32_t BerIntegerValue(std::string_view content);
 // Counter, Gauge and TimeTicks content as a big-endian number in 64 bits; a
 // content longer than eight octets keeps its last eight.
 int64_t BerUnsignedValue(std::string_view content);
+// Counter64 content as an unsigned number: nine octets with a leading 00 give
+// the whole range; a longer content keeps its last eight, as Counter does.
+uint64_t BerUnsigned64Value(std::string_view content);
 
 // The value text of an item read by ReadBerItemHeader: empty unless it is
 // constructed or primitive.

@@ -179,6 +179,7 @@ bool TSnmpClient::ExchangeQuery() {
     ReplyMessage->ResetMessage();
     QueryMessage->RequestNumber = TakeRequestId();
     QueryMessage->Packet = QueryMessage->BuildPacket();
+    BufferSize = ReplyBufferSize(QueryMessage->SnmpVersion);
     DiscardQueuedDatagrams(*this);
     SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
     try {

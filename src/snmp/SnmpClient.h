@@ -1,6 +1,6 @@
 #pragma once
-// The SNMP version 1 message and the client that exchanges one query for one
-// reply over UDP.
+// The SNMP message (version 1, and version 2c beside it) and the client that
+// exchanges one query for one reply over UDP.
 
 #include "platform/UdpClient.h"
 
@@ -18,6 +18,20 @@ class TSnmpClient;
 constexpr int32_t GetRequestPdu = 0xA0;
 constexpr int32_t GetNextRequestPdu = 0xA1;
 constexpr int32_t GetResponsePdu = 0xA2;
+constexpr int32_t GetBulkRequestPdu = 0xA5; // version 2c only
+
+// The message's version field: what goes on the wire, not the version's name.
+constexpr int32_t SnmpVersion1 = 0;
+constexpr int32_t SnmpVersion2c = 1;
+
+// Receive buffers: version 1 keeps the size it always had; a version 2c
+// GetBulk reply may fill the largest UDP datagram over IPv4.
+constexpr int32_t Version1BufferSize = 8192;
+constexpr int32_t LargestUdpDatagram = 65507;
+// The receive buffer a query of this version field needs.
+constexpr int32_t ReplyBufferSize(int32_t snmpVersion) {
+    return snmpVersion == SnmpVersion1 ? Version1BufferSize : LargestUdpDatagram;
+}
 
 class TSnmpMessage {
 public:
@@ -30,7 +44,7 @@ public:
     std::string Packet;
     std::string PeerHost;
     int32_t PeerPort = 0;
-    int32_t SnmpVersion = 0;
+    int32_t SnmpVersion = SnmpVersion1; // the version field; a reset makes it version 1
     int32_t PduTag = 0;
     int32_t RequestNumber = 0;
     int32_t ErrorCode = 0;
@@ -44,6 +58,12 @@ public:
     void PadBindingValues();
     std::string BuildPacket();
     void ParsePacket(const std::string& packet);
+
+    // A GetBulkRequest carries non-repeaters and max-repetitions where other
+    // PDUs carry error-status and error-index; these set the tag and both.
+    void MakeGetBulk(int32_t nonRepeaters, int32_t maxRepetitions);
+    int32_t NonRepeaters() const { return ErrorCode; }
+    int32_t MaxRepetitions() const { return ErrorPosition; }
 
     int BindingCount() const { return static_cast<int>(BindingValues.size()); }
     // Index errors raise EListError "List index out of bounds (%d)".
@@ -75,7 +95,8 @@ public:
     // own (the next of this client's), and only a datagram from the agent
     // that carries the same request-id, or none at all, is its reply:
     // datagrams queued before the send, and replies to earlier queries, are
-    // dropped.
+    // dropped. The receive buffer follows the query's version
+    // (ReplyBufferSize); a reply of either version is taken as the reply.
     bool ExchangeQuery();
 
     // Called now and then while ExchangeQuery waits for a slow reply, so that

@@ -82,7 +82,7 @@ TSnmpMessage::TSnmpMessage(TSnmpClient* owner) : OwnerClient(owner) {
 }
 
 void TSnmpMessage::ResetMessage() {
-    SnmpVersion = 0;
+    SnmpVersion = SnmpVersion1;
     if (OwnerClient) {
         CommunityName = OwnerClient->Community();
         PeerPort =
@@ -117,6 +117,12 @@ void TSnmpMessage::AddBinding(std::string oid, std::string value, int32_t valueT
 void TSnmpMessage::PadBindingValues() {
     while (BindingValues.size() < BindingOIDs.size())
         BindingValues.emplace_back(std::string(), 0);
+}
+
+void TSnmpMessage::MakeGetBulk(int32_t nonRepeaters, int32_t maxRepetitions) {
+    PduTag = GetBulkRequestPdu;
+    ErrorCode = nonRepeaters;
+    ErrorPosition = maxRepetitions;
 }
 
 const std::string& TSnmpMessage::BindingOID(int index) const {

@@ -435,3 +435,23 @@ TEST(AddReplyRows, DefaultRuleShowsOctetsThatAreNoTextAsHex) {
 }
 
 } // namespace
+
+// The exceptions of version 2c are rows with their type's name and no value,
+// also under a name whose rule would read the value as a number or octets.
+TEST(AddReplyRows, ExceptionsHaveAnEmptyValue) {
+    const TResultRows rows = RowsOf({
+        {"1.3.6.1.2.1.1.99.0", "", 128},
+        {"1.3.6.1.2.1.2.2.1.3.99", "", 129},
+        {"1.3.6.1.2.1.2.2.1.6.99", "", 129},
+        {"1.3.6.1.4.1.9.9.6", "18446744073709551615", 70},
+        {"1.3.6.1.2.1.99", "", 130},
+    });
+    const TResultRows expected = {
+        Row("", "", "1.3.6.1.2.1.1.99.0", "noSuchObject", ""),
+        Row("RFC1213-MIB", "ifType.99", "1.3.6.1.2.1.2.2.1.3.99", "noSuchInstance", ""),
+        Row("RFC1213-MIB", "ifPhysAddress.99", "1.3.6.1.2.1.2.2.1.6.99", "noSuchInstance", ""),
+        Row("", "", "1.3.6.1.4.1.9.9.6", "Counter64", "18446744073709551615"),
+        Row("", "", "1.3.6.1.2.1.99", "endOfMibView", ""),
+    };
+    EXPECT_EQ(rows, expected);
+}

@@ -314,12 +314,22 @@ TEST(Asn1Util, DecodeBerItem) {
         {"42 04 00 98 96 80", "10000000", 66, 6},
         {"41 08 FF FF FF FF FF FF FF FF", "-1", 65, 10}, // 64 bits, signed
         {"41 09 01 00 00 00 00 00 00 00 02", "2", 65, 11},
+        // Counter64: unsigned, nine octets with a leading 00 at most; a
+        // longer content keeps its last eight, as Counter does
+        {"46 02 01 00", "256", 70, 4},
+        {"46 00", "0", 70, 2},
+        {"46 08 7F FF FF FF FF FF FF FF", "9223372036854775807", 70, 10},
+        {"46 09 00 80 00 00 00 00 00 00 00", "9223372036854775808", 70, 11},
+        {"46 09 00 FF FF FF FF FF FF FF FF", "18446744073709551615", 70, 11},
+        {"46 08 FF FF FF FF FF FF FF FF", "18446744073709551615", 70, 10},
+        {"46 0A 01 02 00 00 00 00 00 00 00 03", "3", 70, 12},
         // No reading of their own: the content is skipped
         {"05 00", "", 5, 2},
         {"05 02 01 02", "", 5, 4},
-        {"46 02 01 00", "", 70, 4},
         {"80 00", "", 128, 2},
+        {"81 00", "", 129, 2},
         {"82 00", "", 130, 2},
+        {"80 02 01 02", "", 128, 4},
         // Constructed items are entered, not skipped
         {"30 03 02 01 05", "$30", 48, 2},
         {"A2 00", "$A2", 162, 2},

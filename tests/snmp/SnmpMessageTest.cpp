@@ -38,6 +38,49 @@ TEST(SnmpMessageBuild, GetNextRequestDiffersOnlyInThePduTag) {
     EXPECT_EQ(HexOf(Query("1.3.6.1.2.1.1.1.0", GetNextRequestPdu).BuildPacket()), HexOf(expected));
 }
 
+// Version 2c differs from version 1 in the version field alone; a GetBulk
+// carries non-repeaters and max-repetitions where the error fields stand.
+TEST(SnmpMessageBuild, Version2cRequests) {
+    struct Case {
+        int32_t pduTag;
+        int32_t nonRepeaters, maxRepetitions;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {GetRequestPdu, 0, 0,
+         "30 20 02 01 01 04 00 A0 19 02 01 00 02 01 00 02 01 00 "
+         "30 0E 30 0C 06 08 2B 06 01 02 01 01 01 00 04 00"},
+        {GetNextRequestPdu, 0, 0,
+         "30 20 02 01 01 04 00 A1 19 02 01 00 02 01 00 02 01 00 "
+         "30 0E 30 0C 06 08 2B 06 01 02 01 01 01 00 04 00"},
+        {GetBulkRequestPdu, 0, 25,
+         "30 20 02 01 01 04 00 A5 19 02 01 00 02 01 00 02 01 19 "
+         "30 0E 30 0C 06 08 2B 06 01 02 01 01 01 00 04 00"},
+        {GetBulkRequestPdu, 1, 200,
+         "30 21 02 01 01 04 00 A5 1A 02 01 00 02 01 01 02 02 00 C8 "
+         "30 0E 30 0C 06 08 2B 06 01 02 01 01 01 00 04 00"},
+    };
+    for (const auto& c : cases) {
+        TSnmpMessage message = Query("1.3.6.1.2.1.1.1.0", c.pduTag);
+        message.SnmpVersion = SnmpVersion2c;
+        if (c.pduTag == GetBulkRequestPdu) message.MakeGetBulk(c.nonRepeaters, c.maxRepetitions);
+        EXPECT_EQ(HexOf(message.BuildPacket()), c.hex) << c.pduTag;
+        EXPECT_EQ(message.NonRepeaters(), c.nonRepeaters);
+        EXPECT_EQ(message.MaxRepetitions(), c.maxRepetitions);
+    }
+}
+
+// A reset goes back to version 1, whatever the message was before.
+TEST(SnmpMessage, ResetMakesVersion1) {
+    TSnmpMessage message = Query("1.3.6.1.2.1.1.1.0", GetRequestPdu);
+    message.SnmpVersion = SnmpVersion2c;
+    message.ResetMessage();
+    EXPECT_EQ(message.SnmpVersion, SnmpVersion1);
+    message.AddBinding("1.3.6.1.2.1.1.1.0", "", 4);
+    message.PduTag = GetRequestPdu;
+    EXPECT_EQ(HexOf(message.BuildPacket()), SysDescrRequest);
+}
+
 TEST(SnmpMessageBuild, CommunityOfNOctets) {
     const std::string tail = Octets(SysDescrRequest).substr(7);
     for (size_t n : {1u, 6u, 95u, 96u, 300u}) {
@@ -221,9 +264,9 @@ TEST(SnmpMessageParse, BindingsWithoutAReadingOfTheirOwn) {
     const Case cases[] = {
         // NULL, then a binding read as usual
         {"30 06 06 02 2B 06 05 00 30 07 06 02 2B 07 04 01 41", {{"", 5}, {"A", 4}}},
-        // Counter64 and the version 2 exceptions have no reading
+        // Counter64 reads unsigned; the version 2c exceptions have no reading
         {"30 0A 06 02 2B 06 46 04 01 02 03 04 30 06 06 02 2B 07 80 00 30 07 06 02 2B 08 41 01 09",
-         {{"", 70}, {"", 128}, {"9", 65}}},
+         {{"16909060", 70}, {"", 128}, {"9", 65}}},
         // A constructed value has its tag as text
         {"30 06 06 02 2B 06 30 00 30 07 06 02 2B 07 02 01 05", {{"$30", 48}, {"5", 2}}},
     };
@@ -233,6 +276,33 @@ TEST(SnmpMessageParse, BindingsWithoutAReadingOfTheirOwn) {
         EXPECT_EQ(message.BindingValues, c.values) << c.bindings;
         EXPECT_EQ(message.BindingOIDs.size(), c.values.size()) << c.bindings;
     }
+}
+
+// A version 2c GetResponse to a GetBulk: more bindings than were asked for,
+// exceptions between ordinary values, Counter64 at its limits.
+TEST(SnmpMessageParse, Version2cResponse) {
+    TSnmpMessage message(nullptr);
+    message.ChangeCommunity("tarnel"); // as the client's reply has it: no reset on the way
+    message.ParsePacket(Octets(
+        "30 5A 02 01 01 04 06 74 61 72 6E 65 6C A2 4D 02 04 01 02 03 04 02 01 00 02 01 00 30 3F"
+        " 30 0F 06 02 2B 06 46 09 00 FF FF FF FF FF FF FF FF"
+        " 30 06 06 02 2B 07 81 00"
+        " 30 07 06 02 2B 08 02 01 05"
+        " 30 06 06 02 2B 09 80 00"
+        " 30 07 06 02 2B 0A 46 01 00"
+        " 30 06 06 02 2B 0B 82 00"
+        " 30 06 06 02 2B 0C 82 00"));
+    EXPECT_EQ(message.SnmpVersion, SnmpVersion2c);
+    EXPECT_EQ(message.CommunityName, "tarnel");
+    EXPECT_EQ(message.PduTag, GetResponsePdu);
+    EXPECT_EQ(message.RequestNumber, 0x01020304);
+    const std::vector<std::pair<std::string, int32_t>> values = {
+        {"18446744073709551615", 70}, {"", 129}, {"5", 2}, {"", 128},
+        {"0", 70},                    {"", 130}, {"", 130}};
+    EXPECT_EQ(message.BindingValues, values);
+    EXPECT_EQ(message.BindingOIDs,
+              (std::vector<std::string>{"1.3.6", "1.3.7", "1.3.8", "1.3.9", "1.3.10", "1.3.11",
+                                        "1.3.12"}));
 }
 
 // Arcs of 2^31 and more, in the binding's OID and in an OID value alike.
