@@ -2,10 +2,12 @@
 
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
+#include "core/BerTypes.h"
+#include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
 #include <cstdio>
-#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -14,28 +16,15 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int32_t AgentPort = 161;
 // Every request asks with an empty OCTET STRING as the binding's value.
 constexpr int32_t EmptyOctetStringType = 4;
-constexpr int32_t TooBigStatus = 1;
-constexpr int32_t NoSuchNameStatus = 2;
-// The version field of the message: its number less one.
-constexpr int32_t VersionField1 = 0;
-constexpr int32_t VersionField2c = 1;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The error-status names of version 1 and version 2c, by number.
-constexpr const char* ErrorStatusNames[] = {
-    "noError",          "tooBig",       "noSuchName",         "badValue",
-    "readOnly",         "genErr",       "noAccess",           "wrongType",
-    "wrongLength",      "wrongEncoding", "wrongValue",        "noCreation",
-    "inconsistentValue", "resourceUnavailable", "commitFailed", "undoFailed",
-    "authorizationError", "notWritable", "inconsistentName"};
-
 std::string ErrorStatusText(int32_t status) {
-    if (status >= 0 && status < static_cast<int32_t>(std::size(ErrorStatusNames)))
-        return std::string(ErrorStatusNames[status]) + " (" + std::to_string(status) + ")";
-    return std::to_string(status);
+    const std::string_view name = ErrorStatusName(status);
+    if (name.empty()) return std::to_string(status);
+    return std::string(name) + " (" + std::to_string(status) + ")";
 }
 
 // 4211 as "4,211".
@@ -67,10 +56,6 @@ std::string WaitSeconds(int32_t milliseconds) {
     return text;
 }
 
-bool IsException(int32_t type) {
-    return type == TagNoSuchObject || type == TagNoSuchInstance || type == TagEndOfMibView;
-}
-
 // What an exception of version 2c says of the object asked for.
 std::string ExceptionOutcome(const TQueryProgress& p) {
     switch (p.ExceptionTag) {
@@ -89,7 +74,7 @@ std::string QuietOutcome(const TQueryProgress& p) {
     case TQueryEnd::NoAnswer:
         return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
     case TQueryEnd::ErrorStatus:
-        if (p.ErrorStatus == NoSuchNameStatus)
+        if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
         return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus) + " at binding " +
                std::to_string(p.ErrorIndex);
@@ -186,7 +171,7 @@ bool TQueryDriver::RunGet(TResultRows& rows) {
     AddRows(rows);
     FProgress.End = TQueryEnd::Listed;
     const TSnmpMessage& reply = *FClient.ReplyMessage;
-    if (reply.BindingCount() > 0 && IsException(reply.BindingType(0))) {
+    if (reply.BindingCount() > 0 && IsExceptionTag(reply.BindingType(0))) {
         FProgress.ExceptionTag = reply.BindingType(0);
         FProgress.ExceptionOid = reply.BindingOID(0);
     }
@@ -224,7 +209,7 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
 // Version 1 agents answer noSuchName past their last object: a Walk of
 // everything ends that way, also when a version 1 agent answers a bulk Walk.
 void TQueryDriver::EndAtNoSuchName() {
-    if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == NoSuchNameStatus &&
+    if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == ErrorStatusNoSuchName &&
         FProgress.Objects > 0)
         FProgress.End = TQueryEnd::Listed;
 }
@@ -239,7 +224,7 @@ bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
     for (;;) {
         if (!Exchange()) {
             // A reply too large for one datagram: ask for fewer objects.
-            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != TooBigStatus ||
+            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != ErrorStatusTooBig ||
                 repetitions == 1)
                 break;
             repetitions /= 2;
@@ -332,16 +317,14 @@ void TQueryDriver::Finish(TQueryEnd end) {
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
-    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? VersionField2c : VersionField1;
+    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
     query.AddBinding(oid, std::string(), EmptyOctetStringType);
     query.PduTag = pduTag;
 }
 
 void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
     AskFor(oid, GetBulkRequestPdu);
-    TSnmpMessage& query = *FClient.QueryMessage;
-    query.ErrorCode = 0;               // non-repeaters
-    query.ErrorPosition = repetitions; // max-repetitions
+    FClient.QueryMessage->MakeGetBulk(0, repetitions);
 }
 
 void TQueryDriver::AddRows(TResultRows& rows) {

@@ -163,9 +163,11 @@ std::string RunTool(const std::vector<std::string>& argv) {
 
 std::vector<std::string> SnmpToolArgs(const std::string& tool, const std::string& host,
                                       const std::vector<std::string>& oids,
-                                      const std::string& community) {
-    std::vector<std::string> args = {tool,  "-v1", "-c",  community, "-On",
-                                     "-Ox", "-Oe", "-r0", "-t1",     host};
+                                      const std::string& community, const std::string& version) {
+    std::vector<std::string> args = {tool,  "-v" + version, "-c",  community, "-On",
+                                     "-Ox", "-Oe",          "-r0", "-t1"};
+    if (tool == "snmpbulkwalk") args.push_back("-Cr25");
+    args.push_back(host);
     args.insert(args.end(), oids.begin(), oids.end());
     return args;
 }

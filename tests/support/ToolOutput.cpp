@@ -87,6 +87,11 @@ EngineValue ToEngineValue(const ToolBinding& binding) {
         return {4, value.size() >= 2 ? value.substr(1, value.size() - 2) : value};
     if (binding.type == "OID") return {6, value.starts_with('.') ? value.substr(1) : value};
     if (binding.type == "Timeticks") return {67, TimeticksNumber(value)};
+    if (binding.type == "Counter64") return {0x46, value};
+    // The version 2c exceptions, as the tools word them.
+    if (binding.type.starts_with("No Such Object")) return {NoSuchObjectTag, {}};
+    if (binding.type.starts_with("No Such Instance")) return {NoSuchInstanceTag, {}};
+    if (binding.type.starts_with("No more variables left")) return {EndOfMibViewTag, {}};
     if (const auto found = plainTypes.find(binding.type); found != plainTypes.end())
         return {found->second, found->second == 5 ? std::string() : value};
     throw std::invalid_argument("tool type not known: " + binding.type);

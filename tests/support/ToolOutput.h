@@ -25,14 +25,15 @@ struct ToolBinding {
 std::vector<ToolBinding> ParseToolOutput(std::string_view output);
 
 struct EngineValue {
-    int32_t type = 0;  // the BER tag number: 2, 4, 5, 6, 64, 65, 66, 67
+    int32_t type = 0;  // the BER tag number: 2, 4, 5, 6, 64, 65, 66, 67, 70, 128..130
     std::string value; // the text the engine decodes: raw octets for strings
     bool operator==(const EngineValue&) const = default;
 };
 
 // The engine's reading of a tool binding: Hex-STRING becomes its octets,
 // every zero octet kept; "Timeticks: (n) ..." becomes n; an OID loses its
-// leading dot. Throws std::invalid_argument for a type it does not know.
+// leading dot; an exception of version 2c ("No Such Object available ...")
+// becomes its tag with an empty value. Throws std::invalid_argument for a type it does not know.
 EngineValue ToEngineValue(const ToolBinding& binding);
 
 } // namespace testsupport
