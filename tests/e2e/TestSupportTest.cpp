@@ -136,6 +136,10 @@ TEST(ToolOutput, ReadsEveryKindOfLineTheToolsPrint) {
         ".1.3.6.1.2.1.2.2.1.5.1 = Gauge32: 10000000\n"
         ".1.3.6.1.2.1.2.2.1.10.1 = Counter32: 4294967295\n"
         ".1.3.6.1.2.1.4.20.1.1.127.0.0.1 = IpAddress: 127.0.0.1\n"
+        ".1.3.6.1.2.1.31.1.1.1.6.1 = Counter64: 18446744073709551615\n"
+        ".1.3.6.1.2.1.1.99.0 = No Such Object available on this agent at this OID\n"
+        ".1.3.6.1.2.1.1.1.99 = No Such Instance currently exists at this OID\n"
+        ".1.3.6.2 = No more variables left in this MIB View (It is past the end of the MIB tree)\n"
         "End of MIB\n";
     const std::vector<ToolBinding> bindings = ParseToolOutput(output);
     const std::pair<std::string, EngineValue> expected[] = {
@@ -148,13 +152,17 @@ TEST(ToolOutput, ReadsEveryKindOfLineTheToolsPrint) {
         {"1.3.6.1.2.1.2.2.1.5.1", {66, "10000000"}},
         {"1.3.6.1.2.1.2.2.1.10.1", {65, "4294967295"}},
         {"1.3.6.1.2.1.4.20.1.1.127.0.0.1", {64, "127.0.0.1"}},
+        {"1.3.6.1.2.1.31.1.1.1.6.1", {70, "18446744073709551615"}},
+        {"1.3.6.1.2.1.1.99.0", {128, ""}},
+        {"1.3.6.1.2.1.1.1.99", {129, ""}},
+        {"1.3.6.2", {130, ""}},
     };
     ASSERT_EQ(bindings.size(), std::size(expected));
     for (size_t i = 0; i < bindings.size(); ++i) {
         EXPECT_EQ(bindings[i].oid, expected[i].first);
         EXPECT_EQ(ToEngineValue(bindings[i]), expected[i].second) << bindings[i].oid;
     }
-    EXPECT_THROW(ToEngineValue({"1.3", "Counter64", "1"}), std::invalid_argument);
+    EXPECT_THROW(ToEngineValue({"1.3", "Opaque", "1"}), std::invalid_argument);
 }
 
 TEST(FakeAgent, SendsEachScriptedReplyFromItsSourceInTimeOrder) {

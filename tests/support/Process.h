@@ -43,9 +43,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv,
 std::string RunTool(const std::vector<std::string>& argv);
 
 // The argument vector of a net-snmp query tool ("snmpget", "snmpgetnext",
-// "snmpwalk", "snmpbulkwalk") for version 1, or "2c", with the options
-// ParseToolOutput reads: numeric OIDs (-On), octet strings in hexadecimal
-// (-Ox), enumerations as numbers (-Oe), one try with a one second wait.
+// "snmpwalk", "snmpbulkwalk") for the version given ("1" or "2c") with the
+// options ParseToolOutput reads: numeric OIDs (-On), octet strings in
+// hexadecimal (-Ox), enumerations as numbers (-Oe), one try with a one second
+// wait.
 // snmpbulkwalk asks for 25 repetitions (-Cr25), as the program's bulk Walk.
 std::vector<std::string> SnmpToolArgs(const std::string& tool, const std::string& host,
                                       const std::vector<std::string>& oids,

@@ -1,5 +1,5 @@
 #pragma once
-// SNMP messages (version 1, and version 2c beside it) assembled and read by hand, for the fake agent and
+// SNMP messages (version 1 and 2c) assembled and read by hand, for the fake agent and
 // the snmpd launcher. Kept apart from the codec under test on purpose: a
 // fixture built with the code it checks would agree with any fault in it.
 
@@ -47,8 +47,8 @@ RawBinding ExceptionBinding(std::string oid, uint8_t tag);
 constexpr uint8_t GetRequestTag = 0xA0;
 constexpr uint8_t GetNextRequestTag = 0xA1;
 constexpr uint8_t GetResponseTag = 0xA2;
-constexpr uint8_t GetBulkRequestTag = 0xA5; // non-repeaters and max-repetitions in
-                                            // the error-status and error-index places
+constexpr uint8_t GetBulkRequestTag = 0xA5; // version 2c: non-repeaters and
+                                            // max-repetitions stand in the error fields
 constexpr uint8_t NoSuchObjectTag = 0x80;
 constexpr uint8_t NoSuchInstanceTag = 0x81;
 constexpr uint8_t EndOfMibViewTag = 0x82;
@@ -88,7 +88,7 @@ struct ParsedMessage {
     std::vector<RawBinding> bindings;
 };
 
-// Reads a well-formed message (PDU tags 0xA0 to 0xA5) strictly: nullopt for anything that is
+// Reads a well-formed message of either version strictly: nullopt for anything that is
 // not one (wrong tags, lengths past the end, trailing octets). Cheap enough
 // to answer a long walk from a responder.
 std::optional<ParsedMessage> ParseMessage(std::string_view octets);

@@ -78,20 +78,24 @@ std::vector<ToolBinding> ParseToolOutput(std::string_view output) {
 
 EngineValue ToEngineValue(const ToolBinding& binding) {
     static const std::map<std::string, int32_t> plainTypes = {
-        {"INTEGER", 2}, {"IpAddress", 64}, {"Counter32", 65}, {"Gauge32", 66}, {"NULL", 5},
+        {"INTEGER", 2}, {"IpAddress", 64}, {"Counter32", 65}, {"Gauge32", 66},
+        {"NULL", 5},    {"Counter64", 70},
+    };
+    // What the tools print, with no type word, for the version 2c exceptions.
+    static const std::map<std::string, int32_t> exceptions = {
+        {"No Such Object available on this agent at this OID", 128},
+        {"No Such Instance currently exists at this OID", 129},
+        {"No more variables left in this MIB View (It is past the end of the MIB tree)", 130},
     };
     const std::string value = Trimmed(binding.value);
     if (binding.type.empty()) return {4, {}};
+    if (const auto found = exceptions.find(binding.type); found != exceptions.end())
+        return {found->second, {}};
     if (binding.type == "Hex-STRING") return {4, HexToOctets(value)};
     if (binding.type == "STRING")
         return {4, value.size() >= 2 ? value.substr(1, value.size() - 2) : value};
     if (binding.type == "OID") return {6, value.starts_with('.') ? value.substr(1) : value};
     if (binding.type == "Timeticks") return {67, TimeticksNumber(value)};
-    if (binding.type == "Counter64") return {0x46, value};
-    // The version 2c exceptions, as the tools word them.
-    if (binding.type.starts_with("No Such Object")) return {NoSuchObjectTag, {}};
-    if (binding.type.starts_with("No Such Instance")) return {NoSuchInstanceTag, {}};
-    if (binding.type.starts_with("No more variables left")) return {EndOfMibViewTag, {}};
     if (const auto found = plainTypes.find(binding.type); found != plainTypes.end())
         return {found->second, found->second == 5 ? std::string() : value};
     throw std::invalid_argument("tool type not known: " + binding.type);

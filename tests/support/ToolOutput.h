@@ -25,7 +25,7 @@ struct ToolBinding {
 std::vector<ToolBinding> ParseToolOutput(std::string_view output);
 
 struct EngineValue {
-    int32_t type = 0;  // the BER tag number: 2, 4, 5, 6, 64, 65, 66, 67, 70, 128..130
+    int32_t type = 0;  // the BER tag number: 2, 4, 5, 6, 64..67, 70, 128..130
     std::string value; // the text the engine decodes: raw octets for strings
     bool operator==(const EngineValue&) const = default;
 };
