@@ -46,7 +46,8 @@ TDelayRelay::TDelayRelay(const std::string& address, uint16_t port,
                          std::chrono::milliseconds delay)
     : FDelay(delay) {
     FClientSide = BoundSocket(Endpoint(address, port));
-    FAgentSide = BoundSocket(Endpoint(address, 0));
+    // From the agent's own address: it answers only the managers it knows.
+    FAgentSide = BoundSocket(Endpoint(agentAddress, 0));
     const sockaddr_in agent = Endpoint(agentAddress, agentPort);
     if (connect(FAgentSide, reinterpret_cast<const sockaddr*>(&agent), sizeof agent) != 0)
         FailCheck("relay: cannot reach the agent's address");

@@ -4,7 +4,8 @@
 // queue (netem) is not available in the namespace. A client sends to the
 // relay's address and port; the relay sends on to the agent and back to the
 // client, each after the delay, from the socket the client sent to, so that
-// the client's check of the reply's sender holds. One client at a time.
+// the client's check of the reply's sender holds; the agent sees the relay
+// come from its own address. One client at a time.
 //
 //   TDelayRelay relay("127.0.0.2", 161, "127.0.0.1", 161, std::chrono::milliseconds(5));
 

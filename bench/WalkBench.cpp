@@ -176,7 +176,10 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     return walk;
 }
 
+// The objects each version's Walk lists, checked before any timing: a
+// version 1 Walk does not see the 64-bit counters.
 size_t CheckedObjectCount = 0;
+size_t CheckedObjectCount2c = 0;
 
 // The UDP listener tables list every client's own socket, under its own
 // port: there the two walkers see one row each, under different OIDs.
@@ -204,13 +207,14 @@ void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<st
               (i < theirs.size() ? theirs[i] : "(end)"));
 }
 
-void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects) {
+void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects,
+            size_t expected = CheckedObjectCount) {
     state.SetIterationTime(wall);
     state.counters["cpu_s"] = cpu.User + cpu.System;
     state.counters["user_s"] = cpu.User;
     state.counters["system_s"] = cpu.System;
     state.counters["objects"] = static_cast<double>(objects);
-    if (objects != CheckedObjectCount)
+    if (objects != expected)
         state.SkipWithError("the number of objects walked changed between runs");
 }
 
@@ -225,13 +229,20 @@ void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     }
 }
 
-void BM_WalkProcess(benchmark::State& state, const TCommand* command) {
+// A walker process and the objects its Walk must list.
+struct TProcessCase {
+    const TCommand* Command;
+    const size_t* Objects;
+};
+
+void BM_WalkProcess(benchmark::State& state, TProcessCase walker) {
+    const TCommand* command = walker.Command;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const TProcessWalk walk = WalkWithProcess(*command);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, walk.Cpu, walk.Oids.size());
+        Record(state, wall, walk.Cpu, walk.Oids.size(), *walker.Objects);
     }
 }
 
@@ -250,29 +261,30 @@ int main(int argc, char** argv) {
     if (peer.Oids.empty()) FailCheck("snmpwalk listed nothing: is the agent running?");
     CheckSameObjects(WalkWithProcess(EngineWalker()).Oids, peer.Oids, "the engine");
     CheckSameObjects(window.Walk(), peer.Oids, "the window");
-    CheckSameObjects(WalkWithProcess(Engine2cWalker()).Oids,
-                     WalkWithProcess(Peer2cWalker()).Oids, "the engine's version 2c Walk");
+    const TProcessWalk peer2c = WalkWithProcess(Peer2cWalker());
+    CheckSameObjects(WalkWithProcess(Engine2cWalker()).Oids, peer2c.Oids,
+                     "the engine's version 2c Walk");
     CheckedObjectCount = peer.Oids.size();
+    CheckedObjectCount2c = peer2c.Oids.size();
     const TDelayRelay relay(DelayedHost, 161, AgentHost, 161, LinkDelay);
-    CheckSameObjects(WalkWithProcess(DelayedWalker("2c")).Oids, peer.Oids,
+    CheckSameObjects(WalkWithProcess(DelayedWalker("2c")).Oids, peer2c.Oids,
                      "the version 2c Walk through the delaying relay");
 
     const auto walkBenchmark = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    walkBenchmark(benchmark::RegisterBenchmark("walk/tolvane", BM_WalkProcess, &EngineWalker()));
+    const auto process = [&](const char* name, const TCommand& command, const size_t& objects) {
+        return benchmark::RegisterBenchmark(name, BM_WalkProcess, TProcessCase{&command, &objects});
+    };
+    walkBenchmark(process("walk/tolvane", EngineWalker(), CheckedObjectCount));
     walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow, &window));
-    walkBenchmark(benchmark::RegisterBenchmark("walk/snmpwalk", BM_WalkProcess, &PeerWalker()));
-    walkBenchmark(benchmark::RegisterBenchmark("walk2c/tolvane", BM_WalkProcess, &Engine2cWalker()));
-    walkBenchmark(
-        benchmark::RegisterBenchmark("walk2c/snmpbulkwalk", BM_WalkProcess, &Peer2cWalker()));
+    walkBenchmark(process("walk/snmpwalk", PeerWalker(), CheckedObjectCount));
+    walkBenchmark(process("walk2c/tolvane", Engine2cWalker(), CheckedObjectCount2c));
+    walkBenchmark(process("walk2c/snmpbulkwalk", Peer2cWalker(), CheckedObjectCount2c));
     // A version 1 Walk of the whole tree waits 10 ms per object over the slow
     // link, over a minute: it runs once.
-    walkBenchmark(benchmark::RegisterBenchmark("walk_delayed/v1", BM_WalkProcess,
-                                               &DelayedWalker("1"))
-                      ->Repetitions(1));
-    walkBenchmark(
-        benchmark::RegisterBenchmark("walk_delayed/v2c", BM_WalkProcess, &DelayedWalker("2c")));
+    walkBenchmark(process("walk_delayed/v1", DelayedWalker("1"), CheckedObjectCount)->Repetitions(1));
+    walkBenchmark(process("walk_delayed/v2c", DelayedWalker("2c"), CheckedObjectCount2c));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
