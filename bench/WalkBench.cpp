@@ -5,7 +5,13 @@
 //                        it, with the rows built and printed;
 //   walk_window/tolvane  the real main window's Walk command, offscreen, in
 //                        the open window as a user runs it;
-//   walk/snmpwalk        net-snmp's snmpwalk -v1 -On on the same subtree.
+//   walk/snmpwalk        net-snmp's snmpwalk -v1 -On on the same subtree;
+//   walk2c/tolvane       the engine's version 2c Walk (GetBulk) as a process;
+//   walk2c/snmpbulkwalk  net-snmp's snmpbulkwalk -v2c -Cr25 -On beside it;
+//   walk_delayed/v1, walk_delayed/v2c
+//                        the engine's two Walks through a relay that delays
+//                        every datagram 5 ms each way (DelayRelay.h), as over
+//                        a link with that latency.
 // The two processes are timed alike, from fork to exit, with the CPU time
 // (user and system) the kernel reports for the child; both run with MIBS set
 // to nothing, so that neither reads MIB files. The objects listed must be the
@@ -13,6 +19,7 @@
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
+#include "DelayRelay.h"
 #include "app/ResultListModel.h"
 #include "app/Unit1.h"
 
@@ -33,6 +40,9 @@ namespace {
 
 const char* const AgentHost = "127.0.0.1";
 const char* const Community = "tarnel";
+// The relay's address: another loopback address, the agent's port.
+const char* const DelayedHost = "127.0.0.2";
+constexpr std::chrono::milliseconds LinkDelay{5};
 
 std::string WalkRoot() {
     return DirectoryFromEnvironment("TOLVANE_BENCH_WALK_ROOT", "1.3.6.1");
@@ -97,11 +107,27 @@ const TCommand& PeerWalker() {
                                      Community,  AgentHost, WalkRoot()};
     return command;
 }
+const TCommand& Engine2cWalker() {
+    static const TCommand command = {TOLVANE_WALK_ENGINE, AgentHost, Community, WalkRoot(), "2c"};
+    return command;
+}
+const TCommand& Peer2cWalker() {
+    static const TCommand command = {"snmpbulkwalk", "-v2c", "-Cr25",   "-On",
+                                     "-c",           Community, AgentHost, WalkRoot()};
+    return command;
+}
+const TCommand& DelayedWalker(const char* version) {
+    static const TCommand v1 = {TOLVANE_WALK_ENGINE, DelayedHost, Community, WalkRoot(), "1"};
+    static const TCommand v2c = {TOLVANE_WALK_ENGINE, DelayedHost, Community, WalkRoot(), "2c"};
+    return std::string_view(version) == "2c" ? v2c : v1;
+}
 
 struct TProcessWalk {
     std::vector<std::string> Oids;
     TCpu Cpu;
 };
+
+constexpr std::string_view EndOfView = "No more variables left";
 
 // A walker started as a user starts it, with its output read from a pipe
 // and the OID of every object taken from the start of its line.
@@ -139,18 +165,21 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
         size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();
         // "-On" starts every object's line with its OID and a leading dot;
-        // continuation lines of long values start otherwise.
-        if (output[start] == '.') {
-            const size_t equals = output.find(" = ", start);
-            if (equals != std::string::npos && equals < end)
-                walk.Oids.push_back(output.substr(start + 1, equals - start - 1));
-        }
+        // continuation lines of long values start otherwise. snmpbulkwalk
+        // ends with the endOfMibView it met, as a line of its own: no object.
+        const size_t equals = output.find(" = ", start);
+        if (output[start] == '.' && equals != std::string::npos && equals < end &&
+            output.compare(equals + 3, EndOfView.size(), EndOfView) != 0)
+            walk.Oids.push_back(output.substr(start + 1, equals - start - 1));
         start = end + 1;
     }
     return walk;
 }
 
+// The objects each version's Walk lists, checked before any timing: a
+// version 1 Walk does not see the 64-bit counters.
 size_t CheckedObjectCount = 0;
+size_t CheckedObjectCount2c = 0;
 
 // The UDP listener tables list every client's own socket, under its own
 // port: there the two walkers see one row each, under different OIDs.
@@ -172,19 +201,20 @@ void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<st
     while (i < ours.size() && i < theirs.size() && SameObject(ours[i], theirs[i]))
         ++i;
     if (i == ours.size() && i == theirs.size()) return;
-    FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) + " objects, snmpwalk " +
+    FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) + " objects, the peer " +
               std::to_string(theirs.size()) + "; first difference at " + std::to_string(i) + ": " +
               (i < ours.size() ? ours[i] : "(end)") + " against " +
               (i < theirs.size() ? theirs[i] : "(end)"));
 }
 
-void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects) {
+void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects,
+            size_t expected = CheckedObjectCount) {
     state.SetIterationTime(wall);
     state.counters["cpu_s"] = cpu.User + cpu.System;
     state.counters["user_s"] = cpu.User;
     state.counters["system_s"] = cpu.System;
     state.counters["objects"] = static_cast<double>(objects);
-    if (objects != CheckedObjectCount)
+    if (objects != expected)
         state.SkipWithError("the number of objects walked changed between runs");
 }
 
@@ -199,13 +229,20 @@ void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     }
 }
 
-void BM_WalkProcess(benchmark::State& state, const TCommand* command) {
+// A walker process and the objects its Walk must list.
+struct TProcessCase {
+    const TCommand* Command;
+    const size_t* Objects;
+};
+
+void BM_WalkProcess(benchmark::State& state, TProcessCase walker) {
+    const TCommand* command = walker.Command;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const TProcessWalk walk = WalkWithProcess(*command);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, walk.Cpu, walk.Oids.size());
+        Record(state, wall, walk.Cpu, walk.Oids.size(), *walker.Objects);
     }
 }
 
@@ -224,14 +261,30 @@ int main(int argc, char** argv) {
     if (peer.Oids.empty()) FailCheck("snmpwalk listed nothing: is the agent running?");
     CheckSameObjects(WalkWithProcess(EngineWalker()).Oids, peer.Oids, "the engine");
     CheckSameObjects(window.Walk(), peer.Oids, "the window");
+    const TProcessWalk peer2c = WalkWithProcess(Peer2cWalker());
+    CheckSameObjects(WalkWithProcess(Engine2cWalker()).Oids, peer2c.Oids,
+                     "the engine's version 2c Walk");
     CheckedObjectCount = peer.Oids.size();
+    CheckedObjectCount2c = peer2c.Oids.size();
+    const TDelayRelay relay(DelayedHost, 161, AgentHost, 161, LinkDelay);
+    CheckSameObjects(WalkWithProcess(DelayedWalker("2c")).Oids, peer2c.Oids,
+                     "the version 2c Walk through the delaying relay");
 
     const auto walkBenchmark = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    walkBenchmark(benchmark::RegisterBenchmark("walk/tolvane", BM_WalkProcess, &EngineWalker()));
+    const auto process = [&](const char* name, const TCommand& command, const size_t& objects) {
+        return benchmark::RegisterBenchmark(name, BM_WalkProcess, TProcessCase{&command, &objects});
+    };
+    walkBenchmark(process("walk/tolvane", EngineWalker(), CheckedObjectCount));
     walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow, &window));
-    walkBenchmark(benchmark::RegisterBenchmark("walk/snmpwalk", BM_WalkProcess, &PeerWalker()));
+    walkBenchmark(process("walk/snmpwalk", PeerWalker(), CheckedObjectCount));
+    walkBenchmark(process("walk2c/tolvane", Engine2cWalker(), CheckedObjectCount2c));
+    walkBenchmark(process("walk2c/snmpbulkwalk", Peer2cWalker(), CheckedObjectCount2c));
+    // A version 1 Walk of the whole tree waits 10 ms per object over the slow
+    // link, over a minute: it runs once.
+    walkBenchmark(process("walk_delayed/v1", DelayedWalker("1"), CheckedObjectCount)->Repetitions(1));
+    walkBenchmark(process("walk_delayed/v2c", DelayedWalker("2c"), CheckedObjectCount2c));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,7 @@
 // list made, the Walk run by the query driver the window's Walk command uses,
 // and every object printed as snmpwalk -On prints it: ".OID = type: value".
 //
-//   walk-engine HOST COMMUNITY OID
+//   walk-engine HOST COMMUNITY OID [VERSION]     VERSION 1 (the default) or 2c
 
 #include "app/QueryDriver.h"
 #include "mib/OidList.h"
@@ -16,12 +16,13 @@
 
 namespace {
 
-TResultRows Walk(const char* host, const char* community, const char* oid) {
+TResultRows Walk(const char* host, const char* community, const char* oid,
+                 TSnmpVersion version) {
     const TOIDList list = BuildOIDList();
     TSnmpClient client;
     TQueryObserver quiet;
     TQueryDriver driver(client, list, quiet);
-    driver.Open(community, host);
+    driver.Open(community, host, version);
     TResultRows rows;
     driver.Run(TQueryCommand::Walk, oid, rows);
     return rows;
@@ -34,12 +35,14 @@ void Print(std::string_view text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: walk-engine HOST COMMUNITY OID\n");
+    const std::string_view versionText = argc == 5 ? argv[4] : "1";
+    if ((argc != 4 && argc != 5) || (versionText != "1" && versionText != "2c")) {
+        std::fprintf(stderr, "usage: walk-engine HOST COMMUNITY OID [1|2c]\n");
         return 2;
     }
+    const TSnmpVersion version = versionText == "2c" ? TSnmpVersion::V2c : TSnmpVersion::V1;
     try {
-        for (TResultRowView row : Walk(argv[1], argv[2], argv[3])) {
+        for (TResultRowView row : Walk(argv[1], argv[2], argv[3], version)) {
             Print(".");
             Print(row.SubItem(1));
             Print(" = ");

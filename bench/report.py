@@ -55,7 +55,17 @@ def figures():
                              ours=(f"{name}/tolvane", kind),
                              peer=("walk/snmpwalk", kind, "snmpwalk"), ratio=1.0,
                              objects=True))
+    for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
+        rows.append(dict(label=f"Version 2c Walk through the engine, whole process, {what}",
+                         ours=("walk2c/tolvane", kind),
+                         peer=("walk2c/snmpbulkwalk", kind, "snmpbulkwalk"), ratio=1.0,
+                         objects=True))
     rows += [
+        dict(label="Version 2c Walk over a link of 5 ms each way, wall time",
+             ours=("walk_delayed/v2c", "time"),
+             # Not the same objects: a version 1 Walk does not see the 64-bit
+             # counters.
+             peer=("walk_delayed/v1", "time", "version 1 Walk"), ratio=10.0),
         dict(label="Walk through the window, rows shown as they come, wall time",
              ours=("stream_walk/tolvane", "time"),
              peer=("stream_walk/at_end", "time", "rows shown at the end"), ratio=1 / 1.1,

@@ -2,10 +2,12 @@
 
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
+#include "core/BerTypes.h"
+#include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
 #include <cstdio>
-#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -14,24 +16,15 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int32_t AgentPort = 161;
 // Every request asks with an empty OCTET STRING as the binding's value.
 constexpr int32_t EmptyOctetStringType = 4;
-constexpr int32_t NoSuchNameStatus = 2;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The error-status names of version 1 and version 2c, by number.
-constexpr const char* ErrorStatusNames[] = {
-    "noError",          "tooBig",       "noSuchName",         "badValue",
-    "readOnly",         "genErr",       "noAccess",           "wrongType",
-    "wrongLength",      "wrongEncoding", "wrongValue",        "noCreation",
-    "inconsistentValue", "resourceUnavailable", "commitFailed", "undoFailed",
-    "authorizationError", "notWritable", "inconsistentName"};
-
 std::string ErrorStatusText(int32_t status) {
-    if (status >= 0 && status < static_cast<int32_t>(std::size(ErrorStatusNames)))
-        return std::string(ErrorStatusNames[status]) + " (" + std::to_string(status) + ")";
-    return std::to_string(status);
+    const std::string_view name = ErrorStatusName(status);
+    if (name.empty()) return std::to_string(status);
+    return std::string(name) + " (" + std::to_string(status) + ")";
 }
 
 // 4211 as "4,211".
@@ -63,13 +56,25 @@ std::string WaitSeconds(int32_t milliseconds) {
     return text;
 }
 
+// What an exception of version 2c says of the object asked for.
+std::string ExceptionOutcome(const TQueryProgress& p) {
+    switch (p.ExceptionTag) {
+    case TagNoSuchObject:
+        return p.Host + " has no object " + p.ExceptionOid;
+    case TagNoSuchInstance:
+        return p.Host + " has no instance " + p.ExceptionOid;
+    default:
+        return "End of the agent's objects";
+    }
+}
+
 // What the agent did that the Parts show as an empty list.
 std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
         return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
     case TQueryEnd::ErrorStatus:
-        if (p.ErrorStatus == NoSuchNameStatus)
+        if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
         return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus) + " at binding " +
                std::to_string(p.ErrorIndex);
@@ -89,6 +94,7 @@ std::string StatusText(const TQueryProgress& p) {
                    Seconds(p.Elapsed);
         return "Getting " + p.Oid + " from " + p.Host + ": " + Seconds(p.Elapsed);
     case TQueryEnd::Listed:
+        if (p.ExceptionTag != 0) return ExceptionOutcome(p);
         return walk ? Objects(p.Objects) + " in " + Seconds(p.Elapsed) : Objects(p.Objects);
     case TQueryEnd::Stopped:
         return "Stopped after " + Objects(p.Objects);
@@ -122,7 +128,9 @@ TQueryDriver::~TQueryDriver() {
     FClient.SetActive(false);
 }
 
-void TQueryDriver::Open(const std::string& community, const std::string& host) {
+void TQueryDriver::Open(const std::string& community, const std::string& host,
+                        TSnmpVersion version) {
+    FVersion = version;
     FClient.SetCommunity(community);
     FClient.Host = host;
     FClient.SetActive(true);
@@ -145,7 +153,10 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FStart = FLastReport = SteadyClock::now();
     bool answered = false;
     try {
-        answered = command == TQueryCommand::Walk ? RunWalk(rows) : RunGet(rows);
+        if (command == TQueryCommand::Get)
+            answered = RunGet(rows);
+        else
+            answered = FVersion == TSnmpVersion::V2c ? RunBulkWalk(rows) : RunWalk(rows);
     } catch (...) {
         Finish(TQueryEnd::Failed);
         throw;
@@ -159,6 +170,11 @@ bool TQueryDriver::RunGet(TResultRows& rows) {
     if (!Exchange()) return false;
     AddRows(rows);
     FProgress.End = TQueryEnd::Listed;
+    const TSnmpMessage& reply = *FClient.ReplyMessage;
+    if (reply.BindingCount() > 0 && IsExceptionTag(reply.BindingType(0))) {
+        FProgress.ExceptionTag = reply.BindingType(0);
+        FProgress.ExceptionOid = reply.BindingOID(0);
+    }
     return true;
 }
 
@@ -186,12 +202,73 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
-    // Version 1 agents answer noSuchName past their last object: a Walk of
-    // everything ends that way.
-    if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == NoSuchNameStatus &&
+    EndAtNoSuchName();
+    return answered;
+}
+
+// Version 1 agents answer noSuchName past their last object: a Walk of
+// everything ends that way, also when a version 1 agent answers a bulk Walk.
+void TQueryDriver::EndAtNoSuchName() {
+    if (FProgress.End == TQueryEnd::ErrorStatus && FProgress.ErrorStatus == ErrorStatusNoSuchName &&
         FProgress.Objects > 0)
         FProgress.End = TQueryEnd::Listed;
+}
+
+// The same end tests as the Walk above, binding by binding through each bulk
+// reply, and endOfMibView besides.
+bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
+    std::string asked = FProgress.Oid;
+    int32_t repetitions = BulkRepetitions;
+    AskForBulk(asked, repetitions);
+    bool answered = false;
+    for (;;) {
+        if (!Exchange()) {
+            // A reply too large for one datagram: ask for fewer objects.
+            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != ErrorStatusTooBig ||
+                repetitions == 1)
+                break;
+            repetitions /= 2;
+            FProgress.End = TQueryEnd::Running;
+        } else {
+            answered = true;
+            if (!ListBulkReply(rows, asked)) break;
+        }
+        FClient.QueryMessage->ResetMessage();
+        AskForBulk(asked, repetitions);
+    }
+    EndAtNoSuchName();
     return answered;
+}
+
+bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
+    TSnmpMessage& reply = *FClient.ReplyMessage;
+    const std::string& base = FProgress.Oid;
+    (void)reply.BindingOID(0); // a reply without bindings fails as in version 1
+    int listed = 0;
+    bool ended = false;
+    for (; listed < reply.BindingCount(); ++listed) {
+        const std::string& next = reply.BindingOID(listed);
+        if (reply.BindingType(listed) == TagEndOfMibView) {
+            if (FProgress.Objects == 0 && listed == 0) FProgress.ExceptionTag = TagEndOfMibView;
+            ended = true;
+            break;
+        }
+        if (!BeginsWith(next, base) || CompareOIDs(next, asked) <= 0) {
+            ended = true;
+            break;
+        }
+        asked = next;
+    }
+    // Only the bindings before the end become rows.
+    reply.BindingOIDs.resize(static_cast<size_t>(listed));
+    reply.BindingValues.resize(static_cast<size_t>(listed));
+    if (listed > 0) AddRows(rows);
+    if (ended) {
+        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0
+                            ? TQueryEnd::NothingUnder
+                            : TQueryEnd::Listed;
+    }
+    return !ended;
 }
 
 bool TQueryDriver::Exchange() {
@@ -240,8 +317,14 @@ void TQueryDriver::Finish(TQueryEnd end) {
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
+    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
     query.AddBinding(oid, std::string(), EmptyOctetStringType);
     query.PduTag = pduTag;
+}
+
+void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
+    AskFor(oid, GetBulkRequestPdu);
+    FClient.QueryMessage->MakeGetBulk(0, repetitions);
 }
 
 void TQueryDriver::AddRows(TResultRows& rows) {

@@ -22,6 +22,10 @@ class TSnmpClient;
 
 enum class TQueryCommand { Get, Walk };
 
+// Version 1 asks with GetRequest and GetNextRequest; version 2c with
+// GetRequest and, for a Walk, GetBulkRequest.
+enum class TSnmpVersion { V1, V2c };
+
 // Where a command stands; once it has ended, why it ended.
 enum class TQueryEnd {
     Running,
@@ -44,6 +48,11 @@ struct TQueryProgress {
     int32_t ErrorStatus = 0; // for ErrorStatus: the agent's error-status,
     int32_t ErrorIndex = 0;  // its error-index
     std::string ErrorOid;    // and the OID the error is about
+    // For a Get answered with an exception of version 2c (noSuchObject,
+    // noSuchInstance, endOfMibView), its tag and the OID it is about; for a
+    // Walk that met endOfMibView before listing anything, that tag.
+    int32_t ExceptionTag = 0;
+    std::string ExceptionOid;
 };
 
 // The status bar's text for a command running or ended, for example
@@ -69,6 +78,9 @@ public:
 class TQueryDriver {
 public:
     static constexpr std::chrono::milliseconds ProgressInterval{25};
+    // How many objects each GetBulkRequest of a version 2c Walk asks for at
+    // first; a tooBig answer halves it, down to 1.
+    static constexpr int32_t BulkRepetitions = 25;
 
     TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer);
     // Closes the client's socket.
@@ -76,9 +88,10 @@ public:
     TQueryDriver(const TQueryDriver&) = delete;
     TQueryDriver& operator=(const TQueryDriver&) = delete;
 
-    // Takes the community and the host, opens the socket and readies the
-    // query for the agent's port.
-    void Open(const std::string& community, const std::string& host);
+    // Takes the community, the host and the version, opens the socket and
+    // readies the query for the agent's port.
+    void Open(const std::string& community, const std::string& host,
+              TSnmpVersion version = TSnmpVersion::V1);
 
     // Runs the command from the OID text, appending a row for every binding
     // listed; true when at least one exchange was answered. A failure ends the
@@ -100,6 +113,10 @@ public:
 private:
     bool RunGet(TResultRows& rows);
     bool RunWalk(TResultRows& rows);
+    bool RunBulkWalk(TResultRows& rows);
+    // Lists the reply's bindings up to the Walk's end; false once it ended.
+    bool ListBulkReply(TResultRows& rows, std::string& asked);
+    void EndAtNoSuchName();
     // One request and its reply: false when there is no reply to list, with
     // the reason in FProgress.End.
     bool Exchange();
@@ -107,12 +124,15 @@ private:
     bool Tick();
     void NoteError();
     void Finish(TQueryEnd end);
+    // Fill the query that was reset: one binding for oid.
     void AskFor(const std::string& oid, int32_t pduTag);
+    void AskForBulk(const std::string& oid, int32_t repetitions);
     void AddRows(TResultRows& rows);
 
     TSnmpClient& FClient;
     const TOIDList& FOIDList;
     TQueryObserver& FObserver;
+    TSnmpVersion FVersion = TSnmpVersion::V1;
     std::atomic<bool> FStopRequested{false};
     TQueryProgress FProgress;
     std::chrono::steady_clock::time_point FStart;

@@ -8,6 +8,7 @@
 #include "app/HistoryComboBox.h"
 #include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
+#include "app/VersionBox.h"
 #include "core/Exceptions.h"
 #include "io/ExportWriters.h"
 #include "platform/Desktop.h"
@@ -218,6 +219,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Desktop(std::make_unique<
     setTabOrder(ListView1, cbxCommunity);
     setTabOrder(cbxCommunity, cbxHost);
     setTabOrder(cbxHost, cbxOID);
+    setTabOrder(cbxOID, cbxVersion);
     ListView1->setFocus();
 
     resize(562, 263);
@@ -337,6 +339,12 @@ void TForm1::CreatePanel(QWidget* parent) {
     // its own otherwise and would show its "&".
     lblHost = addLabel("lblHost", "&Host:", 8, 44, cbxHost);
     lblOID = addLabel("lblOID", "&OID:", 248, 12, cbxOID);
+
+    // Made after the history boxes, so their order in the settings file stays.
+    cbxVersion = new TVersionBox(Panel1);
+    cbxVersion->setObjectName("cbxVersion");
+    cbxVersion->setGeometry(320, 40, 57, 24);
+    lblVersion = addLabel("lblVersion", "&Version:", 248, 44, cbxVersion);
 }
 
 void TForm1::FitBeside(QLabel* label, const QWidget* box) {
@@ -562,11 +570,11 @@ void TForm1::acDestroyOIDListExecute(QObject*) {
 }
 
 void TForm1::acLoadSettingsExecute(QObject*) {
-    LoadSettings(XMLDocument1, this, ListView1->header(), ExecutablePath);
+    LoadSettings(XMLDocument1, this, ListView1->header(), ExecutablePath, cbxVersion);
 }
 
 void TForm1::acSaveSettingsExecute(QObject*) {
-    SaveSettings(XMLDocument1, this, ListView1->header(), ExecutablePath);
+    SaveSettings(XMLDocument1, this, ListView1->header(), ExecutablePath, cbxVersion);
 }
 
 void TForm1::acExitExecute(QObject*) {
@@ -749,7 +757,7 @@ void TForm1::acGetExecute(QObject* Sender) {
         ListPendingRows();
     });
 
-    driver.Open(TypedText(cbxCommunity), TypedText(cbxHost));
+    driver.Open(TypedText(cbxCommunity), TypedText(cbxHost), cbxVersion->Version());
     auto* action = qobject_cast<QAction*>(Sender);
     if (!action) throw EComponentError("Invalid class parameter");
     const int tag = action->property("Tag").toInt();

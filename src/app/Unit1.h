@@ -29,6 +29,7 @@ class QTreeView;
 class TDesktop;
 class TFindBar;
 class TResultListModel;
+class TVersionBox;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -48,6 +49,10 @@ public:
     QComboBox* cbxHost = nullptr;
     QComboBox* cbxCommunity = nullptr;
     QComboBox* cbxOID = nullptr;
+    // Beyond the designed panel: the SNMP version of the next command, under
+    // the OID box; kept in the settings file as the Version setting.
+    QLabel* lblVersion = nullptr;
+    TVersionBox* cbxVersion = nullptr;
     QTreeView* ListView1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 

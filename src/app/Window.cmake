@@ -11,6 +11,7 @@ add_library(tolvane_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1Desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VersionBox.cpp
   ${CMAKE_SOURCE_DIR}/resources/tolvane.qrc)
 target_link_libraries(tolvane_window PUBLIC
   tolvane_query tolvane_rows tolvane_settings tolvane_about tolvane_io tolvane_snmp tolvane_mib

@@ -157,7 +157,9 @@ void SyncFolder(const std::string& folder) {
 // give: anyone may keep a group they belong to, only root another owner.
 void KeepOwner(int descriptor, const struct stat& existing) {
     if (::fchown(descriptor, existing.st_uid, existing.st_gid) == 0) return;
-    (void)::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+    // Failing that too, the file keeps the group it was made with. (A cast to
+    // void does not quiet the fortified build's warning.)
+    if (::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid) != 0) return;
 }
 
 // The errors of a folder that takes no new file although a file in it may

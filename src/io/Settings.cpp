@@ -25,6 +25,7 @@ const QString RootName = QStringLiteral("Tolvane");
 const QString PathAttribute = QStringLiteral("Path");
 const QString SettingsName = QStringLiteral("Settings");
 const QString ValuesName = QStringLiteral("Values");
+const QString VersionName = QStringLiteral("Version");
 
 enum TStoredState { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 
@@ -121,6 +122,14 @@ QObject* FindComponent(const QList<QObject*>& components, const QString& name) {
     for (QObject* component : components)
         if (component->objectName().compare(name, Qt::CaseInsensitive) == 0) return component;
     return nullptr;
+}
+
+// The boxes whose histories the file keeps: those of exactly the combo-box
+// class. A box of a class of its own (the version box) holds a choice, not a
+// history, and a hand-edited "Values" child named after it is skipped.
+QComboBox* HistoryBox(QObject* component) {
+    if (!component || component->metaObject() != &QComboBox::staticMetaObject) return nullptr;
+    return static_cast<QComboBox*>(component);
 }
 
 bool IsNormalState(Qt::WindowStates state) {
@@ -237,6 +246,17 @@ void RestoreColumnWidth(QHeaderView* columns, int column, int width) {
     columns->resizeSection(column, width);
 }
 
+// Any text but one of the box's items, an element that holds more than a
+// text included, selects its first item.
+void LoadVersion(QComboBox* versionBox, const QDomElement& settings) {
+    QString text;
+    try {
+        text = ValueOf(settings.firstChildElement(VersionName));
+    } catch (const Exception&) {
+    }
+    versionBox->setCurrentIndex(std::max(0, versionBox->findText(text, Qt::MatchExactly)));
+}
+
 void LoadPlacement(QWidget* form, QHeaderView* columns, const QDomElement& settings) {
     ApplyState(form, ReadInteger(settings, QStringLiteral("State")));
     if (IsNormalState(form->windowState())) ApplyPlacement(form, settings);
@@ -265,7 +285,7 @@ void LoadHistories(QWidget* form, const QDomElement& values) {
     const QList<QObject*> components = ComponentsOf(form);
     for (QDomElement child = values.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
-        auto* box = qobject_cast<QComboBox*>(FindComponent(components, child.tagName()));
+        QComboBox* box = HistoryBox(FindComponent(components, child.tagName()));
         if (!box) continue;
         if (const QString value = ValueOf(child); !value.isEmpty()) {
             box->clear();
@@ -304,7 +324,8 @@ void ReplaceChild(QDomElement& root, const QDomElement& replacement) {
     root.appendChild(replacement);
 }
 
-QDomElement SettingsElement(QDomDocument& document, QWidget* form, QHeaderView* columns) {
+QDomElement SettingsElement(QDomDocument& document, QWidget* form, QHeaderView* columns,
+                            const QComboBox* versionBox) {
     QDomElement settings = document.createElement(SettingsName);
     const QRect frame = form->frameGeometry();
     const auto add = [&](const QString& name, int value) {
@@ -318,26 +339,26 @@ QDomElement SettingsElement(QDomDocument& document, QWidget* form, QHeaderView* 
     const int columnCount = columns ? columns->count() : 0;
     for (int column = 0; column < columnCount; ++column)
         add(ColumnName(column), columns->sectionSize(column));
+    if (versionBox) AppendTextElement(document, settings, VersionName, versionBox->currentText());
     return settings;
 }
 
 QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
     QDomElement values = document.createElement(ValuesName);
     for (QObject* component : ComponentsOf(form)) {
-        if (component->metaObject() != &QComboBox::staticMetaObject) continue;
-        if (component->objectName().isEmpty()) continue; // nothing to name its element by
-        AppendTextElement(document, values, component->objectName(),
-                          HistoryText(static_cast<QComboBox*>(component)));
+        const QComboBox* box = HistoryBox(component);
+        if (!box || box->objectName().isEmpty()) continue; // nothing to name its element by
+        AppendTextElement(document, values, box->objectName(), HistoryText(box));
     }
     return values;
 }
 
 void UpdateDocument(TSettingsDocument& document, const QString& path, QWidget* form,
-                    QHeaderView* columns) {
+                    QHeaderView* columns, const QComboBox* versionBox) {
     document.Activate(path);
     QDomDocument& dom = document.Document();
     QDomElement root = Root(dom);
-    ReplaceChild(root, SettingsElement(dom, form, columns));
+    ReplaceChild(root, SettingsElement(dom, form, columns, versionBox));
     ReplaceChild(root, ValuesElement(dom, form));
 }
 
@@ -412,7 +433,7 @@ QString SettingsFilePath(const QString& executablePath) {
 }
 
 void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
-                  const QString& executablePath) {
+                  const QString& executablePath, QComboBox* versionBox) {
     try {
         const QString path = SettingsFilePath(executablePath);
         if (!QFileInfo::exists(path)) CreateSettingsFile(path, executablePath);
@@ -420,8 +441,10 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
         document.Activate(path);
         QDomDocument& dom = document.Document();
         const QDomElement root = Root(dom);
-        if (const QDomElement settings = root.firstChildElement(SettingsName); !settings.isNull())
+        if (const QDomElement settings = root.firstChildElement(SettingsName); !settings.isNull()) {
+            if (versionBox) LoadVersion(versionBox, settings);
             LoadPlacement(form, columns, settings);
+        }
         if (const QDomElement values = root.firstChildElement(ValuesName); !values.isNull())
             LoadHistories(form, values);
     } catch (const std::exception&) {
@@ -430,12 +453,12 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
-                  const QString& executablePath) {
+                  const QString& executablePath, QComboBox* versionBox) {
     const QString path = SettingsFilePath(executablePath);
     if (!QFileInfo::exists(path)) return;
     std::optional<Exception> stepFailure;
     try {
-        UpdateDocument(document, path, form, columns);
+        UpdateDocument(document, path, form, columns, versionBox);
     } catch (const Exception& failure) {
         stepFailure = failure;
     }

@@ -5,7 +5,7 @@
 //
 //   <Tolvane Path="/usr/bin/tolvane"><Settings><Left>120</Left><Top>80</Top>
 //   <FWidth>570</FWidth><FHeight>300</FHeight><State>0</State><Col0>75</Col0>...
-//   <Col4>125</Col4></Settings><Values><cbxHost>127.0.0.1,192.168.1.20</cbxHost>
+//   <Col4>125</Col4><Version>2c</Version></Settings><Values><cbxHost>127.0.0.1,192.168.1.20</cbxHost>
 //   <cbxCommunity>tarnel</cbxCommunity><cbxOID>...</cbxOID></Values></Tolvane>
 //
 // One run of tags, UTF-8, no declaration; one that a hand-edited file holds
@@ -13,6 +13,10 @@
 // written. Left, Top, FWidth and FHeight are the outer frame; State is
 // 0 normal, 1 minimized, 2 maximized, and any other is ignored. A history is
 // JoinDelimited of the box's items with comma, worked on as UTF-8 bytes.
+// Version, last of Settings, is the text of the window's version box; it is
+// read before the placement, so that a bad placement value never loses it,
+// and a file without it, or with a text that is none of the box's items,
+// selects the box's first item. Older files load as before.
 // The file holds community strings, so it is created and always rewritten
 // readable and writable by its owner alone (0600), and every write replaces
 // it whole (see FileWrite.h).
@@ -20,9 +24,9 @@
 // The window owns one TSettingsDocument from the load to the close. Its
 // handlers call:
 //   LoadSettings(FSettings, this, ListView1->header(),
-//                QCoreApplication::applicationFilePath());
+//                QCoreApplication::applicationFilePath(), cbxVersion);
 //   SaveSettings(FSettings, this, ListView1->header(),
-//                QCoreApplication::applicationFilePath());
+//                QCoreApplication::applicationFilePath(), cbxVersion);
 //
 // Components are the form's descendants in QObject::children() order, walked
 // depth first; that is their creation order as long as none is re-parented
@@ -35,6 +39,7 @@
 #include <QDomDocument>
 #include <QString>
 
+class QComboBox;
 class QHeaderView;
 class QWidget;
 
@@ -66,9 +71,10 @@ QString SettingsFilePath(const QString& executablePath);
 
 // Creates the file (a root "Tolvane" with the attribute Path) when it is
 // missing, then applies it to the form step by step. Any failure ends the
-// load silently; what was applied before it stays. Never raises.
+// load silently; what was applied before it stays. Never raises. Without a
+// versionBox, the Version element is neither read nor written.
 void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
-                  const QString& executablePath);
+                  const QString& executablePath, QComboBox* versionBox = nullptr);
 
 // Does nothing when the file is missing. Otherwise replaces the root's
 // "Settings" and "Values" with the form's state of the moment, appended as
@@ -76,4 +82,4 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
 // that failure is then raised. A document that cannot be read is not
 // written, and the file stays as it was.
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
-                  const QString& executablePath);
+                  const QString& executablePath, QComboBox* versionBox = nullptr);

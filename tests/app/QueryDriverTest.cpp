@@ -2,14 +2,17 @@
 // and against net-snmp's snmpd on 127.0.0.1:161, inside the test's own
 // network namespace.
 #include "app/QueryDriver.h"
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "mib/OidList.h"
+#include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
 #include "support/Process.h"
 #include "support/SnmpdProcess.h"
 #include "support/TableAgent.h"
 #include "support/ToolOutput.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -64,15 +67,19 @@ protected:
     QueryDriverTest() : FOIDList(BuildOIDList()) { FClient.ReceiveTimeout = 5000; }
 
     // One command against 127.0.0.1 from a driver of its own.
-    bool Run(TQueryCommand command, const std::string& oid, const std::string& community = "tarnel") {
+    bool Run(TQueryCommand command, const std::string& oid, const std::string& community = "tarnel",
+             TSnmpVersion version = TSnmpVersion::V1) {
         TQueryDriver driver(FClient, FOIDList, FObserver);
         FDriver = &driver;
-        driver.Open(community, "127.0.0.1");
+        driver.Open(community, "127.0.0.1", version);
         const bool answered = driver.Run(command, oid, FRows);
         FDriver = nullptr;
         EXPECT_EQ(FObserver.Ends, 1);
         FObserver.Ends = 0;
         return answered;
+    }
+    bool Run2c(TQueryCommand command, const std::string& oid) {
+        return Run(command, oid, "tarnel", TSnmpVersion::V2c);
     }
     std::string Outcome() const { return StatusText(FObserver.Outcome); }
 
@@ -334,6 +341,281 @@ TEST_F(QueryDriverTest, WalkListsWhatSnmpwalkListsFromSnmpd) {
     EXPECT_TRUE(Run(TQueryCommand::Get, SysDescr));
     ASSERT_EQ(FRows.size(), 1u);
     EXPECT_EQ(FRows[0].SubItem(3), SnmpdConfigTexts::SysDescr);
+}
+
+// ---- version 2c ----
+
+std::vector<ParsedMessage> ParsedRequests(const FakeAgent& agent) {
+    std::vector<ParsedMessage> requests;
+    for (const ReceivedRequest& request : agent.Requests()) {
+        auto parsed = ParseMessage(request.octets);
+        EXPECT_TRUE(parsed) << OctetsToHex(request.octets);
+        if (parsed) requests.push_back(std::move(*parsed));
+    }
+    return requests;
+}
+
+// The max-repetitions of each GetBulkRequest.
+std::vector<int64_t> RepetitionsAsked(const FakeAgent& agent) {
+    std::vector<int64_t> asked;
+    for (const ParsedMessage& request : ParsedRequests(agent)) {
+        EXPECT_EQ(request.fields.pduTag, GetBulkRequestTag);
+        EXPECT_EQ(request.fields.errorStatus, 0); // non-repeaters
+        asked.push_back(request.fields.errorIndex);
+    }
+    return asked;
+}
+
+// A table of 60 objects under one column, enough for three bulk replies.
+std::vector<RawBinding> LongColumn() {
+    std::vector<RawBinding> table = SystemAndInterfaces();
+    for (int i = 1; i <= 60; ++i)
+        table.push_back(IntegerBinding("1.3.6.1.2.1.4.20.1.2." + std::to_string(i), i));
+    return table;
+}
+
+TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
+    struct Case {
+        const char* name;
+        TQueryCommand command;
+        const char* oid;
+        std::vector<std::string> oids;
+        const char* outcome; // the start of the status text
+        std::vector<int64_t> repetitions; // asked by a Walk's requests
+    };
+    std::vector<std::string> column;
+    for (int i = 1; i <= 60; ++i)
+        column.push_back("1.3.6.1.2.1.4.20.1.2." + std::to_string(i));
+    const Case cases[] = {
+        {"Get", TQueryCommand::Get, SysDescr, {SysDescr}, "1 object", {}},
+        {"GetOfAnObjectTheAgentLacks", TQueryCommand::Get, "1.3.6.1.2.1.1.99.0",
+         {"1.3.6.1.2.1.1.99.0"}, "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0", {}},
+        // Three bulk replies: 25 and 25 objects, then 10 and the next column's
+        // first, which ends the Walk.
+        {"WalkOfAColumn", TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2", column, "60 objects in",
+         {25, 25, 25}},
+        {"WalkTestsTheBaseAsText", TQueryCommand::Walk, "1.3.6.1.2.1.2.2.1.2.1",
+         {"1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11"}, "2 objects in", {25}},
+        {"WalkWhoseFirstAnswerLeavesTheBase", TQueryCommand::Walk, "1.3.6.1.2.1.1.4", {},
+         "Nothing under 1.3.6.1.2.1.1.4", {25}},
+        // The last reply holds the last objects and endOfMibView after them.
+        {"WalkToTheEndOfTheAgent", TQueryCommand::Walk, "1.3.6.1.2.1.4", column, "60 objects in",
+         {25, 25, 25}},
+        {"WalkPastTheLastObject", TQueryCommand::Walk, "1.3.6.1.9", {},
+         "End of the agent's objects", {25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent("127.0.0.1", 161, TableAgent(LongColumn()));
+        FRows.clear();
+        EXPECT_TRUE(Run2c(c.command, c.oid));
+        EXPECT_EQ(OIDsOf(FRows), c.oids);
+        EXPECT_TRUE(Outcome().starts_with(c.outcome)) << Outcome();
+        for (const ParsedMessage& request : ParsedRequests(agent))
+            EXPECT_EQ(request.fields.version, Version2cField);
+        if (c.command == TQueryCommand::Walk) {
+            EXPECT_EQ(RepetitionsAsked(agent), c.repetitions);
+        } else {
+            ASSERT_EQ(agent.RequestCount(), 1u);
+            EXPECT_EQ(ParsedRequests(agent)[0].fields.pduTag, GetRequestTag);
+        }
+    }
+}
+
+TEST_F(QueryDriverTest, ExceptionRowsHaveTheirTypeNameAnEmptyValueAndTheirStatusText) {
+    struct Case {
+        uint8_t tag;
+        const char* type;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {NoSuchObjectTag, "noSuchObject", "127.0.0.1 has no object 1.3.6.1.2.1.1.1.0"},
+        {NoSuchInstanceTag, "noSuchInstance", "127.0.0.1 has no instance 1.3.6.1.2.1.1.1.0"},
+        {EndOfMibViewTag, "endOfMibView", "End of the agent's objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        MessageFields fields;
+        fields.version = Version2cField;
+        FakeAgent agent("127.0.0.1", 161,
+                        FakeScript{{FromAgent(BuildMessage(fields, {ExceptionBinding(SysDescr, c.tag)}))}});
+        FRows.clear();
+        EXPECT_TRUE(Run2c(TQueryCommand::Get, SysDescr));
+        ASSERT_EQ(FRows.size(), 1u);
+        EXPECT_EQ(FRows[0].SubItem(1), SysDescr);
+        EXPECT_EQ(FRows[0].SubItem(2), c.type);
+        EXPECT_EQ(FRows[0].SubItem(3), "");
+        EXPECT_EQ(Outcome(), c.outcome);
+    }
+}
+
+// An agent that refuses bulk replies of more than `limit` objects as tooBig.
+FakeResponder TooBigAbove(int64_t limit, FakeResponder agent) {
+    return [limit, agent](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (message && message->fields.errorIndex > limit) {
+            MessageFields fields = message->fields;
+            fields.pduTag = GetResponseTag;
+            fields.errorStatus = 1;
+            fields.errorIndex = 0;
+            return BuildMessage(fields, {NullBinding(message->bindings.at(0).oid)});
+        }
+        return agent(request);
+    };
+}
+
+TEST_F(QueryDriverTest, TooBigHalvesTheRepetitionsDownToOne) {
+    {
+        SCOPED_TRACE("an agent that takes 6");
+        FakeAgent agent("127.0.0.1", 161, TooBigAbove(6, TableAgent(LongColumn())));
+        EXPECT_TRUE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
+        EXPECT_EQ(FRows.size(), 60u);
+        // 60 objects six at a time, and the reply that leaves the column.
+        std::vector<int64_t> asked = {25, 12};
+        asked.insert(asked.end(), 11, 6);
+        EXPECT_EQ(RepetitionsAsked(agent), asked);
+        EXPECT_TRUE(Outcome().starts_with("60 objects in")) << Outcome();
+    }
+    {
+        SCOPED_TRACE("an agent that takes none");
+        FRows.clear();
+        FakeAgent agent("127.0.0.1", 161, TooBigAbove(0, TableAgent(LongColumn())));
+        EXPECT_FALSE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
+        EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 3, 1}));
+        EXPECT_TRUE(FRows.empty());
+        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1) at binding 0");
+    }
+}
+
+TEST_F(QueryDriverTest, BulkRepliesOfEveryShapeAreListedUpToTheirEnd) {
+    const std::string column = "1.3.6.1.2.1.4.20.1.2.";
+    const auto at = [&](int i) { return column + std::to_string(i); };
+    MessageFields v2c;
+    v2c.version = Version2cField;
+    MessageFields v1;
+    struct Case {
+        const char* name;
+        FakeScript script;
+        std::vector<std::string> oids;
+        const char* outcome;
+        std::string secondAsked; // the OID the second request asks from
+    };
+    std::vector<RawBinding> forty;
+    for (int i = 1; i <= 40; ++i)
+        forty.push_back(IntegerBinding(at(i), i));
+    std::vector<std::string> fortyOids;
+    for (int i = 1; i <= 40; ++i)
+        fortyOids.push_back(at(i));
+    Case cases[] = {
+        // Exceptions other than endOfMibView are rows, and the Walk goes on
+        // after them.
+        {"ExceptionsMidWalk",
+         {{FromAgent(BuildMessage(v2c, {IntegerBinding(at(1), 1),
+                                        ExceptionBinding(at(2), NoSuchInstanceTag),
+                                        ExceptionBinding(at(3), NoSuchObjectTag)}))},
+          {FromAgent(BuildMessage(v2c, {IntegerBinding(at(4), 4),
+                                        ExceptionBinding(at(4), EndOfMibViewTag),
+                                        IntegerBinding(at(5), 5)}))}},
+         {at(1), at(2), at(3), at(4)},
+         "4 objects in",
+         at(3)},
+        // Forty for the 25 asked: every one listed, the next asked after the last.
+        {"MoreBindingsThanAsked",
+         {{FromAgent(BuildMessage(v2c, forty))},
+          {FromAgent(BuildMessage(v2c, {ExceptionBinding(at(40), EndOfMibViewTag)}))}},
+         fortyOids,
+         "40 objects in",
+         at(40)},
+        // A bulk reply that goes back or repeats ends the Walk there.
+        {"OrderGuard",
+         {{FromAgent(BuildMessage(v2c, {IntegerBinding(at(1), 1), IntegerBinding(at(2), 2),
+                                        IntegerBinding(at(2), 2), IntegerBinding(at(3), 3)}))}},
+         {at(1), at(2)},
+         "2 objects in",
+         ""},
+        // A version 1 agent answers as it answers anything: its reply is
+        // listed, and its noSuchName past the end ends the Walk.
+        {"Version1Reply",
+         {{FromAgent(BuildMessage(v1, {IntegerBinding(at(1), 1)}))},
+          {FromAgent(BuildGetResponse({NullBinding(at(1))}, 2, 1))}},
+         {at(1)},
+         "1 object in",
+         at(1)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent("127.0.0.1", 161, std::move(c.script));
+        FRows.clear();
+        EXPECT_TRUE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
+        EXPECT_EQ(OIDsOf(FRows), c.oids);
+        EXPECT_TRUE(Outcome().starts_with(c.outcome)) << Outcome();
+        const auto requests = ParsedRequests(agent);
+        if (!c.secondAsked.empty()) {
+            ASSERT_GT(requests.size(), 1u);
+            EXPECT_EQ(requests[1].bindings.at(0).oid, c.secondAsked);
+        }
+    }
+    EXPECT_EQ(FRows.size(), 1u);
+}
+
+// The objects a tool lists, as OIDs. snmpbulkwalk prints the endOfMibView
+// that ends it as a line of its own; the Walk says it in the status bar.
+std::vector<std::string> ToolOIDs(const std::vector<std::string>& args) {
+    std::vector<std::string> oids;
+    for (const ToolBinding& binding : ParseToolOutput(RunTool(args)))
+        if (!binding.type.starts_with("No more variables")) oids.push_back(binding.oid);
+    return oids;
+}
+
+TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) {
+    SnmpdProcess agent;
+    // Every object, the interface table, and the 64-bit counters beside it.
+    for (const char* subtree : {"", "1.3.6.1.2.1.2.2", "1.3.6.1.2.1.31.1.1.1.6"}) {
+        SCOPED_TRACE(subtree);
+        FRows.clear();
+        EXPECT_TRUE(Run2c(TQueryCommand::Walk, subtree));
+        std::vector<std::string> oids = {subtree};
+        if (*subtree == '\0') oids = {"1.3.6.1"}; // everything the tool walks from
+        const std::vector<std::string> expected =
+            ToolOIDs(SnmpToolArgs("snmpbulkwalk", agent.Address(), oids, "tarnel", "2c"));
+        ASSERT_FALSE(expected.empty());
+        const std::vector<std::string> listed = OIDsOf(FRows);
+        const auto [ours, theirs] =
+            std::mismatch(listed.begin(), listed.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(ours == listed.end() && theirs == expected.end())
+            << "first difference after " << (ours - listed.begin()) << " objects: "
+            << (ours == listed.end() ? "(end)" : *ours) << " listed, "
+            << (theirs == expected.end() ? "(end)" : *theirs) << " from the tool; " << Outcome() << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
+        if (*subtree == '\0') {
+            EXPECT_TRUE(Outcome().ends_with(" s")) << Outcome();
+        }
+    }
+    EXPECT_EQ(FRows[0].SubItem(2), "Counter64");
+
+    // Stable objects, one missing, one missing instance: as snmpget prints them.
+    for (const char* oid : {SysDescr, "1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.2.1.0",
+                            "1.3.6.1.2.1.1.99.0", "1.3.6.1.2.1.1.1.5"}) {
+        SCOPED_TRACE(oid);
+        FRows.clear();
+        EXPECT_TRUE(Run2c(TQueryCommand::Get, oid));
+        const auto tool =
+            ParseToolOutput(RunTool(SnmpToolArgs("snmpget", agent.Address(), {oid}, "tarnel", "2c")));
+        ASSERT_EQ(tool.size(), 1u);
+        ASSERT_EQ(FRows.size(), 1u);
+        const EngineValue expected = ToEngineValue(tool[0]);
+        EXPECT_EQ(FRows[0].SubItem(1), tool[0].oid);
+        EXPECT_EQ(FRows[0].SubItem(2), GetValueTypeName(expected.type));
+        if (expected.type == TagOctetString || IsExceptionTag(expected.type)) {
+            EXPECT_EQ(FRows[0].SubItem(3), expected.value);
+        }
+    }
+    EXPECT_EQ(Outcome(), "127.0.0.1 has no instance 1.3.6.1.2.1.1.1.5");
+
+    // Past the last object.
+    FRows.clear();
+    EXPECT_TRUE(Run2c(TQueryCommand::Walk, "1.3.6.1.9"));
+    EXPECT_TRUE(FRows.empty());
+    EXPECT_EQ(Outcome(), "End of the agent's objects");
 }
 
 } // namespace

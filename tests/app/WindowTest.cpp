@@ -3,6 +3,7 @@
 // test's own network namespace.
 #include "WindowTestSupport.h"
 #include "about/Maker.h"
+#include "app/VersionBox.h"
 #include "app/Application.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
@@ -128,11 +129,18 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_EQ(FForm->StatusBar1->height(), 19);
     EXPECT_TRUE(FForm->StatusBar1->currentMessage().isEmpty());
 
-    // The settings file keeps the boxes in the window's component order.
+    // The settings file keeps the history boxes in the window's component
+    // order; the version box comes after them.
     QStringList order;
     for (const QComboBox* combo : FForm->findChildren<QComboBox*>())
         order << combo->objectName();
-    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID"}));
+    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
+    EXPECT_FALSE(FForm->cbxVersion->isEditable());
+    EXPECT_EQ(Items(FForm->cbxVersion), QStringList({"1", "2c"}));
+    EXPECT_EQ(FForm->cbxVersion->currentText(), "1");
+    EXPECT_EQ(FForm->lblVersion->text(), "&Version:");
+    EXPECT_EQ(FForm->lblVersion->buddy(), FForm->cbxVersion);
+    EXPECT_EQ(FForm->lblVersion->pos(), QPoint(248, 44));
 
     struct BoxCase {
         QComboBox* combo;
@@ -182,7 +190,7 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_NE(FForm->OIDList(), nullptr);
 }
 
-TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOID) {
+TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOIDVersion) {
     const auto holdsFocus = [](QWidget* widget) {
         QWidget* focus = QApplication::focusWidget();
         return focus == widget || widget->isAncestorOf(focus);
@@ -190,7 +198,7 @@ TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOID) {
     EXPECT_TRUE(holdsFocus(FForm->ListView1));
     for (QWidget* next :
          {static_cast<QWidget*>(FForm->cbxCommunity), static_cast<QWidget*>(FForm->cbxHost),
-          static_cast<QWidget*>(FForm->cbxOID)}) {
+          static_cast<QWidget*>(FForm->cbxOID), static_cast<QWidget*>(FForm->cbxVersion)}) {
         PressInWindow(Qt::Key_Tab, Qt::NoModifier);
         EXPECT_TRUE(holdsFocus(next)) << next->objectName().toStdString();
     }
@@ -1184,17 +1192,75 @@ TEST_F(WindowTest, NoLabelCoversABox) {
         // The whole text is drawn in the room the label has.
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
     }
-    // A click at a box's very left edge reaches the box.
-    for (QComboBox* combo : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID}) {
+    // A click at a box's very left edge reaches the box (the version box
+    // would open its list: the widget there is enough).
+    for (QComboBox* combo : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID,
+                             static_cast<QComboBox*>(FForm->cbxVersion)}) {
         SCOPED_TRACE(combo->objectName().toStdString());
         FForm->ListView1->setFocus();
         const QPoint edge(combo->geometry().left() + 2, combo->geometry().center().y());
         QWidget* hit = FForm->Panel1->childAt(edge);
         ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == combo || combo->isAncestorOf(hit));
+        if (!combo->isEditable()) continue;
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(FForm->Panel1, edge));
         EXPECT_TRUE(combo == QApplication::focusWidget() ||
                     combo->isAncestorOf(QApplication::focusWidget()));
     }
+}
+
+// Each access key focuses its box; none is taken twice.
+TEST_F(WindowTest, AccessKeysFocusTheirBoxes) {
+    const std::pair<Qt::Key, QWidget*> keys[] = {
+        {Qt::Key_C, FForm->cbxCommunity},
+        {Qt::Key_H, FForm->cbxHost},
+        {Qt::Key_O, FForm->cbxOID},
+        {Qt::Key_V, FForm->cbxVersion},
+    };
+    for (const auto& [key, box] : keys) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        FForm->ListView1->setFocus();
+        PressInWindow(key, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == box || box->isAncestorOf(focus));
+    }
+}
+
+TEST_F(WindowTest, Version2cWalkAndGetListTheirRowsAndTheVersionIsKept) {
+    StartAgent();
+    // Chosen from the keyboard: Alt+V, then the next entry.
+    PressInWindow(Qt::Key_V, Qt::AltModifier);
+    PressInWindow(Qt::Key_Down, Qt::NoModifier);
+    ASSERT_EQ(FForm->cbxVersion->currentText(), "2c");
+
+    Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
+    PressInWindow(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(ShownOIDs(*FForm), (std::vector<std::string>{SysDescr, "1.3.6.1.2.1.1.2.0",
+                                                           "1.3.6.1.2.1.1.3.0",
+                                                           "1.3.6.1.2.1.1.5.0"}));
+    // One bulk request lists the subtree and goes past it.
+    ASSERT_EQ(FAgent->RequestCount(), 1u);
+    const auto request = ParseMessage(FAgent->Requests()[0].octets);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->fields.version, Version2cField);
+    EXPECT_EQ(request->fields.pduTag, GetBulkRequestTag);
+    EXPECT_EQ(request->fields.errorIndex, 25);
+    EXPECT_TRUE(Status().startsWith("4 objects in")) << Status().toStdString();
+    ExpectCommandLeftNoTrace();
+
+    Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.99.0");
+    PressInWindow(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(ShownRows(*FForm), (std::vector<std::vector<std::string>>{
+                                     {"", "", "1.3.6.1.2.1.1.99.0", "noSuchObject", ""}}));
+    EXPECT_EQ(Status(), "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0");
+
+    // The choice outlives the window.
+    FForm->close();
+    Settle();
+    EXPECT_NE(FileText(FFolder.filePath("tolvane.XML")).find("<Version>2c</Version></Settings>"),
+              std::string::npos);
+    OpenWindow();
+    EXPECT_EQ(FForm->cbxVersion->currentText(), "2c");
 }
 
 } // namespace

@@ -41,6 +41,10 @@ QStringList Items(const QComboBox* combo) {
 void WindowFixture::SetUp() {
     InitializeApplication(*qApp);
     ASSERT_TRUE(FFolder.isValid());
+    OpenWindow();
+}
+
+void WindowFixture::OpenWindow() {
     FForm = std::make_unique<TForm1>();
     FForm->ExecutablePath = FFolder.filePath("tolvane");
     auto desktop = std::make_unique<TRecordingDesktop>();

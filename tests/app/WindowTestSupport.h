@@ -31,6 +31,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts a window on the test's settings folder, as main() starts it;
+    // SetUp opens the first.
+    void OpenWindow();
     // Types the three texts into the boxes.
     void Type(const QString& community, const QString& host, const QString& oid);
     // Gives the window a history of entries, most recent first.

@@ -546,3 +546,93 @@ TEST_F(SettingsFile, LinkedFileIsWrittenThroughTheLinkAndStaysOwnerOnly) {
     EXPECT_NE(ReadFileBytes(real).find("<cbxHost>10.0.0.1</cbxHost>"), std::string::npos);
     EXPECT_EQ(FileMode(real), 0600u);
 }
+
+namespace {
+
+// The window's version box: a combo box of a class of its own, holding a
+// choice rather than a history.
+class TStandInVersionBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TStandInVersionBox(QWidget* parent) : QComboBox(parent) {
+        setObjectName("cbxVersion");
+        addItems({"1", "2c"});
+    }
+};
+
+class VersionSetting : public SettingsFile {
+protected:
+    void LoadWithVersion(TStandInWindow& window, TSettingsDocument& document,
+                         QComboBox* version) {
+        LoadSettings(document, &window.Form, window.Columns(), ExecutablePath, version);
+    }
+    void SaveWithVersion(TStandInWindow& window, TSettingsDocument& document,
+                         QComboBox* version) {
+        SaveSettings(document, &window.Form, window.Columns(), ExecutablePath, version);
+    }
+};
+
+} // namespace
+
+TEST_F(VersionSetting, IsKeptLastInSettingsAndComesBack) {
+    {
+        TSettingsDocument document;
+        TStandInWindow window;
+        auto* version = new TStandInVersionBox(window.Panel1);
+        LoadWithVersion(window, document, version);
+        EXPECT_EQ(version->currentText(), "1");
+        version->setCurrentIndex(1);
+        window.cbxHost->addItems({"h1"});
+        SaveWithVersion(window, document, version);
+    }
+    const std::string file = ReadFileBytes(FilePath);
+    EXPECT_NE(file.find("<Col4>125</Col4><Version>2c</Version></Settings><Values>"
+                        "<cbxHost>h1</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"),
+              std::string::npos)
+        << file;
+
+    TSettingsDocument document;
+    TStandInWindow window;
+    auto* version = new TStandInVersionBox(window.Panel1);
+    LoadWithVersion(window, document, version);
+    EXPECT_EQ(version->currentText(), "2c");
+    EXPECT_EQ(window.Texts()[0], "h1");
+}
+
+// Anything but "2c" is version 1; the rest of the file loads as it always
+// did, and a bad placement value does not lose the version.
+TEST_F(VersionSetting, AnyOtherValueOrNoneMeansVersion1) {
+    const std::string placement = "<State>0</State><Left>7</Left><Top>5</Top><FWidth>562</FWidth>"
+                                  "<FHeight>263</FHeight>";
+    const std::string values = "<Values><cbxHost>h1,h2</cbxHost><cbxVersion>2c</cbxVersion></Values>";
+    const std::pair<std::string, const char*> cases[] = {
+        {"<Settings>" + placement + "</Settings>", "1"},
+        {"<Settings>" + placement + "<Version>2c</Version></Settings>", "2c"},
+        {"<Settings><Version>2c</Version>" + placement + "</Settings>", "2c"},
+        {"<Settings>" + placement + "<Version>2C</Version></Settings>", "1"},
+        {"<Settings>" + placement + "<Version> 2c</Version></Settings>", "1"},
+        {"<Settings>" + placement + "<Version>3</Version></Settings>", "1"},
+        {"<Settings>" + placement + "<Version>1</Version></Settings>", "1"},
+        {"<Settings>" + placement + "<Version/></Settings>", "1"},
+        {"<Settings>" + placement + "<Version>2c<b/></Version></Settings>", "1"},
+        {"<Settings><Version>2c</Version><State>0</State><Left>x</Left></Settings>", "2c"},
+    };
+    for (const auto& [settings, expected] : cases) {
+        SCOPED_TRACE(settings);
+        WriteFileBytes(FilePath, "<Tolvane>" + settings + values + "</Tolvane>");
+        TSettingsDocument document;
+        TStandInWindow window;
+        auto* version = new TStandInVersionBox(window.Panel1);
+        version->setCurrentIndex(1); // the load decides
+        LoadWithVersion(window, document, version);
+        EXPECT_EQ(version->currentText(), expected);
+        // The version box is no history box, whatever Values names.
+        EXPECT_EQ(Items(version), QStringList({"1", "2c"}));
+        const bool placed = settings.find("<Left>x") == std::string::npos;
+        EXPECT_EQ(window.Form.frameGeometry().x() == 7, placed);
+        EXPECT_EQ(Items(window.cbxHost), placed ? QStringList({"h1", "h2"}) : QStringList());
+    }
+}
+
+#include "SettingsTest.moc"

@@ -165,7 +165,9 @@ std::vector<std::string> SnmpToolArgs(const std::string& tool, const std::string
                                       const std::vector<std::string>& oids,
                                       const std::string& community, const std::string& version) {
     std::vector<std::string> args = {tool,  "-v" + version, "-c",  community, "-On",
-                                     "-Ox", "-Oe",          "-r0", "-t1",     host};
+                                     "-Ox", "-Oe",          "-r0", "-t1"};
+    if (tool == "snmpbulkwalk") args.push_back("-Cr25");
+    args.push_back(host);
     args.insert(args.end(), oids.begin(), oids.end());
     return args;
 }

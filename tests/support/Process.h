@@ -47,6 +47,7 @@ std::string RunTool(const std::vector<std::string>& argv);
 // options ParseToolOutput reads: numeric OIDs (-On), octet strings in
 // hexadecimal (-Ox), enumerations as numbers (-Oe), one try with a one second
 // wait.
+// snmpbulkwalk asks for 25 repetitions (-Cr25), as the program's bulk Walk.
 std::vector<std::string> SnmpToolArgs(const std::string& tool, const std::string& host,
                                       const std::vector<std::string>& oids,
                                       const std::string& community = "tarnel",

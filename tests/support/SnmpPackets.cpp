@@ -230,6 +230,9 @@ RawBinding UnsignedBinding(std::string oid, uint8_t tag, uint64_t value) {
 RawBinding NullBinding(std::string oid) {
     return {std::move(oid), 0x05, {}};
 }
+RawBinding ExceptionBinding(std::string oid, uint8_t tag) {
+    return {std::move(oid), tag, {}};
+}
 
 std::string BuildMessage(const MessageFields& fields, const std::vector<RawBinding>& bindings) {
     std::string list;
@@ -313,7 +316,8 @@ std::optional<std::string> WithRequestId(std::string_view message, int64_t reque
     if (!community || community->Tag(message) != 0x04 || !community->Whole(message))
         return std::nullopt;
     const auto pdu = ReadHeaderItem(message, community->End());
-    if (!pdu || pdu->Tag(message) < 0xA0 || pdu->Tag(message) > 0xA4) return std::nullopt;
+    if (!pdu || pdu->Tag(message) < 0xA0 || pdu->Tag(message) > GetBulkRequestTag)
+        return std::nullopt;
     const auto id = ReadHeaderItem(message, pdu->contentStart);
     if (!id || id->Tag(message) != 0x02 || !id->Whole(message)) return std::nullopt;
 
@@ -344,7 +348,8 @@ std::optional<ParsedMessage> ParseMessage(std::string_view octets) {
     const auto version = reader.Integer();
     const auto community = reader.Item(0x04);
     const auto pdu = reader.AnyItem();
-    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 || pdu->first > 0xA5)
+    if (!version || !community || !pdu || !reader.AtEnd() || pdu->first < 0xA0 ||
+        pdu->first > GetBulkRequestTag)
         return std::nullopt;
     parsed.fields.version = *version;
     parsed.fields.community = std::string(*community);

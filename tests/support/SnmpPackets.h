@@ -40,12 +40,19 @@ RawBinding OidBinding(std::string oid, std::string_view valueOid);
 RawBinding IpBinding(std::string oid, std::string_view address);
 RawBinding UnsignedBinding(std::string oid, uint8_t tag, uint64_t value); // 0x41..0x43
 RawBinding NullBinding(std::string oid);
+// A version 2c exception (0x80 noSuchObject, 0x81 noSuchInstance,
+// 0x82 endOfMibView): the tag with no content.
+RawBinding ExceptionBinding(std::string oid, uint8_t tag);
 
 constexpr uint8_t GetRequestTag = 0xA0;
 constexpr uint8_t GetNextRequestTag = 0xA1;
 constexpr uint8_t GetResponseTag = 0xA2;
 constexpr uint8_t GetBulkRequestTag = 0xA5; // version 2c: non-repeaters and
                                             // max-repetitions stand in the error fields
+constexpr uint8_t NoSuchObjectTag = 0x80;
+constexpr uint8_t NoSuchInstanceTag = 0x81;
+constexpr uint8_t EndOfMibViewTag = 0x82;
+constexpr int64_t Version2cField = 1; // the version field of a version 2c message
 
 struct MessageFields {
     int64_t version = 0;

@@ -25,15 +25,45 @@ FakeResponder TableAgent(std::vector<RawBinding> table) {
         const auto message = ParseMessage(request);
         if (!message || message->bindings.empty()) return std::nullopt;
         const std::string& asked = message->bindings[0].oid;
-        const int64_t id = message->fields.requestId;
-        const std::string community = message->fields.community;
-        const auto found = std::find_if(table.begin(), table.end(), [&](const RawBinding& b) {
-            if (message->fields.pduTag == GetRequestTag) return b.oid == asked;
-            return asked.empty() || Arcs(b.oid) > Arcs(asked);
-        });
-        if (found == table.end())
-            return BuildGetResponse({NullBinding(asked)}, 2, 1, id, community);
-        return BuildGetResponse({*found}, 0, 0, id, community);
+        const bool version2c = message->fields.version == Version2cField;
+        MessageFields reply = message->fields;
+        reply.pduTag = GetResponseTag;
+        reply.errorStatus = 0;
+        reply.errorIndex = 0;
+        const auto after = [&](const std::string& oid) {
+            return std::find_if(table.begin(), table.end(), [&](const RawBinding& b) {
+                return oid.empty() || Arcs(b.oid) > Arcs(oid);
+            });
+        };
+        std::vector<RawBinding> bindings;
+        if (message->fields.pduTag == GetBulkRequestTag) {
+            auto next = after(asked);
+            for (int64_t i = 0; i < message->fields.errorIndex; ++i) {
+                if (next == table.end()) {
+                    bindings.push_back(ExceptionBinding(
+                        bindings.empty() ? asked : bindings.back().oid, EndOfMibViewTag));
+                } else {
+                    bindings.push_back(*next++);
+                }
+            }
+            return BuildMessage(reply, bindings);
+        }
+        const auto found =
+            message->fields.pduTag == GetRequestTag
+                ? std::find_if(table.begin(), table.end(),
+                               [&](const RawBinding& b) { return b.oid == asked; })
+                : after(asked);
+        if (found != table.end()) {
+            bindings.push_back(*found);
+        } else if (version2c) {
+            const bool get = message->fields.pduTag == GetRequestTag;
+            bindings.push_back(ExceptionBinding(asked, get ? NoSuchObjectTag : EndOfMibViewTag));
+        } else {
+            bindings.push_back(NullBinding(asked));
+            reply.errorStatus = 2;
+            reply.errorIndex = 1;
+        }
+        return BuildMessage(reply, bindings);
     };
 }
 

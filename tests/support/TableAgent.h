@@ -1,7 +1,11 @@
 #pragma once
 // A responder for FakeAgent that answers Get and GetNext from a fixed table
 // of objects, as an agent does: a Get of an object it lacks and a GetNext
-// past its end give noSuchName. The table is sorted here, arc by arc.
+// past its end give noSuchName in version 1; in version 2c they give the
+// exceptions noSuchObject and endOfMibView. A GetBulk (non-repeaters 0)
+// gets the max-repetitions objects after the one asked for, endOfMibView for
+// each past the end, as snmpd answers. The reply has the request's version
+// and community. The table is sorted here, arc by arc.
 
 #include "support/FakeAgent.h"
 #include "support/SnmpPackets.h"

@@ -32,7 +32,8 @@ struct EngineValue {
 
 // The engine's reading of a tool binding: Hex-STRING becomes its octets,
 // every zero octet kept; "Timeticks: (n) ..." becomes n; an OID loses its
-// leading dot. Throws std::invalid_argument for a type it does not know.
+// leading dot; an exception of version 2c ("No Such Object available ...")
+// becomes its tag with an empty value. Throws std::invalid_argument for a type it does not know.
 EngineValue ToEngineValue(const ToolBinding& binding);
 
 } // namespace testsupport
