@@ -178,8 +178,8 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
 
 // The objects each version's Walk lists, checked before any timing: a
 // version 1 Walk does not see the 64-bit counters.
-size_t CheckedObjectCount = 0;
-size_t CheckedObjectCount2c = 0;
+std::vector<std::string> CheckedObjects;
+std::vector<std::string> CheckedObjects2c;
 
 // The UDP listener tables list every client's own socket, under its own
 // port: there the two walkers see one row each, under different OIDs.
@@ -195,34 +195,43 @@ bool SameObject(const std::string& a, const std::string& b) {
     return false;
 }
 
-void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
-                      const char* side) {
+// Empty when both list the same objects, else where they part.
+std::string ObjectsDiffer(const std::vector<std::string>& ours,
+                          const std::vector<std::string>& theirs) {
     size_t i = 0;
     while (i < ours.size() && i < theirs.size() && SameObject(ours[i], theirs[i]))
         ++i;
-    if (i == ours.size() && i == theirs.size()) return;
-    FailCheck(std::string(side) + " listed " + std::to_string(ours.size()) + " objects, the peer " +
-              std::to_string(theirs.size()) + "; first difference at " + std::to_string(i) + ": " +
-              (i < ours.size() ? ours[i] : "(end)") + " against " +
-              (i < theirs.size() ? theirs[i] : "(end)"));
+    if (i == ours.size() && i == theirs.size()) return {};
+    return "listed " + std::to_string(ours.size()) + " objects against " +
+           std::to_string(theirs.size()) + "; first difference at " + std::to_string(i) + ": " +
+           (i < ours.size() ? ours[i] : "(end)") + " against " +
+           (i < theirs.size() ? theirs[i] : "(end)");
 }
 
-void Record(benchmark::State& state, double wall, const TCpu& cpu, size_t objects,
-            size_t expected = CheckedObjectCount) {
+void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+                      const char* side) {
+    const std::string difference = ObjectsDiffer(ours, theirs);
+    if (!difference.empty()) FailCheck(std::string(side) + " " + difference + " (the peer's)");
+}
+
+void Record(benchmark::State& state, double wall, const TCpu& cpu,
+            const std::vector<std::string>& objects,
+            const std::vector<std::string>& expected = CheckedObjects) {
     state.SetIterationTime(wall);
     state.counters["cpu_s"] = cpu.User + cpu.System;
     state.counters["user_s"] = cpu.User;
     state.counters["system_s"] = cpu.System;
-    state.counters["objects"] = static_cast<double>(objects);
-    if (objects != expected)
-        state.SkipWithError("the number of objects walked changed between runs");
+    state.counters["objects"] = static_cast<double>(objects.size());
+    const std::string difference = ObjectsDiffer(objects, expected);
+    if (!difference.empty())
+        state.SkipWithError(("the objects walked changed between runs: " + difference).c_str());
 }
 
 void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
     for (auto _ : state) {
         const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
-        const size_t objects = walker->Walk().size();
+        const std::vector<std::string> objects = walker->Walk();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Record(state, wall, SelfCpu() - cpu0, objects);
@@ -232,7 +241,7 @@ void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
 // A walker process and the objects its Walk must list.
 struct TProcessCase {
     const TCommand* Command;
-    const size_t* Objects;
+    const std::vector<std::string>* Objects;
 };
 
 void BM_WalkProcess(benchmark::State& state, TProcessCase walker) {
@@ -242,7 +251,7 @@ void BM_WalkProcess(benchmark::State& state, TProcessCase walker) {
         const TProcessWalk walk = WalkWithProcess(*command);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, walk.Cpu, walk.Oids.size(), *walker.Objects);
+        Record(state, wall, walk.Cpu, walk.Oids, *walker.Objects);
     }
 }
 
@@ -256,6 +265,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TWindowWalker window;
 
+    // The relay's own sockets are rows of the agent's UDP tables: it is up
+    // before the first Walk, so that every Walk sees the same tables.
+    const TDelayRelay relay(DelayedHost, 161, AgentHost, 161, LinkDelay);
+
     // The same objects, in the same order, from all three before any timing.
     const TProcessWalk peer = WalkWithProcess(PeerWalker());
     if (peer.Oids.empty()) FailCheck("snmpwalk listed nothing: is the agent running?");
@@ -264,27 +277,27 @@ int main(int argc, char** argv) {
     const TProcessWalk peer2c = WalkWithProcess(Peer2cWalker());
     CheckSameObjects(WalkWithProcess(Engine2cWalker()).Oids, peer2c.Oids,
                      "the engine's version 2c Walk");
-    CheckedObjectCount = peer.Oids.size();
-    CheckedObjectCount2c = peer2c.Oids.size();
-    const TDelayRelay relay(DelayedHost, 161, AgentHost, 161, LinkDelay);
+    CheckedObjects = peer.Oids;
+    CheckedObjects2c = peer2c.Oids;
     CheckSameObjects(WalkWithProcess(DelayedWalker("2c")).Oids, peer2c.Oids,
                      "the version 2c Walk through the delaying relay");
 
     const auto walkBenchmark = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    const auto process = [&](const char* name, const TCommand& command, const size_t& objects) {
+    const auto process = [&](const char* name, const TCommand& command,
+                             const std::vector<std::string>& objects) {
         return benchmark::RegisterBenchmark(name, BM_WalkProcess, TProcessCase{&command, &objects});
     };
-    walkBenchmark(process("walk/tolvane", EngineWalker(), CheckedObjectCount));
+    walkBenchmark(process("walk/tolvane", EngineWalker(), CheckedObjects));
     walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow, &window));
-    walkBenchmark(process("walk/snmpwalk", PeerWalker(), CheckedObjectCount));
-    walkBenchmark(process("walk2c/tolvane", Engine2cWalker(), CheckedObjectCount2c));
-    walkBenchmark(process("walk2c/snmpbulkwalk", Peer2cWalker(), CheckedObjectCount2c));
+    walkBenchmark(process("walk/snmpwalk", PeerWalker(), CheckedObjects));
+    walkBenchmark(process("walk2c/tolvane", Engine2cWalker(), CheckedObjects2c));
+    walkBenchmark(process("walk2c/snmpbulkwalk", Peer2cWalker(), CheckedObjects2c));
     // A version 1 Walk of the whole tree waits 10 ms per object over the slow
     // link, over a minute: it runs once.
-    walkBenchmark(process("walk_delayed/v1", DelayedWalker("1"), CheckedObjectCount)->Repetitions(1));
-    walkBenchmark(process("walk_delayed/v2c", DelayedWalker("2c"), CheckedObjectCount2c));
+    walkBenchmark(process("walk_delayed/v1", DelayedWalker("1"), CheckedObjects)->Repetitions(1));
+    walkBenchmark(process("walk_delayed/v2c", DelayedWalker("2c"), CheckedObjects2c));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -181,11 +181,14 @@ def verdict(row, ours, ratio):
     return "yes" if met else "NO"
 
 
-def table(medians, errors):
+def table(medians, errors, partial=False):
     out = []
     for row in figures():
         ours_name, ours_kind = row["ours"]
         peer_name, peer_kind, peer_label = row["peer"]
+        # A run of some programs only leaves out the rows of the others.
+        if partial and not any(n in medians or n in errors for n in (ours_name, peer_name)):
+            continue
         unit = row.get("unit")
         ours = metric(medians, ours_name, ours_kind)
         peer = None if row.get("no_peer") else metric(medians, peer_name, peer_kind)
@@ -217,10 +220,11 @@ def table(medians, errors):
 
 def main(argv):
     markdown = "--markdown" in argv
-    paths = [a for a in argv if a != "--markdown"]
+    partial = "--partial" in argv
+    paths = [a for a in argv if a not in ("--markdown", "--partial")]
     medians, errors, context = load(paths)
     head = ["figure", "Tolvane", "peer", "ratio", "goal", "met?"]
-    rows = table(medians, errors)
+    rows = table(medians, errors, partial)
     if markdown:
         print("| " + " | ".join(head) + " |")
         print("|" + "|".join("---" for _ in head) + "|")
@@ -239,9 +243,10 @@ def main(argv):
     if context:
         print(f"{context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
               f"run {context.get('date')}")
-    missed = sum(1 for r in rows if r[5] == "NO")
+    # A goal not measured (an error, a check that failed) is not met either.
+    missed = sum(1 for r in rows if r[4] != "reference" and r[5] != "yes")
     if missed:
-        print(f"{missed} goal(s) missed")
+        print(f"{missed} goal(s) missed or not measured")
     return 1 if missed else 0
 
 
