@@ -84,3 +84,55 @@ int CompareOIDs(std::string_view a, std::string_view b) {
     if (aDone && bDone) return 0;
     return aDone ? -1 : 1;
 }
+
+namespace {
+
+bool IsInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+bool IsDottedNumbers(std::string_view text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.' ? text[i - 1] == '.' : !IsDigit(text[i])) return false;
+    }
+    return true;
+}
+
+int CompareIntegers(std::string_view a, std::string_view b) {
+    const bool aNegative = a.front() == '-';
+    const bool bNegative = b.front() == '-';
+    if (aNegative) a.remove_prefix(1);
+    if (bNegative) b.remove_prefix(1);
+    const int magnitude = CompareArcs(a, true, b, true);
+    // "-0" and "0" are the same number.
+    if (magnitude == 0 && a.find_first_not_of('0') == std::string_view::npos) return 0;
+    if (aNegative != bNegative) return aNegative ? -1 : 1;
+    return aNegative ? -magnitude : magnitude;
+}
+
+int ValueClass(std::string_view text) {
+    if (IsInteger(text)) return 0;
+    if (IsDottedNumbers(text)) return 1;
+    return 2;
+}
+
+} // namespace
+
+int CompareValueTexts(std::string_view a, std::string_view b) {
+    const int aClass = ValueClass(a);
+    const int bClass = ValueClass(b);
+    if (aClass != bClass) return aClass < bClass ? -1 : 1;
+    switch (aClass) {
+    case 0:
+        return CompareIntegers(a, b);
+    case 1:
+        return CompareOIDs(a, b);
+    default:
+        return Sign(a.compare(b));
+    }
+}

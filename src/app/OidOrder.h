@@ -8,3 +8,9 @@
 
 // Less than, equal to or greater than zero as a comes before, with or after b.
 int CompareOIDs(std::string_view a, std::string_view b);
+
+// The order of the Value column: plain integers first, by value ("9" before
+// "10", "-5" before "3"), then dotted numbers such as IP addresses and OIDs,
+// arc by arc, then every other text octet by octet. A strict weak order over
+// any texts, so a sort can rely on it.
+int CompareValueTexts(std::string_view a, std::string_view b);

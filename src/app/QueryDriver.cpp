@@ -76,6 +76,8 @@ std::string QuietOutcome(const TQueryProgress& p) {
     case TQueryEnd::ErrorStatus:
         if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
+        // An error-index of 0 names no binding: the error is the whole request's.
+        if (p.ErrorIndex == 0) return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus);
         return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus) + " at binding " +
                std::to_string(p.ErrorIndex);
     default:
@@ -329,7 +331,14 @@ void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
 
 void TQueryDriver::AddRows(TResultRows& rows) {
     const size_t before = rows.size();
-    ::AddReplyRows(*FClient.ReplyMessage, FOIDList, rows);
+    try {
+        ::AddReplyRows(*FClient.ReplyMessage, FOIDList, rows);
+    } catch (...) {
+        // The objects of this reply before the one that cannot be shown are
+        // listed, and count; that one's row stays without its value.
+        if (rows.size() > before) FProgress.Objects += rows.size() - before - 1;
+        throw;
+    }
     FProgress.Objects += rows.size() - before;
     FObserver.RowsAdded(rows);
 }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int OIDColumn = 2;
+constexpr int ValueColumn = 4;
 
 } // namespace
 
@@ -93,7 +94,14 @@ void TResultListModel::ApplySort() {
     const auto column = static_cast<size_t>(FSortColumn);
     const auto less = [this, column](uint32_t a, uint32_t b) {
         const std::string_view left = FRows[a].Text(column), right = FRows[b].Text(column);
-        return column == OIDColumn ? CompareOIDs(left, right) < 0 : left < right;
+        switch (column) {
+        case OIDColumn:
+            return CompareOIDs(left, right) < 0;
+        case ValueColumn:
+            return CompareValueTexts(left, right) < 0;
+        default:
+            return left < right;
+        }
     };
     std::stable_sort(FShownOrder.begin(), FShownOrder.end(), less);
     if (FSortOrder == Qt::DescendingOrder) std::reverse(FShownOrder.begin(), FShownOrder.end());

@@ -30,7 +30,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Rows with equal texts keep their listed order; the OID column compares
-    // arc by arc as numbers, the others octet by octet.
+    // arc by arc as numbers, the Value column its numbers as numbers, the
+    // others octet by octet.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Back to the order the rows were listed in.
     void Unsort();

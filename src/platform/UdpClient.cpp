@@ -82,10 +82,14 @@ int ResolverErrorNumber(int gaiError) {
 
 int32_t PortOfText(const std::string& digits, const std::string& text) {
     int32_t port = 0;
-    bool valid = !digits.empty() && digits.size() <= 5;
+    bool valid = !digits.empty();
+    // Leading zeros are no fault; the number stops growing once it is past any port.
     for (const char c : digits) {
-        if (c < '0' || c > '9') valid = false;
-        if (valid) port = port * 10 + (c - '0');
+        if (c < '0' || c > '9' || port > 65535) {
+            valid = false;
+            break;
+        }
+        port = port * 10 + (c - '0');
     }
     if (!valid || port < 1 || port > 65535)
         throw EInvalidHost("Invalid port \"" + digits + "\" in \"" + text +

@@ -1,7 +1,11 @@
 // The order the Walk uses to tell that an agent went forward.
 #include "app/OidOrder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,5 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
                       // Texts that part inside an arc still compare that whole arc.
                       OrderCase{"1.2.1.5", "1.2.15", -1}, OrderCase{"1.3.6.1", "1.3.61", -1},
                       OrderCase{"1.2.4", "1.02.5", -1}, OrderCase{"9.1", "10", -1}));
+
+// The Value column's order: numbers by value, whatever their width or sign,
+// before dotted numbers and texts; every text in one strict order, so that a
+// sort gives the same list from any starting order.
+TEST(ValueOrder, NumbersByValueThenDottedNumbersThenTexts) {
+    const std::vector<std::string> ordered = {
+        "-9223372036854775808", "-10", "-9", "0", "7", "9", "10", "4294967295",
+        "18446744073709551615", "99999999999999999999999",
+        "1.3.6.1.2.1", "9.1", "10.0.0.2", "10.0.0.10", "127.0.0.1", // dotted numbers
+        "", "-", "00:0C:29:AB", "1.3.", "10 days", "9a", "ethernet-csmacd(6)", "other(1)"};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        for (size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(Sign(CompareValueTexts(ordered[i], ordered[j])), (i > j) - (i < j))
+                << ordered[i] << " vs " << ordered[j];
+    EXPECT_EQ(CompareValueTexts("007", "7"), 0);
+    EXPECT_EQ(CompareValueTexts("-0", "0"), 0);
+
+    std::vector<std::string> shuffled = ordered;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::stable_sort(shuffled.begin(), shuffled.end(), [](const auto& a, const auto& b) {
+            return CompareValueTexts(a, b) < 0;
+        });
+        EXPECT_EQ(shuffled, ordered);
+    }
+}
 
 } // namespace

@@ -186,6 +186,27 @@ TEST_F(QueryDriverTest, FailureEndsTheCommandKeepingTheRowsSoFarAndClosesTheSock
     EXPECT_EQ(Outcome(), "Walk failed after 1 object");
 }
 
+// A value that cannot be shown ends the Walk in the middle of a bulk reply as
+// in the middle of single replies: the same rows, the same count.
+TEST_F(QueryDriverTest, AFailingValueCountsTheObjectsBeforeItInBothVersions) {
+    const std::vector<RawBinding> table = {
+        IntegerBinding("1.3.6.1.2.1.2.2.1.1.1", 1),
+        IntegerBinding("1.3.6.1.2.1.2.2.1.1.2", 2),
+        IntegerBinding("1.3.6.1.2.1.2.2.1.3.1", 24),
+        OctetsBinding("1.3.6.1.2.1.2.2.1.3.2", "abc"), // ifType is a number
+        IntegerBinding("1.3.6.1.2.1.2.2.1.3.3", 6),
+    };
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(version == TSnmpVersion::V1 ? "version 1" : "version 2c");
+        FakeAgent agent("127.0.0.1", 161, TableAgent(table));
+        FRows.clear();
+        EXPECT_THROW(Run(TQueryCommand::Walk, "1.3.6.1.2.1.2.2", "tarnel", version), Exception);
+        ASSERT_EQ(FRows.size(), 4u); // the last without its value
+        EXPECT_EQ(FRows[3].TextCount(), 4u);
+        EXPECT_EQ(Outcome(), "Walk failed after 3 objects");
+    }
+}
+
 TEST_F(QueryDriverTest, ObserverIsToldWhileASlowReplyIsAwaited) {
     FakeAgent agent("127.0.0.1", 161,
                     FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(SysDescr, "slow")}),
@@ -245,7 +266,7 @@ TEST_F(QueryDriverTest, QuietOutcomesSayWhatTheAgentDid) {
         {"GenErr", ErrorAgent(5, 1), TQueryCommand::Get, SysDescr,
          "127.0.0.1 answered error genErr (5) at binding 1"},
         {"TooBigOnAWalk", ErrorAgent(1, 0), TQueryCommand::Walk, "1.3.6.1.2.1.1",
-         "127.0.0.1 answered error tooBig (1) at binding 0"},
+         "127.0.0.1 answered error tooBig (1)"},
         {"NoSuchNameOnAWalk", ErrorAgent(2, 1), TQueryCommand::Walk, "1.3.6.1.9",
          "127.0.0.1 answered noSuchName for 1.3.6.1.9"},
         {"UnknownStatus", ErrorAgent(42, 1), TQueryCommand::Get, SysDescr,
@@ -483,7 +504,7 @@ TEST_F(QueryDriverTest, TooBigHalvesTheRepetitionsDownToOne) {
         EXPECT_FALSE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
         EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 3, 1}));
         EXPECT_TRUE(FRows.empty());
-        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1) at binding 0");
+        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1)");
     }
 }
 
