@@ -1,6 +1,7 @@
 #include "app/FindBar.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -9,8 +10,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
-TFindBar::TFindBar(QTreeView* list, QWidget* parent)
-    : QWidget(parent), FList(list), FField(new QLineEdit(this)), FNotFound(new QLabel(this)) {
+TFindBar::TFindBar(QTreeView* list, const QAction* stop, QWidget* parent)
+    : QWidget(parent), FList(list), FStop(stop), FField(new QLineEdit(this)),
+      FNotFound(new QLabel(this)) {
     setObjectName("FindBar1");
     FField->setObjectName("FindField");
     FField->setClearButtonEnabled(true);
@@ -78,7 +80,9 @@ void TFindBar::ShowFound(bool found) {
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
     // Esc belongs to the bar while its field has the focus, before any
-    // shortcut of the window sees it.
+    // shortcut of the window sees it; but a running command is stopped first,
+    // and the bar stays on the search.
+    if (FStop->isEnabled()) return QWidget::eventFilter(watched, event);
     if (watched == FField && event->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         event->accept();

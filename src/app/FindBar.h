@@ -1,10 +1,12 @@
 #pragma once
 // The find bar under the result list: typing moves to the first row from the
 // current one that holds the text in any column, Enter to the next such row,
-// Esc closes the bar and gives the focus back to the list.
+// Esc closes the bar and gives the focus back to the list. While a command
+// runs, Esc stops it instead, as it does anywhere in the window.
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTreeView;
@@ -13,7 +15,8 @@ class TFindBar : public QWidget {
     Q_OBJECT
 
 public:
-    TFindBar(QTreeView* list, QWidget* parent);
+    // stop: the window's Stop, whose Esc comes first while it is enabled.
+    TFindBar(QTreeView* list, const QAction* stop, QWidget* parent);
 
     // Shows the bar with its text selected, ready for typing.
     void Open();
@@ -32,6 +35,7 @@ private:
     void ShowFound(bool found);
 
     QTreeView* FList;
+    const QAction* FStop;
     QLineEdit* FField;
     QLabel* FNotFound;
 };

@@ -78,7 +78,7 @@ void TForm1::CreateDesktopConventions() {
     listMenu->setContext(Qt::WidgetWithChildrenShortcut);
     connect(listMenu, &QShortcut::activated, this, &TForm1::ShowPopupMenuAtCurrentRow);
 
-    FindBar1 = new TFindBar(ListView1, centralWidget());
+    FindBar1 = new TFindBar(ListView1, acStop, centralWidget());
     centralWidget()->layout()->addWidget(FindBar1);
     acFind = new QAction("Find...", this);
     acFind->setObjectName("acFind");

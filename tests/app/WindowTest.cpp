@@ -5,6 +5,7 @@
 #include "about/Maker.h"
 #include "app/VersionBox.h"
 #include "app/Application.h"
+#include "app/FindBar.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
 #include "platform/Desktop.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
@@ -681,10 +683,18 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         const char* name;
         std::function<void(TForm1&)> stop;
         bool closes;
+        bool inFindBar = false;
     };
     const StopCase ways[] = {
         {"Esc", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
          false},
+        // Esc would close the find bar; a running command comes first.
+        {"EscInTheFindBar",
+         [](TForm1&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         false, true},
         {"StopButton",
          [](TForm1& form) {
              QTest::mouseClick(form.ToolBar2->widgetForAction(form.acStop), Qt::LeftButton);
@@ -718,6 +728,11 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
             sinceStop.start();
             way.stop(*FForm);
         });
+        // A way that fails to stop fails the case below instead of running on.
+        QTimer unstopped;
+        unstopped.setSingleShot(true);
+        QObject::connect(&unstopped, &QTimer::timeout, FForm->acStop, &QAction::trigger);
+        unstopped.start(5000);
         FForm->acWalk->trigger();
         // The Walk has ended; a close then saves the settings and goes.
         EXPECT_LT(sinceStop.elapsed(), 200);
@@ -733,6 +748,12 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         EXPECT_TRUE(Messages().isEmpty());
         EXPECT_EQ(Items(FForm->cbxOID), QStringList({QString::fromStdString(Endless)}));
         ExpectCommandLeftNoTrace();
+        if (way.inFindBar) {
+            // The bar stays open on the search; Esc, with nothing running, closes it.
+            ASSERT_EQ(QApplication::focusWidget(), FForm->FindBar1->Field());
+            QTest::keyClick(FForm->FindBar1->Field(), Qt::Key_Escape);
+            EXPECT_FALSE(FForm->FindBar1->isVisible());
+        }
         if (way.closes) {
             EXPECT_EQ(FForm->OIDList(), nullptr);
             EXPECT_TRUE(FileText(FFolder.filePath("tolvane.XML")).find(Endless) !=
@@ -808,6 +829,51 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
     EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
     EXPECT_TRUE(Messages().isEmpty());
     ExpectCommandLeftNoTrace();
+}
+
+// A completion list open as a Walk starts is closed, and one shown during it
+// takes neither click nor key: the OID box and its history keep the OID walked.
+TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
+    FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
+    const QString walked = QString::fromStdString(Endless);
+    SetHistory(FForm->cbxOID, {walked + ".1", walked + ".2"});
+    Type("tarnel", "127.0.0.1", "");
+    QLineEdit* edit = FForm->cbxOID->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, walked);
+    QCompleter* completer = FForm->cbxOID->completer();
+    QAbstractItemView* list = completer->popup();
+    ASSERT_TRUE(list->isVisible());
+    bool closedAtStart = false;
+    QStringList textsAfterPicks;
+    During(300, [&] {
+        closedAtStart = !list->isVisible();
+        const std::function<void()> picks[] = {
+            [&] {
+                const QRect second = list->visualRect(list->model()->index(1, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+            },
+            [&] {
+                QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+            },
+        };
+        for (const auto& pick : picks) {
+            completer->complete(); // shown again, so the guard itself is tried
+            EXPECT_TRUE(list->isVisible());
+            pick();
+            textsAfterPicks << FForm->cbxOID->currentText();
+        }
+        FForm->acStop->trigger();
+    });
+    FForm->acWalk->trigger();
+    list->hide();
+    EXPECT_TRUE(closedAtStart);
+    EXPECT_EQ(textsAfterPicks, QStringList({walked, walked}))
+        << textsAfterPicks.join(", ").toStdString();
+    EXPECT_EQ(FForm->cbxOID->currentText(), walked);
+    EXPECT_EQ(Items(FForm->cbxOID).value(0), walked);
+    EXPECT_GT(agent.RequestCount(), 0u);
 }
 
 // The status bar tells every outcome apart, and names the command that a
