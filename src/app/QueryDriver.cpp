@@ -42,9 +42,16 @@ std::string Objects(size_t count) {
     return Grouped(count) + (count == 1 ? " object" : " objects");
 }
 
-// Tenths of a second: "2.1 s".
+// Tenths of a second, "2.1 s"; under a tenth, whole milliseconds, "12 ms",
+// since a local Walk often takes that long and "0.0 s" says nothing.
 std::string Seconds(SteadyClock::duration elapsed) {
     char text[32];
+    if (elapsed < std::chrono::milliseconds(100)) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        if (ms == 0) return "under 1 ms";
+        std::snprintf(text, sizeof text, "%lld ms", static_cast<long long>(ms));
+        return text;
+    }
     std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
     return text;
 }

@@ -896,7 +896,7 @@ TEST_F(WindowTest, StatusBarTellsHowTheCommandEnded) {
          "Nothing under 1.3.6.1.9"},
         {"GenErr", ErrorAgent(5, 1), &TForm1::acGet, SysDescr,
          "127.0.0.1 answered error genErr (5) at binding 1"},
-        {"Walk", TableAgent(table), &TForm1::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in 0."},
+        {"Walk", TableAgent(table), &TForm1::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in "},
         // The value "abc" breaks ifType's number decoder: a box, and the
         // command named.
         {"Failure", TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
