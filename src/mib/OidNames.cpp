@@ -2,6 +2,8 @@
 
 #include "mib/OidList.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view ModuleSeparator = "::";
@@ -17,6 +19,29 @@ bool IsArcSuffix(std::string_view arcs) {
     for (size_t i = 1; i < arcs.size(); ++i)
         if (!IsDigit(arcs[i]) && !(arcs[i] == '.' && arcs[i - 1] != '.')) return false;
     return true;
+}
+
+// An OID text written plainly: the leading dot of the absolute form that
+// tools print dropped, and each arc without leading zeros, so that the Walk's
+// test of the replies against the text holds. Empty when an arc is empty or
+// past 4294967295: the encoder would send it as 0, another object.
+std::optional<std::string> PlainOIDText(std::string_view text) {
+    if (!text.empty() && text.front() == '.') text.remove_prefix(1);
+    std::string plain;
+    plain.reserve(text.size());
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = std::min(text.find('.', start), text.size());
+        std::string_view arc = text.substr(start, dot - start);
+        if (arc.empty()) return std::nullopt;
+        while (arc.size() > 1 && arc.front() == '0')
+            arc.remove_prefix(1);
+        if (arc.size() > 10 || (arc.size() == 10 && arc > "4294967295")) return std::nullopt;
+        plain.append(arc);
+        if (dot == text.size()) return plain;
+        plain.push_back('.');
+        start = dot + 1;
+    }
 }
 
 } // namespace
@@ -55,7 +80,7 @@ bool IsOIDText(std::string_view text) {
 }
 
 std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names) {
-    if (IsOIDText(text)) return std::string(text);
+    if (IsOIDText(text)) return PlainOIDText(text);
     // The descriptor ends at the first dot after the module's "::".
     const size_t nameStart = [&] {
         const size_t separator = text.find(ModuleSeparator);
@@ -65,6 +90,7 @@ std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNa
     const std::string_view arcs = dot == std::string_view::npos ? "" : text.substr(dot);
     if (!IsArcSuffix(arcs)) return std::nullopt;
     std::optional<std::string> oid = names.OIDOf(text.substr(0, text.size() - arcs.size()));
-    if (oid) oid->append(arcs);
-    return oid;
+    if (!oid) return std::nullopt;
+    oid->append(arcs);
+    return PlainOIDText(*oid);
 }

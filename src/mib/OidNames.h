@@ -29,11 +29,12 @@ private:
 };
 
 // True when the text holds only digits and dots, with a digit among them:
-// such a text goes to the agent as it was typed.
+// such a text is an OID, not a name.
 bool IsOIDText(std::string_view text);
 
-// The OID that a typed text asks for: an OID text unchanged; otherwise a
-// listed name, optionally followed by numeric arcs (".0", ".3.1"), turned
-// into the name's OID followed by those arcs. Empty when the text is
-// neither.
+// The OID that a typed text asks for: an OID text written plainly (without
+// the leading dot of the absolute form, arcs without leading zeros);
+// otherwise a listed name, optionally followed by numeric arcs (".0",
+// ".3.1"), turned into the name's OID followed by those arcs. Empty when the
+// text is neither, or when an arc is empty or past 4294967295.
 std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names);

@@ -176,11 +176,24 @@ TEST_F(DesktopWindowTest, NamesOfTheListRunAsTheirOIDsAndTheHistoryKeepsTheName)
 }
 
 TEST_F(DesktopWindowTest, UnknownNameIsRefusedAndNothingIsSent) {
-    Type("tarnel", "127.0.0.1", "xyz");
-    FForm->acGet->trigger();
-    EXPECT_EQ(Messages(), QStringList({"Unknown object name \"xyz\"."}));
-    EXPECT_EQ(FAgent->RequestCount(), 0u);
-    EXPECT_TRUE(Items(FForm->cbxOID).isEmpty());
+    // Neither a name nor an OID that the request could carry as typed: an
+    // empty arc or one past 32 bits would go out as 0.
+    for (const char* typed : {"xyz", "1..3.6.1.2.1.1", "1.3.6.1.2.1.1.4294967297.0"}) {
+        SCOPED_TRACE(typed);
+        Type("tarnel", "127.0.0.1", typed);
+        FForm->acGet->trigger();
+        EXPECT_EQ(Messages(), QStringList({"Unknown object name \"" + QString(typed) + "\"."}));
+        EXPECT_EQ(FAgent->RequestCount(), 0u);
+        EXPECT_TRUE(Items(FForm->cbxOID).isEmpty());
+        FDesktop->Dialogs.clear();
+    }
+}
+
+TEST_F(DesktopWindowTest, AnAbsoluteOIDWalksItsSubtreeAndTheHistoryKeepsItAsTyped) {
+    Walk(".1.3.6.1.2.1.2.2.1.002");
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"ifDescr.1", "ifDescr.2", "ifDescr.10"}));
+    EXPECT_EQ(Items(FForm->cbxOID), QStringList({".1.3.6.1.2.1.2.2.1.002"}));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDelete) {

@@ -19,9 +19,25 @@ const TNameCase NameCases[] = {
     {"RFC1514-MIB::hrSystemUptime.0", "1.3.6.1.2.1.25.1.1.0"},
     {"hrSystemUptime.0", "1.3.6.1.2.1.25.1.1.0"},
     {"ipAdEntAddr.192.168.1.10", "1.3.6.1.2.1.4.20.1.1.192.168.1.10"},
-    // Numbers go out as typed, whatever their shape.
+    // Numbers go out as the OID they name, written plainly: the absolute
+    // form that tools print, leading zeros.
     {"1.3.6.1.2.1.1", "1.3.6.1.2.1.1"},
-    {".1.3.6", ".1.3.6"},
+    {".1.3.6", "1.3.6"},
+    {".1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.1.0"},
+    {"1.3.6.1.2.1.1.01.0", "1.3.6.1.2.1.1.1.0"},
+    {"1.3.0.000", "1.3.0.0"},
+    {"1.3.6.1.4294967295", "1.3.6.1.4294967295"},
+    {"1.3.6.1.04294967295", "1.3.6.1.4294967295"},
+    {"ifDescr.007", "1.3.6.1.2.1.2.2.1.2.7"},
+    // Texts the encoder would send as another OID (an empty arc or one past
+    // 32 bits goes out as 0) are refused.
+    {"1..3.6.1", nullptr},
+    {"1.3.6.1.", nullptr},
+    {"..1.3", nullptr},
+    {".", nullptr},
+    {"1.3.6.1.4294967296", nullptr},
+    {"1.3.6.1.99999999999999999999", nullptr},
+    {"ifDescr.4294967296", nullptr},
     // Letter case as listed; the module must be the one that lists it.
     {"sysdescr.0", nullptr},
     {"IF-MIB::ifDescr", nullptr},
