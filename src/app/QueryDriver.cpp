@@ -104,7 +104,12 @@ std::string StatusText(const TQueryProgress& p) {
         return "Getting " + p.Oid + " from " + p.Host + ": " + Seconds(p.Elapsed);
     case TQueryEnd::Listed:
         if (p.ExceptionTag != 0) return ExceptionOutcome(p);
-        return walk ? Objects(p.Objects) + " in " + Seconds(p.Elapsed) : Objects(p.Objects);
+        if (!walk) return Objects(p.Objects);
+        // A Walk cut short by the agent must not read as a finished one.
+        if (!p.NotForwardOid.empty())
+            return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + ". " + p.Host +
+                   " did not go forward: " + p.NotForwardOid;
+        return Objects(p.Objects) + " in " + Seconds(p.Elapsed);
     case TQueryEnd::Stopped:
         return "Stopped after " + Objects(p.Objects);
     case TQueryEnd::NothingUnder:
@@ -204,6 +209,7 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
         // going for ever.
         if (CompareOIDs(next, asked) <= 0) {
             FProgress.End = TQueryEnd::Listed;
+            FProgress.NotForwardOid = next;
             break;
         }
         AddRows(rows);
@@ -262,7 +268,12 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
             ended = true;
             break;
         }
-        if (!BeginsWith(next, base) || CompareOIDs(next, asked) <= 0) {
+        if (!BeginsWith(next, base)) {
+            ended = true;
+            break;
+        }
+        if (CompareOIDs(next, asked) <= 0) {
+            FProgress.NotForwardOid = next;
             ended = true;
             break;
         }
@@ -273,7 +284,8 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
     reply.BindingValues.resize(static_cast<size_t>(listed));
     if (listed > 0) AddRows(rows);
     if (ended) {
-        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0
+        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0 &&
+                                FProgress.NotForwardOid.empty()
                             ? TQueryEnd::NothingUnder
                             : TQueryEnd::Listed;
     }

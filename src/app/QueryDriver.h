@@ -53,6 +53,9 @@ struct TQueryProgress {
     // Walk that met endOfMibView before listing anything, that tag.
     int32_t ExceptionTag = 0;
     std::string ExceptionOid;
+    // For a Walk the agent ended by returning an OID inside the subtree that
+    // does not come after the one asked for: that OID.
+    std::string NotForwardOid;
 };
 
 // The status bar's text for a command running or ended, for example

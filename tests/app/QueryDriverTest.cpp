@@ -167,6 +167,10 @@ TEST_F(QueryDriverTest, WalkEndsWhenTheAgentDoesNotGoForward) {
     EXPECT_TRUE(Run(TQueryCommand::Walk, "1.3.6.1.2.1.1"));
     EXPECT_EQ(OIDsOf(FRows), std::vector<std::string>{SysDescr});
     EXPECT_EQ(agent.RequestCount(), 2u);
+    // Cut short by the agent, which the status says.
+    EXPECT_TRUE(Outcome().starts_with("1 object in ")) << Outcome();
+    EXPECT_TRUE(Outcome().ends_with(". 127.0.0.1 did not go forward: 1.3.6.1.2.1.1.1.0"))
+        << Outcome();
 }
 
 TEST_F(QueryDriverTest, FailureEndsTheCommandKeepingTheRowsSoFarAndClosesTheSocket) {
@@ -558,6 +562,12 @@ TEST_F(QueryDriverTest, BulkRepliesOfEveryShapeAreListedUpToTheirEnd) {
          {at(1), at(2)},
          "2 objects in",
          ""},
+        // Backwards at the first binding: not "Nothing under".
+        {"OrderGuardAtOnce",
+         {{FromAgent(BuildMessage(v2c, {IntegerBinding("1.3.6.1.2.1.4.20.1.2", 0)}))}},
+         {},
+         "0 objects in",
+         ""},
         // A version 1 agent answers as it answers anything: its reply is
         // listed, and its noSuchName past the end ends the Walk.
         {"Version1Reply",
@@ -574,6 +584,11 @@ TEST_F(QueryDriverTest, BulkRepliesOfEveryShapeAreListedUpToTheirEnd) {
         EXPECT_TRUE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
         EXPECT_EQ(OIDsOf(FRows), c.oids);
         EXPECT_TRUE(Outcome().starts_with(c.outcome)) << Outcome();
+        if (std::string_view(c.name).starts_with("OrderGuard")) {
+            EXPECT_NE(Outcome().find(". 127.0.0.1 did not go forward: 1.3.6.1.2.1.4.20.1.2"),
+                      std::string::npos)
+                << Outcome();
+        }
         const auto requests = ParsedRequests(agent);
         if (!c.secondAsked.empty()) {
             ASSERT_GT(requests.size(), 1u);
