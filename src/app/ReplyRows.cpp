@@ -161,8 +161,9 @@ private:
     const TDispatchRule* FRule = nullptr;
 };
 
-// The value less its NUL octets; an octet string that then does not read as
-// text is shown as hexadecimal octets, its NULs included.
+// The value less its NUL octets; an octet string (or an Opaque, which carries
+// one) that then does not read as text is shown as hexadecimal octets, its
+// NULs included.
 std::string_view DefaultText(std::string_view value, int32_t type, std::string& text) {
     std::string_view shown = value;
     if (value.find('\0') != std::string_view::npos) {
@@ -170,7 +171,7 @@ std::string_view DefaultText(std::string_view value, int32_t type, std::string& 
         std::ranges::remove_copy(value, std::back_inserter(text), '\0');
         shown = text;
     }
-    if (type != TagOctetString || IsReadableText(shown)) return shown;
+    if ((type != TagOctetString && type != TagOpaque) || IsReadableText(shown)) return shown;
     return text = FormatHexOctets(value);
 }
 

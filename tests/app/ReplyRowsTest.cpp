@@ -428,6 +428,12 @@ TEST(AddReplyRows, DefaultRuleShowsOctetsThatAreNoTextAsHex) {
         ASSERT_EQ(rows.size(), 1u) << c.Name;
         EXPECT_EQ(rows[0].SubItem(3), c.Shown) << c.Name;
     }
+    // An Opaque carries octets too: snmpd's laLoadFloat is a float inside one.
+    EXPECT_EQ(RowsOf({{"1.3.6.1.4.1.2021.10.1.6.1",
+                       Octets({0x9F, 0x78, 0x04, 0x3F, 0xE5, 0x50, 0x00}), 68}})[0]
+                  .SubItem(3),
+              "9F:78:04:3F:E5:50:00");
+    EXPECT_EQ(RowsOf({{"1.3.6.1.4.1.2021.10.1.6.1", "text", 68}})[0].SubItem(3), "text");
     // Other types keep the value text as it came; renderers chosen by name stay.
     EXPECT_EQ(RowsOf({{"1.3.6.1.2.1.1.5.0", Octets({0x01, 0x02}), 64}})[0].SubItem(3),
               Octets({0x01, 0x02}));
