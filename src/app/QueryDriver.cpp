@@ -83,8 +83,9 @@ std::string QuietOutcome(const TQueryProgress& p) {
     case TQueryEnd::ErrorStatus:
         if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
-        // An error-index of 0 names no binding: the error is the whole request's.
-        if (p.ErrorIndex == 0) return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus);
+        // An error-index of 0 (or one below, which no agent should send) names
+        // no binding: the error is the whole request's.
+        if (p.ErrorIndex <= 0) return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus);
         return p.Host + " answered error " + ErrorStatusText(p.ErrorStatus) + " at binding " +
                std::to_string(p.ErrorIndex);
     default:

@@ -346,6 +346,8 @@ TEST(StatusText, ReadsAtAGlance) {
         {error(2, 1, "1.3.6.1.2.1.1.9.0"), "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0"},
         {progress(walk, "1.3.6.1.9", 0, 10ms, TQueryEnd::NothingUnder), "Nothing under 1.3.6.1.9"},
         {error(5, 1, SysDescr), "127.0.0.1 answered error genErr (5) at binding 1"},
+        {error(5, 0, SysDescr), "127.0.0.1 answered error genErr (5)"},
+        {error(5, -1, SysDescr), "127.0.0.1 answered error genErr (5)"},
         {progress(walk, "1.3.6.1", 12, 900ms, TQueryEnd::Failed), "Walk failed after 12 objects"},
         {progress(get, SysDescr, 0, 0ms, TQueryEnd::Failed), "Get failed"},
     };
