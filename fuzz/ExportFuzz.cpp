@@ -7,7 +7,6 @@
 // taken five at a time as a row's caption and sub-texts; the last row may
 // be short.
 
-#include "core/Exceptions.h"
 #include "io/ExportWriters.h"
 
 #include <QByteArray>
@@ -113,17 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Check(CellsFromXml(BuildXmlDocument(Captions, list)) == CellsOf(rows));
 
-    try {
-        const std::string page = BuildHtmlPage(Captions, list);
-        const std::string frame = BuildHtmlPage(Captions, ListOf(Emptied(rows)));
-        Check(CountOf(page, '<') == CountOf(frame, '<'));
-        Check(CountOf(page, '>') == CountOf(frame, '>'));
-    } catch (const EListError&) {
-        // A short row has no cells for the page, as documented.
-        Check(std::any_of(rows.begin(), rows.end(), [](const TResultRow& row) {
-            return row.SubItems.size() + 1 < Captions.size();
-        }));
-    }
+    // Short rows included: every row fills its cells, the missing ones empty.
+    const std::string page = BuildHtmlPage(Captions, list);
+    const std::string frame = BuildHtmlPage(Captions, ListOf(Emptied(rows)));
+    Check(CountOf(page, '<') == CountOf(frame, '<'));
+    Check(CountOf(page, '>') == CountOf(frame, '>'));
 
     return 0;
 }

@@ -593,10 +593,15 @@ void TForm1::acExportExecute(QObject*) {
         ExportRowsToFile(FResultList->Captions(), rows,
                          QFile::encodeName(SaveDialog1.FileName).toStdString());
     } catch (const EAbort&) {
-        ReportExport(SaveDialog1.FileName, rows.size(), false);
+        ReportExport(SaveDialog1.FileName, rows.size(), TExportOutcome::UnknownExtension);
+        throw;
+    } catch (...) {
+        // The box tells why; the status bar must not keep claiming an
+        // earlier export.
+        ReportExport(SaveDialog1.FileName, rows.size(), TExportOutcome::Failed);
         throw;
     }
-    ReportExport(SaveDialog1.FileName, rows.size(), true);
+    ReportExport(SaveDialog1.FileName, rows.size(), TExportOutcome::Written);
 }
 
 void TForm1::acCopyExecute(QObject*) {

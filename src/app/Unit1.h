@@ -178,8 +178,11 @@ private:
     // The OID the box's text names: an OID as typed, or a name of the OID
     // list turned into its OID; a text that is neither raises.
     std::string RequestedOID() const;
+    // How an export ended: written, refused for its extension, or failed
+    // with a box that tells why.
+    enum class TExportOutcome { Written, UnknownExtension, Failed };
     // What the status bar says of an export to fileName.
-    void ReportExport(const QString& fileName, size_t rowCount, bool written);
+    void ReportExport(const QString& fileName, size_t rowCount, TExportOutcome outcome);
 
     // Asked when the settings could not be saved at a close: true closes.
     bool AskToCloseWithoutSaving(const QString& reason);

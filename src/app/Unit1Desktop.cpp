@@ -198,12 +198,16 @@ std::string TForm1::RequestedOID() const {
     throw Exception("Unknown object name \"" + text + "\".");
 }
 
-void TForm1::ReportExport(const QString& fileName, size_t rowCount, bool written) {
-    if (written) {
+void TForm1::ReportExport(const QString& fileName, size_t rowCount, TExportOutcome outcome) {
+    if (outcome == TExportOutcome::Written) {
         StatusBar1->showMessage(QString("Exported %1 %2 to %3")
                                     .arg(QString::fromStdString(FormatThousands(
                                              rowCount, QLocale().groupSeparator().toStdString())),
                                          rowCount == 1 ? "row" : "rows", fileName));
+        return;
+    }
+    if (outcome == TExportOutcome::Failed) {
+        StatusBar1->showMessage(QString("Export to %1 failed").arg(fileName));
         return;
     }
     QStringList known;

@@ -152,10 +152,11 @@ void AppendHtmlCell(std::string& out, std::string_view text) {
 void AppendHtmlRow(std::string& out, const TResultRowView& row, size_t columnCount) {
     out += "<tr>\r\n";
     AppendHtmlCell(out, row.Caption());
-    for (size_t i = 0; i + 1 < columnCount; ++i) {
-        if (i >= row.SubItemCount()) throw EListError::IndexOutOfBounds(static_cast<long long>(i));
-        AppendHtmlCell(out, row.SubItem(i));
-    }
+    // A row listed without some of its texts (a Walk that failed on a value
+    // it could not show) still fills the table's grid: the missing cells
+    // stay empty.
+    for (size_t i = 0; i + 1 < columnCount; ++i)
+        AppendHtmlCell(out, i < row.SubItemCount() ? row.SubItem(i) : std::string_view());
     out += "</tr>\r\n";
 }
 

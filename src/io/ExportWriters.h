@@ -31,8 +31,8 @@ std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRow
 // The HTML page: a table with one header cell per caption and, when there are
 // rows and columns, one line per cell text. Only "&", "<" and ">" are
 // replaced. The page declares the charset UTF-8, the encoding of the
-// program's texts. A row with fewer than (columns - 1) sub-texts raises
-// EListError "List index out of bounds (%d)" with the first missing index.
+// program's texts. Every row has one cell per column: one with fewer than
+// (columns - 1) sub-texts gets empty cells for those it lacks.
 std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& rows);
 
 // The XML form, UTF-8 with its declaration:

@@ -443,7 +443,13 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
         const QDomElement root = Root(dom);
         if (const QDomElement settings = root.firstChildElement(SettingsName); !settings.isNull()) {
             if (versionBox) LoadVersion(versionBox, settings);
-            LoadPlacement(form, columns, settings);
+            // A bad placement value ends the placement only: the histories
+            // must still arrive, or the next close would write the empty
+            // boxes over them.
+            try {
+                LoadPlacement(form, columns, settings);
+            } catch (const Exception&) {
+            }
         }
         if (const QDomElement values = root.firstChildElement(ValuesName); !values.isNull())
             LoadHistories(form, values);

@@ -71,8 +71,9 @@ QString SettingsFilePath(const QString& executablePath);
 
 // Creates the file (a root "Tolvane" with the attribute Path) when it is
 // missing, then applies it to the form step by step. Any failure ends the
-// load silently; what was applied before it stays. Never raises. Without a
-// versionBox, the Version element is neither read nor written.
+// load silently; what was applied before it stays. A bad placement value
+// ends only the placement: the histories are still read. Never raises.
+// Without a versionBox, the Version element is neither read nor written.
 void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
                   const QString& executablePath, QComboBox* versionBox = nullptr);
 

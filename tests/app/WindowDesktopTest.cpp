@@ -342,4 +342,21 @@ TEST_F(DesktopWindowTest, ExportTellsTheStatusBarWhatItWroteOrWhyNot) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// A name the writer cannot create (a link that leads round to itself) fails
+// with the box; the status bar then says so instead of keeping the news of
+// the export before.
+TEST_F(DesktopWindowTest, FailedExportTellsTheStatusBarItFailed) {
+    Walk("1.3.6.1.2.1.2.2.1");
+    const QString csv = FFolder.filePath("rows.csv");
+    const QString loop = FFolder.filePath("loop.csv");
+    ASSERT_TRUE(QFile::link("loop.csv", loop));
+    FDesktop->SaveAs = {csv, loop};
+    FForm->acExport->trigger();
+    ASSERT_EQ(FForm->StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    FForm->acExport->trigger();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Cannot create file \"" + loop + "\".")) << Messages()[0].toStdString();
+    EXPECT_EQ(FForm->StatusBar1->currentMessage(), "Export to " + loop + " failed");
+}
+
 } // namespace

@@ -1147,6 +1147,28 @@ TEST_F(WindowTest, SaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
     EXPECT_EQ(FileText(FFolder.filePath("rows.csv")).substr(0, 25), "MIB,Name,OID,Type,Value\r\n");
 }
 
+// The value "abc" breaks ifType's number decoder, and the failing row stays
+// listed without its value; the page still has a cell for it, left empty.
+TEST_F(WindowTest, RowsOfAWalkThatFailedOnAValueExportAsAPage) {
+    StartAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
+                OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")});
+    Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
+    FForm->acWalk->trigger();
+    const TResultRows& rows = FForm->ResultList().Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[1].TextCount(), 4u) << "the failing row is listed with its value";
+    const QString page = FFolder.filePath("rows.htm");
+    FDesktop->SaveAs = {page};
+    FForm->acExport->trigger();
+    EXPECT_EQ(Messages(), QStringList({"'abc' is not a valid integer value."}));
+    EXPECT_EQ(Status(), "Exported 2 rows to " + page);
+    std::string lastRow = "<tr>\r\n";
+    for (size_t i = 0; i < rows[1].TextCount(); ++i)
+        lastRow += "<td>\r\n" + std::string(rows[1].Text(i)) + "\r\n</td>\r\n";
+    lastRow += "<td>\r\n\r\n</td>\r\n</tr>\r\n</table>\r\n";
+    EXPECT_NE(FileText(page).find(lastRow), std::string::npos) << FileText(page);
+}
+
 TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
     FForm->VersionCheckOptions.ServerUrl = "http://127.0.0.1:1"; // refused at once
     FForm->VersionCheckOptions.TimeoutMs = 3000;

@@ -90,7 +90,10 @@ TEST(ExportWriters, SmallListInEveryForm) {
             "</Rows>\r\n");
 }
 
-TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
+// A row can be listed short of its texts: a Walk that fails on a value it
+// cannot show leaves that row without one. The delimited and XML forms write
+// what the row holds; the page keeps its grid with empty cells.
+TEST(ExportWriters, PartialRowsWriteWhatTheyHaveAndThePageLeavesTheRestEmpty) {
     const TResultRows partial = {{"P", {"only"}}, {"Q", {}}};
     EXPECT_EQ(BuildDelimitedText(Captions, partial, ','),
               "MIB,Name,OID,Type,Value\r\nP,only\r\nQ,\r\n");
@@ -99,21 +102,26 @@ TEST(ExportWriters, PartialRowsWriteWhatTheyHaveExceptInHtml) {
                   "<Row><Cell column=\"MIB\">P</Cell><Cell column=\"Name\">only</Cell></Row>\r\n"
                   "<Row><Cell column=\"MIB\">Q</Cell></Row>\r\n</Rows>\r\n");
     struct Case {
+        const char* what;
         TResultRows rows;
-        const char* message;
+        std::string body;
     } cases[] = {
-        {{{"P", {"only"}}}, "List index out of bounds (1)"},
-        {{{"Q", {}}}, "List index out of bounds (0)"},
-        {{SmallList[0].ToRow(), {"R", {"a", "b", "c"}}}, "List index out of bounds (3)"},
+        {"caption and one sub-text", {{"P", {"only"}}}, HtmlRow({"P", "only", "", "", ""})},
+        {"caption alone", {{"Q", {}}}, HtmlRow({"Q", "", "", "", ""})},
+        {"no value after a whole row",
+         {SmallList[0].ToRow(), {"IF-MIB", {"ifType.1", "1.3.6.1.2.1.2.2.1.3.1", "<Integer>"}}},
+         HtmlRow({"A B", "x", "1.3", "Integer", "say \"hi\""}) +
+             HtmlRow({"IF-MIB", "ifType.1", "1.3.6.1.2.1.2.2.1.3.1", "&lt;Integer&gt;", ""})},
     };
     for (const auto& c : cases) {
-        try {
-            BuildHtmlPage(Captions, c.rows);
-            ADD_FAILURE() << "no failure for " << c.message;
-        } catch (const EListError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BuildHtmlPage(Captions, c.rows), HtmlHead + c.body + HtmlTail);
     }
+    // The file is written too, as the window's export writes it.
+    TTempFolder folder;
+    const std::string page = folder / "rows.htm";
+    ExportRowsToFile(Captions, cases[2].rows, page);
+    EXPECT_EQ(ReadFileBytes(page), HtmlHead + cases[2].body + HtmlTail);
     // Without columns no row is written, so nothing is missing either.
     EXPECT_EQ(BuildHtmlPage({}, partial),
               HtmlHead.substr(0, HtmlHead.find("<th>")) + "</tr>\r\n" + HtmlTail);
@@ -272,13 +280,48 @@ TEST(ExportRowsToFile, FileThatCannotBeCreatedNamesTheReason) {
     EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.csv"));
 }
 
+namespace {
+
+// Root passes every permission check; without these capabilities it meets
+// the mode bits as anyone does. Only the calling thread's effective set
+// changes, and it is restored at the end. Nothing changes for anyone else.
+class TModeBitsApplyToRoot {
+public:
+    TModeBitsApplyToRoot() {
+        if (::syscall(SYS_capget, &FHeader, FSaved) != 0) return;
+        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        FChanged = ::syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TModeBitsApplyToRoot() {
+        if (FChanged) ::syscall(SYS_capset, &FHeader, FSaved);
+    }
+    TModeBitsApplyToRoot(const TModeBitsApplyToRoot&) = delete;
+    TModeBitsApplyToRoot& operator=(const TModeBitsApplyToRoot&) = delete;
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FChanged = false;
+};
+
+} // namespace
+
 TEST(ExportRowsToFile, ReplacesAFileWholeKeepingItsModeAndLeavesItOnFailure) {
     TTempFolder folder;
     const std::string page = folder / "rows.htm";
     WriteFileBytes(page, "previous page\n");
     ::chmod(page.c_str(), 0640);
-    // The HTML writer fails on a short row before anything reaches the disk.
-    EXPECT_THROW(ExportRowsToFile(Captions, {{"P", {"only"}}}, page), EListError);
+    // A page that may not be written, in a folder that takes no new file,
+    // fails before anything reaches the disk.
+    ::chmod(page.c_str(), 0440);
+    ::chmod(folder.Path().c_str(), 0555);
+    {
+        TModeBitsApplyToRoot asAnyone;
+        EXPECT_THROW(ExportRowsToFile(Captions, SmallList, page), EFCreateError);
+    }
+    ::chmod(folder.Path().c_str(), 0755);
+    ::chmod(page.c_str(), 0640);
     EXPECT_EQ(ReadFileBytes(page), "previous page\n");
     ExportRowsToFile(Captions, SmallList, page);
     EXPECT_EQ(ReadFileBytes(page), BuildHtmlPage(Captions, SmallList));
@@ -369,33 +412,6 @@ TEST(ExportRowsToFile, NamesAsLongAsTheFolderTakes) {
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{name}) << name.size();
     }
 }
-
-namespace {
-
-// Root passes every permission check; without these capabilities it meets
-// the mode bits as anyone does. Only the calling thread's effective set
-// changes, and it is restored at the end. Nothing changes for anyone else.
-class TModeBitsApplyToRoot {
-public:
-    TModeBitsApplyToRoot() {
-        if (::syscall(SYS_capget, &FHeader, FSaved) != 0) return;
-        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        FChanged = ::syscall(SYS_capset, &FHeader, reduced) == 0;
-    }
-    ~TModeBitsApplyToRoot() {
-        if (FChanged) ::syscall(SYS_capset, &FHeader, FSaved);
-    }
-    TModeBitsApplyToRoot(const TModeBitsApplyToRoot&) = delete;
-    TModeBitsApplyToRoot& operator=(const TModeBitsApplyToRoot&) = delete;
-
-private:
-    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct FSaved[2]{};
-    bool FChanged = false;
-};
-
-} // namespace
 
 TEST(ExportRowsToFile, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     TTempFolder folder;

@@ -370,33 +370,39 @@ TEST_F(SettingsFile, StoredPlacementIsBroughtOntoTheAvailableArea) {
     }
 }
 
+// The placement stops at its first bad value; the histories are read all the
+// same, unless it is one of them that is bad.
 TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
     const std::string values = "<Values><cbxHost>h1,h2</cbxHost></Values>";
+    const QStringList hosts = {"h1", "h2"};
     struct Case {
         const char* what;
         std::string tree;
         bool stateApplied;
         bool leftApplied;
+        QStringList hosts;
     } cases[] = {
         {"missing Left", "<Settings><State>0</State><Top>5</Top><Col0>9</Col0></Settings>" + values,
-         true, false},
+         true, false, hosts},
         {"missing Top",
-         "<Settings><State>0</State><Left>7</Left><Col0>9</Col0></Settings>" + values, true, true},
+         "<Settings><State>0</State><Left>7</Left><Col0>9</Col0></Settings>" + values, true, true,
+         hosts},
         {"missing State", "<Settings><Left>7</Left><Col0>9</Col0></Settings>" + values, false,
-         false},
-        {"empty State", "<Settings><State/></Settings>" + values, false, false},
-        {"hex State", "<Settings><State>$0</State></Settings>" + values, false, false},
-        {"State with children", "<Settings><State>0<b/></State></Settings>" + values, false, false},
+         false, hosts},
+        {"empty State", "<Settings><State/></Settings>" + values, false, false, hosts},
+        {"hex State", "<Settings><State>$0</State></Settings>" + values, false, false, hosts},
+        {"State with children", "<Settings><State>0<b/></State></Settings>" + values, false, false,
+         hosts},
         {"Left too large", "<Settings><State>0</State><Left>2147483648</Left></Settings>" + values,
-         true, false},
+         true, false, hosts},
         {"Left not a number", "<Settings><State>0</State><Left>1a</Left></Settings>" + values, true,
-         false},
+         false, hosts},
         {"bad column",
          "<Settings><State>0</State><Left>7</Left><Top>0</Top><FWidth>562</FWidth>"
          "<FHeight>263</FHeight><Col0>x</Col0></Settings>" +
              values,
-         true, true},
-        {"history with children", "<Values><cbxHost>h1<x/></cbxHost></Values>", false, false},
+         true, true, hosts},
+        {"history with children", "<Values><cbxHost>h1<x/></cbxHost></Values>", false, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,7 +414,40 @@ TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
         EXPECT_EQ(window.Form.windowState() == Qt::WindowNoState, c.stateApplied);
         EXPECT_EQ(window.Form.frameGeometry().x() == 7, c.leftApplied);
         EXPECT_EQ(window.ColumnWidths(), DefaultWidths);
-        EXPECT_EQ(window.cbxHost->count(), 0);
+        EXPECT_EQ(Items(window.cbxHost), c.hosts);
+    }
+}
+
+// One bad placement value must not cost the histories: the boxes open with
+// them, and the close writes them back rather than the empty boxes.
+TEST_F(SettingsFile, BadPlacementValueKeepsTheHistoriesThroughTheNextClose) {
+    const std::string values = "<Values><cbxHost>10.9.9.9,agent.example</cbxHost>"
+                               "<cbxCommunity>secret1</cbxCommunity><cbxOID>ifTable</cbxOID>"
+                               "</Values>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty Left", "<Left></Left><Top>10</Top><FWidth>600</FWidth><FHeight>300</FHeight>"
+                       "<State>0</State>"},
+        {"missing State", "<Left>10</Left><Top>10</Top><FWidth>600</FWidth><FHeight>300</FHeight>"},
+        {"column width not a number",
+         "<Left>10</Left><Top>10</Top><FWidth>600</FWidth><FHeight>300</FHeight><State>0</State>"
+         "<Col0>wide</Col0>"},
+    };
+    for (const auto& [what, settings] : cases) {
+        SCOPED_TRACE(what);
+        WriteFileBytes(FilePath, "<Tolvane><Settings>" + settings + "</Settings>" + values +
+                                     "</Tolvane>");
+        {
+            TSettingsDocument document;
+            auto window = Start(document);
+            EXPECT_EQ(Items(window->cbxHost), QStringList({"10.9.9.9", "agent.example"}));
+            EXPECT_EQ(Items(window->cbxCommunity), QStringList({"secret1"}));
+            EXPECT_EQ(Items(window->cbxOID), QStringList({"ifTable"}));
+            Save(*window, document);
+        }
+        const std::string saved = ReadFileBytes(FilePath);
+        EXPECT_NE(saved.find(values), std::string::npos) << saved;
+        auto window = StartOn(saved);
+        EXPECT_EQ(window->Texts(), QStringList({"10.9.9.9", "secret1", "ifTable"}));
     }
 }
 
@@ -434,8 +473,8 @@ TEST_F(SettingsFile, SaveKeepsOtherChildrenAndPutsSettingsAndValuesLast) {
     // Only the exact combo-box class is saved.
     auto* fonts = new QFontComboBox(window->Panel1);
     fonts->setObjectName("cbxFont");
-    // The load stopped at the missing Left, so the old history never arrived.
-    EXPECT_EQ(window->cbxHost->count(), 0);
+    // The placement stopped at the missing Left; the history still arrived.
+    EXPECT_EQ(Items(window->cbxHost), QStringList({"old"}));
     window->cbxHost->addItem("new");
     window->SetFrame(QRect(1, 2, 500, 200));
     Save(*window, document);
@@ -446,7 +485,7 @@ TEST_F(SettingsFile, SaveKeepsOtherChildrenAndPutsSettingsAndValuesLast) {
               "<Settings><Left>1</Left><Top>2</Top><FWidth>500</FWidth>"
               "<FHeight>200</FHeight><State>0</State><Col0>75</Col0><Col1>75</Col1>"
               "<Col2>150</Col2><Col3>100</Col3><Col4>125</Col4></Settings><Values>"
-              "<cbxHost>new</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"
+              "<cbxHost>old,new</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"
               "</Tolvane>");
 }
 
@@ -601,7 +640,7 @@ TEST_F(VersionSetting, IsKeptLastInSettingsAndComesBack) {
 }
 
 // Anything but "2c" is version 1; the rest of the file loads as it always
-// did, and a bad placement value does not lose the version.
+// did, and a bad placement value loses neither the version nor the histories.
 TEST_F(VersionSetting, AnyOtherValueOrNoneMeansVersion1) {
     const std::string placement = "<State>0</State><Left>7</Left><Top>5</Top><FWidth>562</FWidth>"
                                   "<FHeight>263</FHeight>";
@@ -631,7 +670,7 @@ TEST_F(VersionSetting, AnyOtherValueOrNoneMeansVersion1) {
         EXPECT_EQ(Items(version), QStringList({"1", "2c"}));
         const bool placed = settings.find("<Left>x") == std::string::npos;
         EXPECT_EQ(window.Form.frameGeometry().x() == 7, placed);
-        EXPECT_EQ(Items(window.cbxHost), placed ? QStringList({"h1", "h2"}) : QStringList());
+        EXPECT_EQ(Items(window.cbxHost), QStringList({"h1", "h2"}));
     }
 }
 
