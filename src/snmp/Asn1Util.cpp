@@ -5,6 +5,7 @@
 #include "snmp/BerItem.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,8 +19,10 @@ std::string ConstructedText(int32_t tag) {
 }
 
 // Texts of numbers joined by ".", written into room of four characters for
-// each content octet (an octet's number and its "."; a sub-identifier of k
-// octets has at most 2.2 k digits) and cut to their length.
+// each content octet and cut to their length. Four suffice: an octet's number
+// and its "." take four; a sub-identifier of k octets is below 2^(7k), so it
+// has at most ceil(7k log10 2) <= 2.11k + 1 digits, which with its "." (or,
+// for the first one, with the "2." before it) is at most 4k.
 template <typename WriteNumbers> std::string DottedText(size_t octetCount, WriteNumbers write) {
     std::string text(4 * octetCount + IntegerTextBound, '\0');
     text.resize(static_cast<size_t>(write(text.data()) - text.data()));
@@ -79,6 +82,62 @@ char* WriteBigEndian(char* out, uint32_t value, int count) {
     return out;
 }
 
+// Whether the sub-identifier in arc (its octets, the last without bit 0x80)
+// encodes a number of more than 64 bits. Leading 0x80 octets add nothing;
+// past them, ten octets hold 70 bits, of which the top six must be 0.
+bool IsWiderThan64Bits(std::string_view arc) {
+    size_t start = 0;
+    while (start < arc.size() && OctetAt(arc, start) == 0x80)
+        ++start;
+    const size_t count = arc.size() - start;
+    return count > 10 || (count == 10 && (OctetAt(arc, start) & 0x7Fu) > 1);
+}
+
+// The exact decimal text of a sub-identifier wider than 64 bits, less `less`
+// (below the arc, so nothing goes negative). The number is kept in base-10^9
+// limbs, lowest first: each octet multiplies it by 128 and adds its 7 bits.
+// Four octets go in at a time (a limb times 2^28 plus the carry stays within
+// 64 bits), so that even an arc filling a whole datagram takes little time.
+char* WriteWideArcText(char* out, std::string_view arc, uint32_t less) {
+    constexpr uint32_t LimbBase = 1000000000;
+    std::vector<uint32_t> limbs;
+    for (size_t i = 0; i < arc.size();) {
+        uint64_t multiplier = 1, carry = 0;
+        for (int k = 0; k < 4 && i < arc.size(); ++k, ++i) {
+            multiplier <<= 7;
+            carry = (carry << 7) | (OctetAt(arc, i) & 0x7Fu);
+        }
+        for (uint32_t& limb : limbs) {
+            const uint64_t sum = limb * multiplier + carry;
+            limb = static_cast<uint32_t>(sum % LimbBase);
+            carry = sum / LimbBase;
+        }
+        if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+    }
+    for (size_t i = 0; less != 0; ++i) {
+        const bool borrow = limbs[i] < less;
+        limbs[i] = borrow ? limbs[i] + LimbBase - less : limbs[i] - less;
+        less = borrow ? 1 : 0;
+    }
+    while (limbs.size() > 1 && limbs.back() == 0)
+        limbs.pop_back();
+    // The top limb as it is, every lower one as nine digits.
+    out = WriteUnsignedText(out, limbs.back());
+    for (size_t i = limbs.size() - 1; i-- > 0;) {
+        for (uint32_t scale = LimbBase / 10; scale != 0; scale /= 10)
+            *out++ = static_cast<char>('0' + limbs[i] / scale % 10);
+    }
+    return out;
+}
+
+// The decimal text of the sub-identifier in arc, less `less`; low64 is the
+// arc as ReadSubIdentifier read it. Ordinary arcs of up to nine octets never
+// need the wide path.
+char* WriteArcText(char* out, std::string_view arc, uint64_t low64, uint32_t less = 0) {
+    if (arc.size() < 10 || !IsWiderThan64Bits(arc)) return WriteUnsignedText(out, low64 - less);
+    return WriteWideArcText(out, arc, less);
+}
+
 } // namespace
 
 // ---- reading ----------------------------------------------------------------
@@ -119,30 +178,33 @@ std::string BerItemText(const TBerItemHeader& item, std::string_view data) {
 }
 
 // Arcs are unsigned (RFC 2578). One of more than 32 bits, which an agent may
-// still send, is written as the number it encodes (see ReadSubIdentifier).
+// still send, is written as the exact number it encodes, however long: its
+// low bits alone could name another, existing object.
 std::string OidText(std::string_view octets) {
     if (octets.empty()) return {};
     return DottedText(octets.size(), [octets](char* out) {
         size_t position = 0;
-        uint64_t first = 0, second = 0;
         if (OctetAt(octets, 0) < 0x80) {
             // One octet splits by 40, whatever it holds: 120 gives 3.0.
             const unsigned value = OctetAt(octets, position++);
-            first = value / 40;
-            second = value % 40;
+            out = WriteUnsignedText(out, value / 40);
+            *out++ = '.';
+            out = WriteUnsignedText(out, value % 40);
         } else {
             // A longer one as X.690 reads it, so that below 2 the second arc
             // can exceed 39.
             const uint64_t value = ReadSubIdentifier(position, octets);
-            first = value < 40 ? 0 : value < 80 ? 1 : 2;
-            second = value - 40 * first;
+            const std::string_view arc = octets.substr(0, position);
+            const uint32_t first = IsWiderThan64Bits(arc) ? 2 : value < 40 ? 0 : value < 80 ? 1 : 2;
+            out = WriteUnsignedText(out, first);
+            *out++ = '.';
+            out = WriteArcText(out, arc, value, 40 * first);
         }
-        out = WriteUnsignedText(out, first);
-        *out++ = '.';
-        out = WriteUnsignedText(out, second);
         while (position < octets.size()) {
             *out++ = '.';
-            out = WriteUnsignedText(out, ReadSubIdentifier(position, octets));
+            const size_t start = position;
+            const uint64_t value = ReadSubIdentifier(position, octets);
+            out = WriteArcText(out, octets.substr(start, position - start), value);
         }
         return out;
     });

@@ -66,7 +66,8 @@ inline TBerItemHeader ReadBerItemHeader(size_t& position, std::string_view data)
 
 // One sub-identifier at position, base 128, up to and including the first
 // octet without bit 0x80; running past the octets raises ERangeError. An arc
-// longer than 64 bits keeps its low 64 bits (unsigned arithmetic wraps).
+// longer than 64 bits keeps its low 64 bits (unsigned arithmetic wraps);
+// OidText writes such an arc exactly from its octets instead.
 inline uint64_t ReadSubIdentifier(size_t& position, std::string_view octets) {
     uint64_t value = 0;
     for (;;) {

@@ -1,9 +1,11 @@
 #include "app/ReplyRows.h"
 
 #include "../mib/OidListByScan.h"
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "mib/NetworkTC.h"
+#include "snmp/Asn1Util.h"
 #include "snmp/SnmpClient.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +460,27 @@ TEST(AddReplyRows, ExceptionsHaveAnEmptyValue) {
         Row("RFC1213-MIB", "ifPhysAddress.99", "1.3.6.1.2.1.2.2.1.6.99", "noSuchInstance", ""),
         Row("", "", "1.3.6.1.4.1.9.9.6", "Counter64", "18446744073709551615"),
         Row("", "", "1.3.6.1.2.1.99", "endOfMibView", ""),
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// An agent's arc of 2^64 + 1 under system: its low 64 bits would read as
+// sysDescr, which the row must not be named as, in its name or as a value.
+TEST(AddReplyRows, ALongArcNamesNoOtherObject) {
+    const std::string oid = Octets({0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x82, 0x80, 0x80, 0x80,
+                                    0x80, 0x80, 0x80, 0x80, 0x80, 0x01});
+    const std::string binding = EncodeBerItem(oid, TagOid) + EncodeBerItem(oid, TagOid);
+    const std::string pdu = Octets({0x02, 0x01, 0x07, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00}) +
+                            EncodeBerItem(EncodeBerItem(binding, 0x30), 0x30);
+    const std::string datagram = EncodeBerItem(
+        Octets({0x02, 0x01, 0x00, 0x04, 0x00}) + EncodeBerItem(pdu, GetResponsePdu), 0x30);
+    TSnmpMessage reply(nullptr);
+    reply.ParsePacket(datagram);
+    TResultRows rows;
+    AddReplyRows(reply, KnownObjects(), rows);
+    const TResultRows expected = {
+        Row("", "", "1.3.6.1.2.1.1.18446744073709551617", "OID",
+            "1.3.6.1.2.1.1.18446744073709551617"),
     };
     EXPECT_EQ(rows, expected);
 }

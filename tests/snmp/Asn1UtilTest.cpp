@@ -242,8 +242,8 @@ TEST(Asn1Util, BerToOidText) {
         {"2.4294967215", "8F FF FF FF 7F"},
         {"1.3.4294967296", "2B 90 80 80 80 00"},
         {"1.3.18446744073709551615", "2B 81 FF FF FF FF FF FF FF FF 7F"},
-        // Longer than 64 bits: the low 64 bits (here 2^70, whose are all 0).
-        {"1.3.0.5", "2B 81 80 80 80 80 80 80 80 80 80 00 05"},
+        // Longer than 64 bits: still the number it encodes (here 2^70).
+        {"1.3.1180591620717411303424.5", "2B 81 80 80 80 80 80 80 80 80 80 00 05"},
         // A first sub-identifier of more than one octet: the X.690 reading.
         {"2.100.3", "81 34 03"},
         {"2.48", "81 00"},
@@ -254,6 +254,40 @@ TEST(Asn1Util, BerToOidText) {
         {"1.3.0.9.10.99.100.127.200.1", "2B 00 09 0A 63 64 7F 81 48 01"},
         {"1.3.6.1.2.1.2.2.1.10.1.2.3.4.5.6.7.8",
          "2B 06 01 02 01 02 02 01 0A 01 02 03 04 05 06 07 08"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BerToOidText(Octets(c.hex)), c.text) << c.hex;
+}
+
+// Arcs at and past 64 bits, each the exact number it encodes: a wrapped one
+// would name another object. The expected texts were worked out apart from
+// the program, with arbitrary-precision integers.
+TEST(Asn1Util, BerToOidTextWritesLongArcsExactly) {
+    const TextToOctets cases[] = {
+        {"1.3.18446744073709551615", "2B 81 FF FF FF FF FF FF FF FF 7F"},
+        {"1.3.18446744073709551616", "2B 82 80 80 80 80 80 80 80 80 00"},
+        {"1.3.6.1.2.1.1.18446744073709551617.0",
+         "2B 06 01 02 01 01 82 80 80 80 80 80 80 80 80 01 00"},
+        {"1.3.6.1180591620717411303424", "2B 06 81 80 80 80 80 80 80 80 80 80 00"},
+        // Needless leading 0x80 octets neither widen an arc nor shorten one.
+        {"1.3.18446744073709551615", "2B 80 80 80 81 FF FF FF FF FF FF FF FF 7F"},
+        {"1.3.18446744073709551616.7", "2B 80 80 82 80 80 80 80 80 80 80 80 00 07"},
+        // 40 octets: 2^280 - 1, the most digits (85) an arc of 40 octets can
+        // have, and a mixed one.
+        {"1.3.19426688922257290709194619068235189066424068390521"
+         "39521251812409738904285205208498175",
+         "2B FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"
+         " FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF 7F"},
+        {"1.3.17271914401431438559059694532555721017234111181653"
+         "8104904825864745167235147638572245.1",
+         "2B 8B B0 D5 FA 9F C4 E9 8E B3 D8 FD A2 C7 EC 91 B6 DB 80 A5 CA"
+         " EF 94 B9 DE 83 A8 CD F2 97 BC E1 86 AB D0 F5 9A BF E4 89 55 01"},
+        // A long first sub-identifier is 2 and the rest of it less 80.
+        {"2.18446744073709551535.1", "81 FF FF FF FF FF FF FF FF 7F 01"},
+        {"2.18446744073709551536", "82 80 80 80 80 80 80 80 80 00"},
+        {"2.18446744073709551615", "82 80 80 80 80 80 80 80 80 4F"},
+        {"2.1180591620717411303344.6", "81 80 80 80 80 80 80 80 80 80 00 06"},
+        {"2.999999999999999999999999920", "B3 D9 B8 F9 9F E8 A0 87 CE C0 80 80 00"}, // 10^27
     };
     for (const auto& c : cases)
         EXPECT_EQ(BerToOidText(Octets(c.hex)), c.text) << c.hex;

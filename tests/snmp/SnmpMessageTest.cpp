@@ -2,6 +2,7 @@
 // binding accessors.
 
 #include "Octets.h"
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "snmp/Asn1Util.h"
 #include "snmp/SnmpClient.h"
@@ -313,6 +314,36 @@ TEST(SnmpMessageParse, OidArcsShowUnsigned) {
     EXPECT_EQ(message.BindingOID(0), "1.3.6.4294967295");
     EXPECT_EQ(message.BindingValue(0), "1.3.6.2147483648");
     EXPECT_EQ(message.BindingType(0), 6);
+}
+
+// Arcs of 64 bits and more, each shown as the number it encodes in the
+// binding's OID (after 1.3.6) and, as its first sub-identifier, in an OID value.
+TEST(SnmpMessageParse, LongOidArcsShowExactly) {
+    struct Case {
+        const char* arc;
+        const char* number;
+        const char* firstLess80; // the number less 80
+    };
+    const Case cases[] = {
+        {"81 FF FF FF FF FF FF FF FF 7F", "18446744073709551615", "18446744073709551535"},
+        {"82 80 80 80 80 80 80 80 80 00", "18446744073709551616", "18446744073709551536"},
+        {"82 80 80 80 80 80 80 80 80 01", "18446744073709551617", "18446744073709551537"},
+        {"81 80 80 80 80 80 80 80 80 80 00", "1180591620717411303424", "1180591620717411303344"},
+        {"8B B0 D5 FA 9F C4 E9 8E B3 D8 FD A2 C7 EC 91 B6 DB 80 A5 CA EF 94 B9 DE 83 A8 CD F2 97"
+         " BC E1 86 AB D0 F5 9A BF E4 89 55",
+         "172719144014314385590596945325557210172341111816538104904825864745167235147638572245",
+         "172719144014314385590596945325557210172341111816538104904825864745167235147638572165"},
+    };
+    for (const auto& c : cases) {
+        const std::string arc = Octets(c.arc);
+        const std::string binding = EncodeBerItem(OidTextToBer("1.3.6") + arc, TagOid) +
+                                    EncodeBerItem(arc + "\x2B", TagOid);
+        const TSnmpMessage message = Parsed(Reply(EncodeBerItem(binding, 0x30)));
+        ASSERT_EQ(message.BindingCount(), 1) << c.arc;
+        EXPECT_EQ(message.BindingOID(0), std::string("1.3.6.") + c.number);
+        EXPECT_EQ(message.BindingValue(0), std::string("2.") + c.firstLess80 + ".43");
+        EXPECT_EQ(message.BindingType(0), TagOid);
+    }
 }
 
 TEST(SnmpMessageParse, TruncatedDatagramKeepsTheBindingsReadSoFar) {
