@@ -1,5 +1,7 @@
 #include "about/SystemReport.h"
 
+#include "core/TextInteger.h"
+
 #include <array>
 #include <cstdio>
 
@@ -87,16 +89,6 @@ std::string KbytesRounded(std::uint64_t bytes, std::string_view separator) {
 std::string SystemNameOf(const TOsVersionFacts& version) {
     if (version.PlatformId == PlatformLinux) return version.SystemName;
     return WindowsNameOf(version);
-}
-
-std::string FormatThousands(std::uint64_t value, std::string_view separator) {
-    const std::string digits = std::to_string(value);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += separator;
-        text += digits[i];
-    }
-    return text;
 }
 
 TReportLines SystemInfoLines(const TSystemFacts& facts, const TFileVersionReader& versionOf) {

@@ -19,9 +19,6 @@ using TFileVersionReader = std::function<std::string(const std::string& fileName
 // platforms, the system's own name for Linux.
 std::string SystemNameOf(const TOsVersionFacts& version);
 
-// "%0.0n": whole number with the thousands separator, no decimals.
-std::string FormatThousands(std::uint64_t value, std::string_view separator);
-
 // Operating system, processor, names, directories and the three libraries.
 TReportLines SystemInfoLines(const TSystemFacts& facts, const TFileVersionReader& versionOf);
 

@@ -1,16 +1,13 @@
 #include "app/OidOrder.h"
 
-#include <cstdint>
-#include <cstring>
+#include "core/TextInteger.h"
+
+#include <algorithm>
 
 namespace {
 
 int Sign(int value) {
     return (value > 0) - (value < 0);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Where the arc that starts at position ends (its dot or the end of text), and
@@ -19,7 +16,7 @@ size_t ArcEnd(std::string_view text, size_t position, bool& number) {
     const size_t start = position;
     number = true;
     while (position < text.size() && text[position] != '.') {
-        if (!IsDigit(text[position])) number = false;
+        if (!IsDecimalDigit(text[position])) number = false;
         ++position;
     }
     number = number && position > start;
@@ -36,20 +33,10 @@ int CompareArcs(std::string_view a, bool aNumber, std::string_view b, bool bNumb
     return Sign(a.compare(b));
 }
 
-// The length of the longest common beginning of a and b, eight octets at a
-// time while they agree.
+// The length of the longest common beginning of a and b.
 size_t CommonLength(std::string_view a, std::string_view b) {
-    const size_t shorter = a.size() < b.size() ? a.size() : b.size();
-    size_t i = 0;
-    for (; i + 8 <= shorter; i += 8) {
-        uint64_t wa, wb;
-        std::memcpy(&wa, a.data() + i, 8);
-        std::memcpy(&wb, b.data() + i, 8);
-        if (wa != wb) break;
-    }
-    while (i < shorter && a[i] == b[i])
-        ++i;
-    return i;
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                               a.begin());
 }
 
 } // namespace
@@ -91,14 +78,14 @@ bool IsInteger(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     if (text.empty()) return false;
     for (const char c : text)
-        if (!IsDigit(c)) return false;
+        if (!IsDecimalDigit(c)) return false;
     return true;
 }
 
 bool IsDottedNumbers(std::string_view text) {
     if (text.empty() || text.front() == '.' || text.back() == '.') return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '.' ? text[i - 1] == '.' : !IsDigit(text[i])) return false;
+        if (text[i] == '.' ? text[i - 1] == '.' : !IsDecimalDigit(text[i])) return false;
     }
     return true;
 }

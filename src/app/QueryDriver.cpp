@@ -3,6 +3,7 @@
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
+#include "core/TextInteger.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
@@ -14,8 +15,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int32_t AgentPort = 161;
-// Every request asks with an empty OCTET STRING as the binding's value.
-constexpr int32_t EmptyOctetStringType = 4;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -27,19 +26,8 @@ std::string ErrorStatusText(int32_t status) {
     return std::string(name) + " (" + std::to_string(status) + ")";
 }
 
-// 4211 as "4,211".
-std::string Grouped(size_t number) {
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string Objects(size_t count) {
-    return Grouped(count) + (count == 1 ? " object" : " objects");
+    return FormatThousands(count, ",") + (count == 1 ? " object" : " objects");
 }
 
 // Tenths of a second, "2.1 s"; under a tenth, whole milliseconds, "12 ms",
@@ -340,7 +328,8 @@ void TQueryDriver::Finish(TQueryEnd end) {
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
     query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
-    query.AddBinding(oid, std::string(), EmptyOctetStringType);
+    // Every request asks with an empty OCTET STRING as the binding's value.
+    query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = pduTag;
 }
 

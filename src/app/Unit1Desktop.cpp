@@ -5,12 +5,12 @@
 #include "app/Unit1.h"
 
 #include "about/HelpCommands.h"
-#include "about/SystemReport.h"
 #include "app/Application.h"
 #include "app/FindBar.h"
 #include "app/ResultCellDelegate.h"
 #include "app/ResultListModel.h"
 #include "core/Exceptions.h"
+#include "core/TextInteger.h"
 #include "io/ExportWriters.h"
 #include "mib/OidNames.h"
 

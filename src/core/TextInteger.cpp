@@ -100,3 +100,13 @@ std::string IntegerToText(int64_t value) {
     char digits[IntegerTextBound];
     return std::string(digits, WriteIntegerText(digits, value));
 }
+
+std::string FormatThousands(uint64_t value, std::string_view separator) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += separator;
+        text += digits[i];
+    }
+    return text;
+}

@@ -30,6 +30,13 @@ uint32_t TextToUnsigned32(std::string_view text);
 
 std::string IntegerToText(int64_t value);
 
+// A whole number with its thousands grouped: 4211 and "," give "4,211".
+std::string FormatThousands(uint64_t value, std::string_view separator);
+
+inline bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The same decimal text, signed or unsigned, written at out; returns the
 // position after it. Give it IntegerTextBound characters of room. Inline: the
 // codec writes every OID arc with them.

@@ -1,5 +1,6 @@
 #include "mib/OidNames.h"
 
+#include "core/TextInteger.h"
 #include "mib/OidList.h"
 
 #include <algorithm>
@@ -8,16 +9,12 @@ namespace {
 
 constexpr std::string_view ModuleSeparator = "::";
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // ".0", ".3.1": arcs after a name, each a run of digits.
 bool IsArcSuffix(std::string_view arcs) {
     if (arcs.empty()) return true;
     if (arcs.front() != '.' || arcs.back() == '.') return false;
     for (size_t i = 1; i < arcs.size(); ++i)
-        if (!IsDigit(arcs[i]) && !(arcs[i] == '.' && arcs[i - 1] != '.')) return false;
+        if (!IsDecimalDigit(arcs[i]) && !(arcs[i] == '.' && arcs[i - 1] != '.')) return false;
     return true;
 }
 
@@ -71,7 +68,7 @@ std::optional<std::string> TOIDNameIndex::OIDOf(std::string_view name) const {
 bool IsOIDText(std::string_view text) {
     bool digit = false;
     for (char c : text) {
-        if (IsDigit(c))
+        if (IsDecimalDigit(c))
             digit = true;
         else if (c != '.')
             return false;

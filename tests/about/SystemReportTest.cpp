@@ -169,19 +169,6 @@ TEST(AboutReport, MemoryDividesAndDropsTheRemainder) {
                                                       "483 Kbytes");
 }
 
-TEST(AboutReport, ThousandsGrouping) {
-    const std::vector<std::pair<std::uint64_t, std::string>> cases = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {123456, "123,456"},
-        {1234567, "1,234,567"},
-        {18446744073709551615ull, "18,446,744,073,709,551,615"}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(FormatThousands(value, ","), text);
-    EXPECT_EQ(FormatThousands(1234567, ""), "1234567");
-}
-
 TEST(AboutReport, DiskLinesRoundAndShowTheSerialHalves) {
     TVolumeFacts volume;
     volume.VolumeName = "DATA";

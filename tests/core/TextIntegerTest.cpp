@@ -3,6 +3,10 @@
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 TEST(TextToInteger, ReadsByTheSharedRule) {
     struct Case {
         const char* text;
@@ -54,4 +58,17 @@ TEST(IntegerToText, IsPlainSignedDecimal) {
 
 TEST(EListError, NamesTheIndex) {
     EXPECT_STREQ(EListError::IndexOutOfBounds(0).what(), "List index out of bounds (0)");
+}
+
+TEST(FormatThousands, GroupsEveryThreeDigits) {
+    const std::vector<std::pair<std::uint64_t, std::string>> cases = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatThousands(value, ","), text);
+    EXPECT_EQ(FormatThousands(1234567, ""), "1234567");
 }

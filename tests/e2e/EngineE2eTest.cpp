@@ -51,6 +51,21 @@ bool IsVolatile(const std::string& oid, int32_t type) {
            oid == "1.3.6.1.2.1.25.1.6.0";
 }
 
+// The engine's Walk object for object as the tool printed it: OIDs and types
+// always, values where they do not move between the two reads.
+void ExpectWhatTheToolPrinted(const std::vector<std::pair<std::string, EngineValue>>& engine,
+                              const std::vector<ToolBinding>& tool) {
+    ASSERT_EQ(engine.size(), tool.size());
+    for (size_t i = 0; i < tool.size(); ++i) {
+        const EngineValue expected = ToEngineValue(tool[i]);
+        EXPECT_EQ(engine[i].first, tool[i].oid);
+        EXPECT_EQ(engine[i].second.type, expected.type) << tool[i].oid;
+        if (!IsVolatile(tool[i].oid, expected.type)) {
+            EXPECT_EQ(engine[i].second.value, expected.value) << tool[i].oid;
+        }
+    }
+}
+
 // Walks a subtree through the engine's GetNext as the Walk command does.
 std::vector<std::pair<std::string, EngineValue>> Walk(TSnmpClient& client, const std::string& base,
                                                       int32_t port) {
@@ -199,15 +214,7 @@ TEST_F(RealAgent, WalksOfSubtreesGiveWhatSnmpwalkPrints) {
         const std::vector<ToolBinding> tool = Tool("snmpwalk", {base});
         const auto engine = EngineWalk(base);
         ASSERT_GT(tool.size(), 5u);
-        ASSERT_EQ(engine.size(), tool.size());
-        for (size_t i = 0; i < tool.size(); ++i) {
-            const EngineValue expected = ToEngineValue(tool[i]);
-            EXPECT_EQ(engine[i].first, tool[i].oid);
-            EXPECT_EQ(engine[i].second.type, expected.type) << tool[i].oid;
-            if (!IsVolatile(tool[i].oid, expected.type)) {
-                EXPECT_EQ(engine[i].second.value, expected.value) << tool[i].oid;
-            }
-        }
+        ExpectWhatTheToolPrinted(engine, tool);
     }
     bool zeroOctetAddressSeen = false;
     for (const auto& [oid, value] : EngineWalk("1.3.6.1.2.1.2.2.1.6"))
@@ -235,15 +242,7 @@ TEST_F(RealAgent, AWalkThroughADuplicatingRelayGivesWhatSnmpwalkPrints) {
     const auto engine = EngineWalk(base, relay.Port());
     const std::vector<ToolBinding> tool = Tool("snmpwalk", {base});
     ASSERT_GT(tool.size(), 20u);
-    ASSERT_EQ(engine.size(), tool.size());
-    for (size_t i = 0; i < tool.size(); ++i) {
-        const EngineValue expected = ToEngineValue(tool[i]);
-        EXPECT_EQ(engine[i].first, tool[i].oid);
-        EXPECT_EQ(engine[i].second.type, expected.type) << tool[i].oid;
-        if (!IsVolatile(tool[i].oid, expected.type)) {
-            EXPECT_EQ(engine[i].second.value, expected.value) << tool[i].oid;
-        }
-    }
+    ExpectWhatTheToolPrinted(engine, tool);
     EXPECT_EQ(relay.RequestCount(), tool.size() + 1);
     EXPECT_TRUE(relay.Failures().empty());
 }
