@@ -30,7 +30,7 @@ enum class TFileAccess {
 
 // Creates or replaces fileName with bytes. A target that exists but may not
 // be written (read-only to us, a folder, a read-only mount) is refused as it
-// would be when opened for writing; so is one of the kinds above. Every failure raises EFCreateError
-// "Cannot create file \"%s\". %s" with the system's reason, and the target
-// is left untouched.
+// would be when opened for writing; so is one of the kinds refused above.
+// Every failure raises EFCreateError "Cannot create file \"%s\". %s" with
+// the system's reason, and the target is left untouched.
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access);

@@ -466,9 +466,8 @@ QDomElement SectionOf(const QDomDocument& document, const QString& name) {
 // One section as the file is to hold it: the window's children merged one by
 // one, then the elements of the file's section that this program does not
 // write, as the file holds them.
-QDomElement MergeSection(QDomDocument& document, const TSection& section,
-                         const QDomDocument& ours, const QDomDocument& base,
-                         const QDomDocument& read) {
+QDomElement MergeSection(QDomDocument& document, const TSection& section, const QDomDocument& ours,
+                         const QDomDocument& base, const QDomDocument& read) {
     const QString name = QString::fromLatin1(section.Name);
     const Qt::CaseSensitivity match = NameCase(section.Kind);
     const QDomElement own = SectionOf(ours, name);
@@ -479,11 +478,11 @@ QDomElement MergeSection(QDomDocument& document, const TSection& section,
     for (QDomElement child = own.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
-        merged.appendChild(MergeChild(document,
-                                      {child, ChildNamed(baseSection, tag, match),
-                                       ChildNamed(readSection, tag, match),
-                                       ChildNamed(theirs, tag, match)},
-                                      section.Kind));
+        merged.appendChild(
+            MergeChild(document,
+                       {child, ChildNamed(baseSection, tag, match),
+                        ChildNamed(readSection, tag, match), ChildNamed(theirs, tag, match)},
+                       section.Kind));
     }
     for (QDomElement child = theirs.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement())
@@ -612,8 +611,8 @@ QString ConfigHome() {
 }
 
 bool FolderTakesFiles(const QString& folder) {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK,
-                       AT_EACCESS) == 0;
+    const QByteArray path = QFile::encodeName(folder);
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace

@@ -40,7 +40,8 @@ std::string Refusal(const std::string& path, const char* reason) {
 // A socket bound at path, closed with the test.
 class TBoundSocket {
 public:
-    explicit TBoundSocket(const std::string& path) : FDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    explicit TBoundSocket(const std::string& path)
+        : FDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
