@@ -2,7 +2,7 @@
 // it makes for each binding, beside the same names found by the row-by-row
 // scan of the OID list (a reference figure: the list as a plain sequence).
 
-#include "../tests/mib/OidListByScan.h"
+#include "mib/OidListByScan.h"
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ReplyRows.h"

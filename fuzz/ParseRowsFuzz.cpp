@@ -4,7 +4,7 @@
 // index error, or the silent EAbort); anything else, or a read outside the
 // datagram, is a crash.
 
-#include "../tests/mib/OidListByScan.h"
+#include "mib/OidListByScan.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"

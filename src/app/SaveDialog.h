@@ -12,14 +12,9 @@ class TDesktop;
 
 class TSaveDialog {
 public:
-    // Entries "caption|pattern", one pair after another.
-    // Every form the export writes, XML included.
-    QString Filter = QStringLiteral("Comma Separated (*.csv)|*.csv|Text (Tab Delimited)(*.txt)|"
-                                    "*.txt|Web Page (*.htm)|*.htm|XML (*.xml)|*.xml");
-    // Kept as the program has always set it; the typed name is taken as it
-    // stands, so a name without an extension is not lengthened.
-    QString DefaultExt = QStringLiteral("*.txt");
-    int FilterIndex = 1; // from 1, as the filter's entries are counted
+    // The entry of the export form chosen, from 1 as the filter's entries
+    // are counted; the entries are the export's forms, in its order.
+    int FilterIndex = 1;
     QString FileName;
 
     // Shows the dialog modally over parent; true when the user chose a file,
@@ -28,5 +23,5 @@ public:
     bool Execute(QWidget* parent, TDesktop& desktop);
 
     // The filter's captions, the form the file dialog wants.
-    QStringList NameFilters() const;
+    static QStringList NameFilters();
 };

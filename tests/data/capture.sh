@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures snmpd's replies as hex fixtures. Run it inside a private network
-# namespace: unshare -rn bash capture.sh OUTDIR
+# namespace: scripts/netns-run bash tests/data/capture.sh OUTDIR
 set -euo pipefail
 out=${1:?output directory}
 work=$(mktemp -d)

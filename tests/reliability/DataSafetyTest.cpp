@@ -3,7 +3,7 @@
 // leaves the previous file byte for byte, and a normal close always writes
 // the histories. The window is driven as the user drives it; the disk is a
 // tiny tmpfs mounted over a folder of the test's own, in the private mount
-// namespace that netns-mount-run gives every case.
+// namespace that netns-run --mount gives every case.
 #include "app/Application.h"
 #include "app/WindowTestSupport.h"
 

@@ -88,7 +88,7 @@ private:
 void SetUpVethInterface(const std::string& hardwareAddress);
 
 // Throws std::runtime_error unless the test runs inside the private network
-// namespace that tests/support/netns-run makes.
+// namespace that scripts/netns-run makes.
 void RequirePrivateNetworkNamespace(const std::string& what);
 
 } // namespace testsupport
