@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row builder on a reply of 100,000 bindings, and the lookups alone that
 // it makes for each binding, beside the same names found by the row-by-row
 // scan of the OID list (a reference figure: the list as a plain sequence).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A datagram as the window gets it: ParsePacket fills the reply and the row
 // builder turns its bindings into rows. Whatever the octets, the outcome is
 // rows or one of the failures the window shows (a conversion, range or list

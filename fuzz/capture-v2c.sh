@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures snmpd's version 2c replies as seeds for the parse_packet_v2c fuzz
 # target: exceptions, Counter64 and GetBulk responses. Run it inside a private
 # network namespace: scripts/netns-run bash fuzz/capture-v2c.sh

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (scripts/package): cpack -G DEB over the install rules,
 # with Debian's copyright file and changelog, and the run-time dependencies
 # that dpkg-shlibdeps finds in the executable.

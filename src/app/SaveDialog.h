@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's save dialog for Export. It keeps the chosen filter entry and
 // file name from one export to the next for the rest of the run. It is shown,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pages as the program carries them, held against what the program
 // does where a text can be compared: the type names of the Type column, the
 // export's extensions, and the save dialog's answer to a bare name.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures snmpd's replies as hex fixtures. Run it inside a private network
 # namespace: scripts/netns-run bash tests/data/capture.sh OUTDIR
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user keeps survives a write that cannot finish: a settings save
 // or an export onto a full disk or a read-only mount fails with a message and
 // leaves the previous file byte for byte, and a normal close always writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // net-snmp's snmpd, started by a test as its real agent and stopped with it.
 //
