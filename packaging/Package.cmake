@@ -4,15 +4,21 @@
 # that dpkg-shlibdeps finds in the executable.
 set(TOLVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${TOLVANE_DOC_DIR})
-# Debian wants the changelog compressed, without a time stamp in the header
-# so that two builds give the same file.
+# Debian wants the changelog and the manual page compressed, without a time
+# stamp in the header so that two builds give the same file.
 find_program(TOLVANE_GZIP gzip REQUIRED)
-set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${TOLVANE_GZIP} -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog > ${changelog_gz}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog VERBATIM)
-add_custom_target(tolvane_changelog ALL DEPENDS ${changelog_gz})
-install(FILES ${changelog_gz} DESTINATION ${TOLVANE_DOC_DIR})
+function(tolvane_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(gzipped ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${TOLVANE_GZIP} -9nc ${source} > ${gzipped}
+    DEPENDS ${source} VERBATIM)
+  add_custom_target(tolvane_gzip_${name} ALL DEPENDS ${gzipped})
+  install(FILES ${gzipped} DESTINATION ${destination})
+endfunction()
+tolvane_install_gzipped(${CMAKE_CURRENT_LIST_DIR}/changelog ${TOLVANE_DOC_DIR})
+tolvane_install_gzipped(${CMAKE_SOURCE_DIR}/resources/tolvane.1 ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvane)
