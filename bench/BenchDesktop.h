@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's desktop in a benchmark: a message box is the run's failure,
 // handed to onMessage, and nothing waits on a box nobody closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers the benchmark programs share: captured datagrams, process CPU time,
 // and the checks that both sides of a figure did the same work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reply of 100,000 bindings in the mix a Walk of a large host or printer
 // returns: the interface table, host resources (storage, devices, partitions,

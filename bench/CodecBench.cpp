@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message codec beside net-snmp's library: encoding the GetNextRequest a
 // Walk sends for every object, and parsing GetResponse datagrams captured
 // from snmpd, with the cost of copying the same octets once as the floor.

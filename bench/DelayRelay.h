@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A UDP relay that holds every datagram for a fixed delay each way, standing
 // in for a link with that much latency where the kernel's own delaying

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of 100,000 rows to each of the four forms, through the same call the
 // window's export handler makes, beside writing a buffer of the same size to
 // a file in the same folder. Both sides get their bytes to the disk before

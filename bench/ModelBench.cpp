@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result list taking 100,000 rows offscreen: the main window's own model
 // and view (ListView1), beside a plain QStandardItemModel in a view set up the
 // same way, and the memory each holds per row, beside the bare vector of rows.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row builder on a reply of 100,000 bindings, and the lookups alone that
 // it makes for each binding, beside the same names found by the row-by-row
 // scan of the OID list (a reference figure: the list as a plain sequence).
 
-#include "../tests/mib/OidListByScan.h"
+#include "mib/OidListByScan.h"
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ReplyRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the main window's first paint, offscreen: the real TForm1 (its
 // OID list built and the settings file loaded when it is first shown) beside
 // a bare QMainWindow, each created and shown until it or one of its widgets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of showing a Walk's rows as they arrive. A fast agent of its own
 // (100,000 objects, answered from a thread on 127.0.0.2:161 inside the
 // benchmark's network namespace) is walked twice through the same window:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole Walk of the private test agent (scripts/bench starts it on
 // 127.0.0.1:161 inside the benchmark's network namespace), three ways:
 //   walk/tolvane         the engine as a process of its own (walk-engine): the

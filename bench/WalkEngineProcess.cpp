@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's Walk as a process of its own, for bench_walk to time from the
 // outside exactly as it times snmpwalk: the program started, the built-in OID
 // list made, the Walk run by the query driver the window's Walk command uses,

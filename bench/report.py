@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the one table of scripts/bench from Google Benchmark's JSON output.
 
 Each figure reads the median of the repetitions of a Tolvane benchmark and of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delimited-list codec that Export, Copy and the settings file share.
 // The first octet chooses the delimiter the program uses (comma or TAB) and
 // what the rest is:

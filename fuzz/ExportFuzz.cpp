@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export writers on rows of any octets, as an agent may send them: the
 // XML form must parse and give back every text exactly (as text or as the
 // hexadecimal of its octets), and the HTML page must carry no markup but its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParsePacket on arbitrary octets: whatever arrives as a reply must parse
 // without a crash, a leak or a read outside the datagram. The range and list
 // errors are the documented answers to malformed input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParsePacket on arbitrary octets as the reply to a version 2c query: the
 // reply message holds the client's community, as in an exchange, so the
 // version field read stays. Beyond what every reply must do (no crash, no

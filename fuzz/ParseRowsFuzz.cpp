@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A datagram as the window gets it: ParsePacket fills the reply and the row
 // builder turns its bindings into rows. Whatever the octets, the outcome is
 // rows or one of the failures the window shows (a conversion, range or list
 // index error, or the silent EAbort); anything else, or a read outside the
 // datagram, is a crash.
 
-#include "../tests/mib/OidListByScan.h"
+#include "mib/OidListByScan.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings loader on a headless stand-in of the main window: the parts
 // the file touches (three history boxes, the list's column header) under a
 // widget on the offscreen platform. Any bytes in the file may leave the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version check's reply: whatever the server sends, the reader ends with
 // a body within its limit or a failure, however the octets are split; and
 // whatever the body holds, it becomes one of the two information texts,

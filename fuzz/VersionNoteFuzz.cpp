@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version note reader on any bytes as an executable: a version text of
 // four numbers, or empty text, and never a read outside the bytes.
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures snmpd's version 2c replies as seeds for the parse_packet_v2c fuzz
 # target: exceptions, Counter64 and GetBulk responses. Run it inside a private
-# network namespace: unshare -rn bash fuzz/capture-v2c.sh
+# network namespace: scripts/netns-run bash fuzz/capture-v2c.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/corpus/parse_packet_v2c

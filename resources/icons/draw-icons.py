@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Tolvane's pictures: eleven 16 x 16 action pictures and the program icon.
 
 Every picture is built here from simple shapes (rectangles, circles, polygons,

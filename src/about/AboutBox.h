@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: product, version, the maker's notice and a report on the
 // computer; and the main window's command that shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the Help menu's dialogs appear. All sizes are outer (frame) sizes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a file's version the way the About box and the version check need
 // it: from the version note that our build embeds in an ELF executable. Plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything that names the program's maker, in one place. There is no real
 // maker's server: the host is a reserved example name that resolves nowhere

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box's report on the computer, as pure formatting: lines of text
 // from a record of system facts. Plain C++ with no Qt; the thousands

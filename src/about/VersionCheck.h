@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Check Version command: fetch the version the maker publishes and tell
 // the user whether the running one is current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program sets on its application object at start-up, kept in one
 // place so the tests start the window the way main() does.

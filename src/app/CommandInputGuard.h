@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // While a command runs, the window keeps painting and listing rows, and takes
 // only the input that can stop the command or look at what it listed so far:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find bar under the result list: typing moves to the first row from the
 // current one that holds the text in any column, Enter to the next such row,

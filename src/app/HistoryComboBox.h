@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editable boxes with their histories. The text typed is the text that
 // runs: completions from the history are offered in a list under the box,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Order of OID texts as agents order objects: arc by arc, each arc compared
 // as a number of any length, an identifier before every longer one that it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Get and Walk for one command, without a window: the exchanges with the
 // agent, the Walk's end tests, the rows each reply gives, how far the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the bindings of a reply into result rows: MIB and Name from the OID
 // list, the OID as received, the type name and the decoded value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the cells of the result list: the OID column cut in the middle, so
 // that the instance arcs that differ from row to row stay in view, and any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result list behind ListView1: rows of octet strings exactly as the row
 // builder made them. The view shows them decoded from the locale's encoding;

@@ -1,20 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveDialog.h"
 
+#include "io/ExportWriters.h"
 #include "platform/Desktop.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
-// "Comma Separated (*.csv)" gives "csv": a name typed without an extension
-// takes the one of the kind the user picked, as a desktop save dialog does.
-QString ExtensionOfFilter(const QString& filter) {
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
+// A name typed without an extension takes the one of the kind the user
+// picked, as a desktop save dialog does ("csv" for the first entry).
+QString ExtensionOfFilter(const QStringList& filters, const QString& filter) {
+    const std::vector<std::string> extensions = ExportExtensions();
+    const qsizetype at = filters.indexOf(filter);
+    if (at < 0 || static_cast<size_t>(at) >= extensions.size()) return {};
+    return QString::fromStdString(extensions[static_cast<size_t>(at)]).mid(1);
 }
 
 // Qt's own file dialog, with the two checks a save dialog owes the user made
@@ -66,11 +68,10 @@ private:
 
 } // namespace
 
-QStringList TSaveDialog::NameFilters() const {
-    const QStringList parts = Filter.split('|');
+QStringList TSaveDialog::NameFilters() {
     QStringList captions;
-    for (qsizetype i = 0; i < parts.size(); i += 2)
-        captions << parts[i];
+    for (const std::string& caption : ExportCaptions())
+        captions << QString::fromStdString(caption);
     return captions;
 }
 
@@ -81,10 +82,11 @@ bool TSaveDialog::Execute(QWidget* parent, TDesktop& desktop) {
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
         box.selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty()) box.selectFile(FileName);
-    box.setDefaultSuffix(ExtensionOfFilter(box.selectedNameFilter()));
-    QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box](const QString& filter) {
-        box.setDefaultSuffix(ExtensionOfFilter(filter));
-    });
+    box.setDefaultSuffix(ExtensionOfFilter(filters, box.selectedNameFilter()));
+    QObject::connect(&box, &QFileDialog::filterSelected, &box,
+                     [&box, &filters](const QString& filter) {
+                         box.setDefaultSuffix(ExtensionOfFilter(filters, filter));
+                     });
     if (desktop.ExecDialog(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     FileName = box.selectedFiles().constFirst();

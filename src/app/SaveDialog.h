@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's save dialog for Export. It keeps the chosen filter entry and
 // file name from one export to the next for the rest of the run. It is shown,
@@ -12,14 +13,9 @@ class TDesktop;
 
 class TSaveDialog {
 public:
-    // Entries "caption|pattern", one pair after another.
-    // Every form the export writes, XML included.
-    QString Filter = QStringLiteral("Comma Separated (*.csv)|*.csv|Text (Tab Delimited)(*.txt)|"
-                                    "*.txt|Web Page (*.htm)|*.htm|XML (*.xml)|*.xml");
-    // Kept as the program has always set it; the typed name is taken as it
-    // stands, so a name without an extension is not lengthened.
-    QString DefaultExt = QStringLiteral("*.txt");
-    int FilterIndex = 1; // from 1, as the filter's entries are counted
+    // The entry of the export form chosen, from 1 as the filter's entries
+    // are counted; the entries are the export's forms, in its order.
+    int FilterIndex = 1;
     QString FileName;
 
     // Shows the dialog modally over parent; true when the user chose a file,
@@ -28,5 +24,5 @@ public:
     bool Execute(QWidget* parent, TDesktop& desktop);
 
     // The filter's captions, the form the file dialog wants.
-    QStringList NameFilters() const;
+    static QStringList NameFilters();
 };

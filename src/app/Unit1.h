@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the query boxes, the result list and every command of the
 // program. Its components are public members named as in the settings file

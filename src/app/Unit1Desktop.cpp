@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a desktop user expects it to behave, beyond its designed
 // controls: help on F1, the menus from the keyboard, Enter to run Get, names
 // in the OID box, sorting by a column, the find bar and the shortcut menu's

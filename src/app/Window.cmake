@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window and its parts, as a library the tests link, and the
 # executable tolvane: the library plus main().
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tolvane: the program's entry point. The command line is not read; Qt is
 // given it only because QApplication must be constructed with it.
 #include "app/Application.h"

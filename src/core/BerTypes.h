@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The BER tags of SNMP values, which are also the value-type numbers that a
 // binding carries from the codec to the row builder and the renderers. Every

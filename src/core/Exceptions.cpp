@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Exceptions.h"
 
 EListError EListError::IndexOutOfBounds(long long index) {

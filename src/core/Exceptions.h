@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's failure classes. Every failure carries the text the user
 // sees; EAbort is the silent one that ends a command without a message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows of the result list, in the list view's own shape: a row's first text is
 // its caption (the MIB column), the texts after it are its sub-items (Name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/ExportWriters.h"
 
 #include "core/Exceptions.h"
@@ -358,13 +359,15 @@ struct TExportExtension {
     const char* UpperCase;
     const char* Shown;
     TExportForm Form;
+    const char* Caption; // the save dialog's entry
 };
 // In the save dialog's order. The extensions are distinct exact texts, so
 // the order they are compared in changes no answer.
-constexpr TExportExtension ExportForms[] = {{".CSV", ".csv", TExportForm::Comma},
-                                            {".TXT", ".txt", TExportForm::Tab},
-                                            {".HTM", ".htm", TExportForm::Html},
-                                            {".XML", ".xml", TExportForm::Xml}};
+constexpr TExportExtension ExportForms[] = {
+    {".CSV", ".csv", TExportForm::Comma, "Comma Separated (*.csv)"},
+    {".TXT", ".txt", TExportForm::Tab, "Text (Tab Delimited)(*.txt)"},
+    {".HTM", ".htm", TExportForm::Html, "Web Page (*.htm)"},
+    {".XML", ".xml", TExportForm::Xml, "XML (*.xml)"}};
 
 } // namespace
 
@@ -387,12 +390,20 @@ void ExportRowsToFile(const TColumnCaptions& captions, const TResultRows& rows,
     throw EAbort("Invalid file extension selected.");
 }
 
-std::vector<std::string> ExportExtensions() {
-    std::vector<std::string> shown;
+namespace {
+
+std::vector<std::string> FormTexts(const char* TExportExtension::*text) {
+    std::vector<std::string> texts;
     for (const TExportExtension& known : ExportForms)
-        shown.emplace_back(known.Shown);
-    return shown;
+        texts.emplace_back(known.*text);
+    return texts;
 }
+
+} // namespace
+
+std::vector<std::string> ExportExtensions() { return FormTexts(&TExportExtension::Shown); }
+
+std::vector<std::string> ExportCaptions() { return FormTexts(&TExportExtension::Caption); }
 
 std::string CopyRowsText(const TResultRows& rows, const std::vector<bool>& selected) {
     const auto considered = static_cast<std::ptrdiff_t>(std::min(selected.size(), rows.size()));

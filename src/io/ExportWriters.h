@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Export and Copy: the result list in, the whole output out.
 //
@@ -70,6 +71,9 @@ void ExportRowsToFile(const TColumnCaptions& captions, const TResultRows& rows,
 // The extensions ExportRowsToFile writes, lower case, in the order the save
 // dialog offers them: ".csv", ".txt", ".htm", ".xml".
 std::vector<std::string> ExportExtensions();
+// The save dialog's entry for each of them, in the same order:
+// "Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)", ...
+std::vector<std::string> ExportCaptions();
 
 // The clipboard text of Copy: one line per selected row, in list order, its
 // caption, a comma and JoinDelimited of its sub-texts with comma. selected[i]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a whole file in one operation so that a reader never sees half of it
 // and a failed write leaves the previous file as it was: the bytes go to a new

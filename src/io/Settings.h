@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: the main window's placement, its list's column widths
 // and the histories of its combo boxes, kept in an XML file beside the

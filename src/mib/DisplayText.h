@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether an octet string reads as text. Values shown by the default rule
 // that do not are shown as hexadecimal octets instead, so that an engine ID

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared shape of every enumeration decoder: a constant list of numbers
 // with their texts, and the plain number for anything the list lacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoders for the enumerated integers of the Printer MIB. Each gives the
 // listed text for a number it knows and the plain decimal number otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoders for the enumerated integers of MIB-II, the LAN Manager MIB and the
 // IGMP MIB. Each gives "label(number)" for a number it knows and the plain

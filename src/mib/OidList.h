@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in directory of known objects: rows of an OID key (dotted decimal,
 // no instance) and a value "Module|descriptor", kept in the order they were

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names of the OID list read the other way round: from a descriptor, or a
 // module and a descriptor, to the OID. The OID box takes "sysDescr.0",

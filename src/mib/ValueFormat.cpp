@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mib/ValueFormat.h"
 
 #include "core/BerTypes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Display texts for what a reply carries: the name of a value's type and the
 // renderers for raw octet values. Octet texts hold one octet per character,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seam between the program and the desktop: every modal dialog the
 // program shows (message boxes, questions, the save dialog, the About box,

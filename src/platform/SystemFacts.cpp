@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linux answers for the About box's system report.
 
 #include "platform/SystemFacts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the About box's system report needs to know about the computer, as a
 // plain record. ReadSystemFacts() answers from Linux; tests build the record

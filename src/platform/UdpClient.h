@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own UDP client on POSIX sockets: the datagram transport the SNMP client
 // derives from. IPv4 and IPv6; one datagram per send; the host is resolved on

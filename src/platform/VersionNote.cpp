@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded version note. Linked as an object file into the executable so
 // the linker keeps it; the numbers come from the top-level project() version.
 

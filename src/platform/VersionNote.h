@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's version, carried in an ELF note of our own inside the
 // executable. Linux executables have no version resource, so the note takes

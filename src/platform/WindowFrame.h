@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window manager frames a window only after it is mapped, so before that
 // Qt knows nothing of the frame: an outer size applied then lands on the

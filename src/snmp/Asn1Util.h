@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // BER routines for SNMP version 1 messages. Positions are 0-based read cursors
 // into a byte string and are advanced by the routine that reads.

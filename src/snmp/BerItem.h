@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The BER routines' building blocks, reading from and writing into octets in
 // place: the message codec parses and builds with them, and the routines of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names of the error-status values (RFC 3416; version 1 uses the first
 // six), for every text that shows an agent's error-status.

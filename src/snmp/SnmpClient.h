@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SNMP message (version 1, and version 2c beside it) and the client that
 // exchanges one query for one reply over UDP.

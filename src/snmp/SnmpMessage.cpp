@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "snmp/BerItem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box, the help viewer and the web-site link, driven through their
 // entry points with the desktop seam recording (and once showing) them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the version note back from executables: this test program carries
 // one (it links tolvane_version_note), other files do not, and damaged
 // images give empty text without reading outside their bytes.

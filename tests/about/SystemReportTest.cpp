@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's report: formatting rules on chosen facts, and the facts
 // this Linux machine gives.
 

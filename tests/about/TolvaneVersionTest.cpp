@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tolvane executable itself carries the build's version.
 
 #include "about/FileVersion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu's commands run through the real main window, with its
 // desktop replaced by a recorder: no dialog waits, no browser starts, and the
 // version check (to the maker's host, in a namespace with no way out) fails.

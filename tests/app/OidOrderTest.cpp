@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order the Walk uses to tell that an agent went forward.
 #include "app/OidOrder.h"
 

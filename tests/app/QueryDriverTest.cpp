@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Get and Walk without a window: the query driver against the scripted agent
 // and against net-snmp's snmpd on 127.0.0.1:161, inside the test's own
 // network namespace.

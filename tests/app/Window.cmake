@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window: its controls and commands driven through keys, menus and
 # buttons against a scripted agent, and end to end against snmpd. Every Get
 # goes to port 161, so these run in a private network namespace of their own.

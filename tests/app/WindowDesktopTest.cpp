@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a desktop user expects it to behave: keys, typing, reading
 // and sorting the rows, and what the dialogs and the status bar say. Driven
 // through keys and clicks against a scripted agent on 127.0.0.1:161 inside

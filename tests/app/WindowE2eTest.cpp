@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window against net-snmp's snmpd on 127.0.0.1:161 in the test's own
 // network namespace, compared with what snmpget and snmpwalk print for the
 // same objects.

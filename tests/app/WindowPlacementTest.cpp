@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window opens and what its close stores, on the offscreen
 // platform and under a real window manager (the ".wm" runs), where the frame
 // is added only after the window is mapped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it (keys, menus, tool buttons, the
 // list's shortcut menu) against a scripted agent on 127.0.0.1:161 inside the
 // test's own network namespace.

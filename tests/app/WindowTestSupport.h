@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: a window started the way main() starts it,
 // with its dialogs recorded instead of shown and its settings file in a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures snmpd's replies as hex fixtures. Run it inside a private network
-# namespace: unshare -rn bash capture.sh OUTDIR
+# namespace: scripts/netns-run bash tests/data/capture.sh OUTDIR
 set -euo pipefail
 out=${1:?output directory}
 work=$(mktemp -d)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SNMP engine end to end: TSnmpClient over real sockets, against net-snmp's
 // snmpd (compared with what snmpget and snmpgetnext print for the same
 // objects) and against the scripted fake agent for the faults a real agent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Version 2c through the engine: TSnmpClient exchanges with net-snmp's snmpd
 // (compared with what snmpget, snmpbulkget and snmpbulkwalk print), the
 // requests' octets beside the ones net-snmp's tools send, and the fake agent

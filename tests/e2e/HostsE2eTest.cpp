@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SNMP client asks agents by every host text the host box takes: IPv6
 // addresses, names and ports other than 161. Against net-snmp's snmpd on both
 // families (compared with what snmpget and snmpwalk print), and against bare

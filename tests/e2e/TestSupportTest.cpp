@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test helpers themselves: what the engine's and the window's end-to-end
 // tests stand on must be right on its own.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UDP client on real sockets, inside a private network namespace.
 
 #include "platform/UdpClient.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported page opened in a real browser: headless Chromium reads the
 // file and prints the document it built. Runs in a private network namespace,
 // so the browser cannot reach anything beyond loopback.

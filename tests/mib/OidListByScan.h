@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The OID list read the slow, obvious way, as a reference for tests that hold
 // the index and the row builder's naming against it: every value read compares

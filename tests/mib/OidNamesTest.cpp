@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names typed into the OID box, turned into the OIDs of the built-in list.
 #include "mib/OidList.h"
 #include "mib/OidNames.h"

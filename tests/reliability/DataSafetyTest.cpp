@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user keeps survives a write that cannot finish: a settings save
 // or an export onto a full disk or a read-only mount fails with a message and
 // leaves the previous file byte for byte, and a normal close always writes
 // the histories. The window is driven as the user drives it; the disk is a
 // tiny tmpfs mounted over a folder of the test's own, in the private mount
-// namespace that netns-mount-run gives every case.
+// namespace that netns-run --mount gives every case.
 #include "app/Application.h"
 #include "app/WindowTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window against an agent that misbehaves: foreign senders, cut and
 // oversized datagrams, an error status or garbage in the middle of a Walk,
 // replies at the edge of the wait, and a Walk of a hundred thousand objects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every input kept for one fuzz target, its seed corpus and the inputs
 // that once made it fail, through the target's own checks in the normal
 // builds too. A check that does not hold aborts, and so fails the test; the

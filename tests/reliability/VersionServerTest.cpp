@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check Version through the window against a version server of the test's
 // own on 127.0.0.1 that does not stop sending: the window must not take in
 // whatever it is sent, and ends with its one error text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BER routines, case by case against the octets they must give.
 
 #include "snmp/Asn1Util.h"

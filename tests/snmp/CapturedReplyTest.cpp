@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replies captured from net-snmp's snmpd (tests/data, made by capture.sh),
 // parsed to the values that snmpget -v1 printed for them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSnmpClient without the network: what creation sets up and how the
 // community and the resets reach the three messages.
 

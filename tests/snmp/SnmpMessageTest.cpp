@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSnmpMessage on its own: building, parsing, the community rule, the
 // binding accessors.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted UDP responder that stands in for an agent where a real one will
 // not misbehave on demand: replies from another port or another loopback

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every test program of the sanitizer build and every fuzz target:
 // allocations of system libraries that the leak checker would call ours.
 extern "C" const char* __lsan_default_suppressions() {

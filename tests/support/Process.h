@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running the peer programs the tests compare with (snmpget, snmpgetnext,
 // snmpwalk, ip), by argument vector and never through a shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test stand-ins for the desktop seam (platform/Desktop.h), through which the
 // program shows every modal dialog. TRecordingDesktop records each dialog and

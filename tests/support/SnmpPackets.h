@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SNMP messages (version 1 and 2c) assembled and read by hand, for the fake agent and
 // the snmpd launcher. Kept apart from the codec under test on purpose: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/SnmpdProcess.h"
 
 #include "support/Process.h"
@@ -81,7 +82,7 @@ void RequirePrivateNetworkNamespace(const std::string& what) {
     if (marker == nullptr || *marker == '\0')
         throw std::runtime_error(what +
                                  " runs only inside a private network namespace: register the "
-                                 "test with NETNS (tests/support/netns-run)");
+                                 "test with NETNS (scripts/netns-run)");
 }
 
 void SetUpVethInterface(const std::string& hardwareAddress) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // net-snmp's snmpd, started by a test as its real agent and stopped with it.
 //
@@ -88,7 +89,7 @@ private:
 void SetUpVethInterface(const std::string& hardwareAddress);
 
 // Throws std::runtime_error unless the test runs inside the private network
-// namespace that tests/support/netns-run makes.
+// namespace that scripts/netns-run makes.
 void RequirePrivateNetworkNamespace(const std::string& what);
 
 } // namespace testsupport

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A responder for FakeAgent that answers Get and GetNext from a fixed table
 // of objects, as an agent does: a Get of an object it lacks and a GetNext

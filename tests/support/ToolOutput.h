@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading what net-snmp's query tools print with SnmpToolArgs' options, and
 // turning it into the value-type number and value text the engine gives for

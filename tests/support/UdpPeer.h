@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bare UDP socket on an IPv4 or IPv6 loopback address, driven by the test's
 // own thread: the case reads each request and decides which socket answers,
