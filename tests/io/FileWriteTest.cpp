@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a write does with a target that is not a regular file: it never
 // replaces one, writes to a device or a FIFO where the user pointed it, and
 // never waits on a FIFO that nobody reads.
