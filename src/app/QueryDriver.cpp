@@ -3,7 +3,9 @@
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
+#include "core/Exceptions.h"
 #include "core/TextInteger.h"
+#include "mib/ObjectCatalog.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
@@ -15,10 +17,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int32_t AgentPort = 161;
-
-bool BeginsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 std::string ErrorStatusText(int32_t status) {
     const std::string_view name = ErrorStatusName(status);
@@ -121,8 +119,17 @@ void TQueryObserver::RowsAdded(const TResultRows&) {}
 void TQueryObserver::Progress(const TQueryProgress&) {}
 void TQueryObserver::Finished(const TQueryProgress&) {}
 
-TQueryDriver::TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer)
-    : FClient(client), FOIDList(oidList), FObserver(observer) {
+std::string RequestedOID(TQueryCommand command, std::string_view text,
+                         const TObjectCatalog& catalog) {
+    if (command == TQueryCommand::Walk && TQueryDriver::WalkBase(std::string(text)).empty())
+        return std::string(text);
+    if (std::optional<std::string> oid = ResolveObjectName(text, catalog)) return *oid;
+    throw Exception("Unknown object name \"" + std::string(text) + "\".");
+}
+
+TQueryDriver::TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog,
+                           TQueryObserver& observer)
+    : FClient(client), FCatalog(catalog), FObserver(observer) {
     FClient.WhileWaiting = [this] { return Tick(); };
 }
 
@@ -159,7 +166,8 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
         if (command == TQueryCommand::Get)
             answered = RunGet(rows);
         else
-            answered = FVersion == TSnmpVersion::V2c ? RunBulkWalk(rows) : RunWalk(rows);
+            answered = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk(rows)
+                                                                         : RunWalk(rows);
     } catch (...) {
         Finish(TQueryEnd::Failed);
         throw;
@@ -169,7 +177,7 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
 }
 
 bool TQueryDriver::RunGet(TResultRows& rows) {
-    AskFor(FProgress.Oid, GetRequestPdu);
+    AskFor(FProgress.Oid, VersionRow(FVersion).GetPdu);
     if (!Exchange()) return false;
     AddRows(rows);
     FProgress.End = TQueryEnd::Listed;
@@ -188,9 +196,8 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
     bool answered = false;
     while (Exchange()) {
         answered = true;
-        // A text test, as the Walk has always made it: base .1 takes .10.
         const std::string next = FClient.ReplyMessage->BindingOID(0);
-        if (!BeginsWith(next, base)) {
+        if (!IsInSubtree(next, base)) {
             FProgress.End = FProgress.Objects == 0 ? TQueryEnd::NothingUnder : TQueryEnd::Listed;
             break;
         }
@@ -228,8 +235,8 @@ bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
     for (;;) {
         if (!Exchange()) {
             // A reply too large for one datagram: ask for fewer objects.
-            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != ErrorStatusTooBig ||
-                repetitions == 1)
+            if (FProgress.End != TQueryEnd::ErrorStatus ||
+                FProgress.ErrorStatus != ErrorStatusTooBig || repetitions == 1)
                 break;
             repetitions /= 2;
             FProgress.End = TQueryEnd::Running;
@@ -257,7 +264,7 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
             ended = true;
             break;
         }
-        if (!BeginsWith(next, base)) {
+        if (!IsInSubtree(next, base)) {
             ended = true;
             break;
         }
@@ -273,10 +280,10 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
     reply.BindingValues.resize(static_cast<size_t>(listed));
     if (listed > 0) AddRows(rows);
     if (ended) {
-        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0 &&
-                                FProgress.NotForwardOid.empty()
-                            ? TQueryEnd::NothingUnder
-                            : TQueryEnd::Listed;
+        FProgress.End =
+            FProgress.Objects == 0 && FProgress.ExceptionTag == 0 && FProgress.NotForwardOid.empty()
+                ? TQueryEnd::NothingUnder
+                : TQueryEnd::Listed;
     }
     return !ended;
 }
@@ -327,7 +334,7 @@ void TQueryDriver::Finish(TQueryEnd end) {
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
-    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
+    query.SnmpVersion = VersionRow(FVersion).WireNumber;
     // Every request asks with an empty OCTET STRING as the binding's value.
     query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = pduTag;
@@ -341,7 +348,7 @@ void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
 void TQueryDriver::AddRows(TResultRows& rows) {
     const size_t before = rows.size();
     try {
-        ::AddReplyRows(*FClient.ReplyMessage, FOIDList, rows);
+        ::AddReplyRows(*FClient.ReplyMessage, FCatalog, rows);
     } catch (...) {
         // The objects of this reply before the one that cannot be shown are
         // listed, and count; that one's row stays without its value.

@@ -5,26 +5,30 @@
 // rows and the status texts and keeps the histories; everything between the
 // first request and the last reply happens here.
 //
-//   TQueryDriver driver(client, oidList, observer);
+//   TQueryDriver driver(client, catalog, observer);
 //   driver.Open(community, host);                 // the socket opens
 //   const bool answered = driver.Run(TQueryCommand::Walk, oid, rows);
 //   // the socket closes when driver goes, whether Run returned or threw
 
 #include "core/ResultRow.h"
+#include "snmp/SnmpVersion.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-class TOIDList;
+class TObjectCatalog;
 class TSnmpClient;
 
 enum class TQueryCommand { Get, Walk };
 
-// Version 1 asks with GetRequest and GetNextRequest; version 2c with
-// GetRequest and, for a Walk, GetBulkRequest.
-enum class TSnmpVersion { V1, V2c };
+// The OID a command asks for from the text of the OID box: a dotted OID or a
+// name of the catalog, optionally followed by arcs. A Walk of the empty text
+// (or ".0") asks for the whole agent and gets the empty OID. Any other text
+// that names no OID raises Exception 'Unknown object name "text".'.
+std::string RequestedOID(TQueryCommand command, std::string_view text,
+                         const TObjectCatalog& catalog);
 
 // Where a command stands; once it has ended, why it ended.
 enum class TQueryEnd {
@@ -85,7 +89,7 @@ public:
     // first; a tooBig answer halves it, down to 1.
     static constexpr int32_t BulkRepetitions = 25;
 
-    TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer);
+    TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog, TQueryObserver& observer);
     // Closes the client's socket.
     ~TQueryDriver();
     TQueryDriver(const TQueryDriver&) = delete;
@@ -110,7 +114,7 @@ public:
     const TQueryProgress& Progress() const { return FProgress; }
 
     // The subtree a Walk from this OID text lists: the text with one trailing
-    // ".0" dropped.
+    // ".0" dropped; the empty text for the whole agent.
     static std::string WalkBase(const std::string& oid);
 
 private:
@@ -133,7 +137,7 @@ private:
     void AddRows(TResultRows& rows);
 
     TSnmpClient& FClient;
-    const TOIDList& FOIDList;
+    const TObjectCatalog& FCatalog;
     TQueryObserver& FObserver;
     TSnmpVersion FVersion = TSnmpVersion::V1;
     std::atomic<bool> FStopRequested{false};
