@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "mib/ObjectCatalog.h"
+#include "snmp/Asn1Util.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
@@ -66,6 +67,14 @@ std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
         return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
+    case TQueryEnd::PortClosed:
+        return "Port " + std::to_string(p.PeerPort) + " on " + p.PeerAddress +
+               " is closed (port unreachable)";
+    case TQueryEnd::EmptyReply:
+        return p.PeerAddress + " sent an empty datagram";
+    case TQueryEnd::CannotAsk:
+        return p.Host + " returned " + p.UnaskableOid +
+               ", which cannot be asked for: an arc is past 4294967295";
     case TQueryEnd::ErrorStatus:
         if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
@@ -102,6 +111,9 @@ std::string StatusText(const TQueryProgress& p) {
     case TQueryEnd::NothingUnder:
         return "Nothing under " + p.Oid;
     case TQueryEnd::NoAnswer:
+    case TQueryEnd::PortClosed:
+    case TQueryEnd::EmptyReply:
+    case TQueryEnd::CannotAsk:
     case TQueryEnd::ErrorStatus:
         // A Walk that listed rows first says how far it got.
         if (p.Objects > 0)
@@ -123,7 +135,11 @@ std::string RequestedOID(TQueryCommand command, std::string_view text,
                          const TObjectCatalog& catalog) {
     if (command == TQueryCommand::Walk && TQueryDriver::WalkBase(std::string(text)).empty())
         return std::string(text);
-    if (std::optional<std::string> oid = ResolveObjectName(text, catalog)) return *oid;
+    // A text that the request could not carry as it reads is refused too:
+    // nothing is sent for it.
+    if (std::optional<std::string> oid = ResolveObjectName(text, catalog);
+        oid && IsAskableOID(*oid))
+        return *oid;
     throw Exception("Unknown object name \"" + std::string(text) + "\".");
 }
 
@@ -209,12 +225,22 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
             break;
         }
         AddRows(rows);
+        if (!CanAskFor(next)) break;
         FClient.QueryMessage->ResetMessage();
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
     EndAtNoSuchName();
     return answered;
+}
+
+// An agent may return an arc past what a request carries; asking for it
+// would ask for another object.
+bool TQueryDriver::CanAskFor(const std::string& oid) {
+    if (IsAskableOID(oid)) return true;
+    FProgress.End = TQueryEnd::CannotAsk;
+    FProgress.UnaskableOid = oid;
+    return false;
 }
 
 // Version 1 agents answer noSuchName past their last object: a Walk of
@@ -242,7 +268,7 @@ bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
             FProgress.End = TQueryEnd::Running;
         } else {
             answered = true;
-            if (!ListBulkReply(rows, asked)) break;
+            if (!ListBulkReply(rows, asked) || !CanAskFor(asked)) break;
         }
         FClient.QueryMessage->ResetMessage();
         AskForBulk(asked, repetitions);
@@ -294,12 +320,26 @@ bool TQueryDriver::Exchange() {
         return false;
     }
     if (FClient.ExchangeQuery()) return true;
-    if (FStopRequested)
+    if (FStopRequested) {
         FProgress.End = TQueryEnd::Stopped;
-    else if (FClient.ReplyMessage->Packet.empty())
-        FProgress.End = TQueryEnd::NoAnswer;
-    else
+        return false;
+    }
+    switch (FClient.MissingReply) {
+    case TMissingReply::None:
         NoteError();
+        break;
+    case TMissingReply::Silence:
+        FProgress.End = TQueryEnd::NoAnswer;
+        break;
+    case TMissingReply::PortUnreachable:
+    case TMissingReply::EmptyDatagram:
+        FProgress.End = FClient.MissingReply == TMissingReply::PortUnreachable
+                            ? TQueryEnd::PortClosed
+                            : TQueryEnd::EmptyReply;
+        FProgress.PeerAddress = FClient.LastSentAddress();
+        FProgress.PeerPort = FClient.LastSentPort();
+        break;
+    }
     return false;
 }
 

@@ -36,6 +36,9 @@ enum class TQueryEnd {
     Listed,       // a Get answered, a Walk at the end of its subtree or of the agent
     Stopped,      // the user stopped it
     NoAnswer,     // the last request got no reply within the wait
+    PortClosed,   // the agent's host reported its port unreachable
+    EmptyReply,   // the agent answered with an empty datagram
+    CannotAsk,    // a Walk met an OID it cannot ask for
     ErrorStatus,  // the agent answered the last request with an error status
     NothingUnder, // a Walk whose first reply lies outside the subtree
     Failed,       // a failure ended it; the window shows it in a box
@@ -60,6 +63,11 @@ struct TQueryProgress {
     // For a Walk the agent ended by returning an OID inside the subtree that
     // does not come after the one asked for: that OID.
     std::string NotForwardOid;
+    // For PortClosed and EmptyReply: the address and port the request went to.
+    std::string PeerAddress;
+    int32_t PeerPort = 0;
+    // For CannotAsk: the OID the agent returned.
+    std::string UnaskableOid;
 };
 
 // The status bar's text for a command running or ended, for example
@@ -124,6 +132,8 @@ private:
     // Lists the reply's bindings up to the Walk's end; false once it ended.
     bool ListBulkReply(TResultRows& rows, std::string& asked);
     void EndAtNoSuchName();
+    // False, with the reason in FProgress, when a request cannot carry oid.
+    bool CanAskFor(const std::string& oid);
     // One request and its reply: false when there is no reply to list, with
     // the reason in FProgress.End.
     bool Exchange();

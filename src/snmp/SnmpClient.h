@@ -56,6 +56,14 @@ public:
     static int32_t EffectiveValueType(int32_t storedType);
 };
 
+// Why the last exchange has no reply to read.
+enum class TMissingReply {
+    None,            // a reply came
+    Silence,         // none within the wait, or the wait was stopped
+    PortUnreachable, // the agent's host reported the port closed
+    EmptyDatagram,   // the agent sent a datagram without octets
+};
+
 class TSnmpClient : public TUdpClient {
 public:
     TSnmpClient();
@@ -80,6 +88,8 @@ public:
     // dropped. The receive buffer follows the query's version
     // (ReplyBufferSize); a reply of either version is taken as the reply.
     bool ExchangeQuery();
+    // After ExchangeQuery: why it had no reply to read.
+    TMissingReply MissingReply = TMissingReply::None;
 
     // Called now and then while ExchangeQuery waits for a slow reply, so that
     // a caller with a window can keep it painted. The time it takes counts

@@ -746,3 +746,90 @@ TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) 
 }
 
 } // namespace
+
+// ---- what a request may carry, and what is no answer ----
+
+TEST(RequestedOID, RefusesWhatARequestCannotCarryAndWalksTheWholeAgentFromNothing) {
+    const TObjectCatalog& catalog = *TObjectCatalog::BuiltIn();
+    const std::tuple<TQueryCommand, const char*, const char*> cases[] = {
+        {TQueryCommand::Get, "sysDescr.0", "1.3.6.1.2.1.1.1.0"},
+        {TQueryCommand::Get, "0.39.1", "0.39.1"},
+        {TQueryCommand::Get, "2.999.1", "2.999.1"},
+        {TQueryCommand::Get, "2.4294967215", "2.4294967215"},
+        {TQueryCommand::Walk, "", ""},
+        {TQueryCommand::Walk, ".0", ".0"},
+        // Each of these went out as another OID.
+        {TQueryCommand::Get, "1.40.1", nullptr},
+        {TQueryCommand::Get, "0.40", nullptr},
+        {TQueryCommand::Get, "3.1.2", nullptr},
+        {TQueryCommand::Get, "4294967295.4294967295.7", nullptr},
+        {TQueryCommand::Get, "2.4294967216", nullptr},
+        {TQueryCommand::Walk, "3", nullptr},
+        {TQueryCommand::Get, "", nullptr},
+    };
+    for (const auto& [command, typed, oid] : cases) {
+        SCOPED_TRACE(typed);
+        if (oid) {
+            EXPECT_EQ(RequestedOID(command, typed, catalog), oid);
+            continue;
+        }
+        try {
+            RequestedOID(command, typed, catalog);
+            ADD_FAILURE() << "taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Unknown object name \"" + std::string(typed) + "\".");
+        }
+    }
+}
+
+// An echo of the request, an empty datagram and a closed port each end the
+// command at once with what happened; none of them lists a row.
+TEST_F(QueryDriverTest, WhatIsNoReplySaysWhatHappened) {
+    FClient.ReceiveTimeout = 300;
+    const std::pair<FakeResponder, const char*> peers[] = {
+        {[](const std::string& request) { return std::optional<std::string>(request); },
+         "No answer from 127.0.0.1 within 0.3 s"},
+        {[](const std::string&) { return std::optional<std::string>(std::string()); },
+         "127.0.0.1 sent an empty datagram"},
+    };
+    for (const auto& [responder, outcome] : peers) {
+        SCOPED_TRACE(outcome);
+        FakeAgent agent("127.0.0.1", 161, responder);
+        FRows.clear();
+        EXPECT_FALSE(Run(TQueryCommand::Get, SysDescr));
+        EXPECT_TRUE(FRows.empty());
+        EXPECT_EQ(Outcome(), outcome);
+    }
+    TQueryDriver driver(FClient, *TObjectCatalog::BuiltIn(), FObserver);
+    driver.Open("tarnel", "::1", TSnmpVersion::V1);
+    EXPECT_FALSE(driver.Run(TQueryCommand::Get, SysDescr, FRows));
+    EXPECT_EQ(Outcome(), "Port 161 on ::1 is closed (port unreachable)");
+}
+
+// An agent returned an arc past 32 bits: the Walk lists it and ends there, in
+// either version, rather than asking for another object.
+TEST_F(QueryDriverTest, AWalkEndsAtAnOIDItCannotAskFor) {
+    // The big arc is the last of the first bulk reply, so that both versions
+    // would have to ask for it next.
+    std::vector<RawBinding> table;
+    std::vector<std::string> listed;
+    for (int i = 1; i <= TQueryDriver::BulkRepetitions; ++i) {
+        const std::string oid = i < TQueryDriver::BulkRepetitions
+                                    ? "1.3.6.1.4.1.8072." + std::to_string(i)
+                                    : "1.3.6.1.4.1.8072.4294967296";
+        table.push_back(OctetsBinding(oid, "v"));
+        listed.push_back(oid);
+    }
+    table.push_back(OctetsBinding("1.3.6.1.4.1.8072.4294967297", "w"));
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(VersionRow(version).Text);
+        FakeAgent agent("127.0.0.1", 161, TableAgent(table));
+        FRows.clear();
+        EXPECT_TRUE(Run(TQueryCommand::Walk, "1.3.6.1.4.1.8072", "tarnel", version));
+        EXPECT_EQ(OIDsOf(FRows), listed);
+        EXPECT_TRUE(Outcome().ends_with(". 127.0.0.1 returned " + listed.back() +
+                                        ", which cannot be asked for: an arc is past 4294967295"))
+            << Outcome();
+        EXPECT_EQ(agent.Requests().size(), version == TSnmpVersion::V1 ? listed.size() : size_t{1});
+    }
+}
