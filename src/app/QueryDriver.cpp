@@ -10,8 +10,13 @@
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -179,7 +184,9 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FStart = FLastReport = SteadyClock::now();
     bool answered = false;
     try {
-        if (command == TQueryCommand::Get)
+        if (!ResolveHostOnce())
+            FProgress.End = TQueryEnd::Stopped;
+        else if (command == TQueryCommand::Get)
             answered = RunGet(rows);
         else
             answered = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk(rows)
@@ -190,6 +197,44 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     }
     Finish(FProgress.End);
     return answered;
+}
+
+bool TQueryDriver::ResolveHostOnce() {
+    // The lookup may outlive a stopped command: it owns its state with us.
+    struct TLookup {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        std::string Address;
+        std::exception_ptr Failure;
+    };
+    const auto lookup = std::make_shared<TLookup>();
+    std::thread([lookup, host = FClient.Host] {
+        std::string address;
+        std::exception_ptr failure;
+        try {
+            address = ResolveAgentAddress(host, AgentPort);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(lookup->Mutex);
+        lookup->Address = std::move(address);
+        lookup->Failure = failure;
+        lookup->Finished = true;
+        lookup->Done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup->Mutex);
+    while (!lookup->Done.wait_for(lock, ProgressInterval, [&] { return lookup->Finished; })) {
+        lock.unlock();
+        const bool going = Tick();
+        lock.lock();
+        if (!going) return false;
+    }
+    if (lookup->Failure) std::rethrow_exception(lookup->Failure);
+    // Every request of the command goes to this one address.
+    FClient.Host = lookup->Address;
+    FClient.QueryMessage->PeerHost = FClient.Host;
+    return true;
 }
 
 bool TQueryDriver::RunGet(TResultRows& rows) {

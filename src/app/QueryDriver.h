@@ -126,6 +126,9 @@ public:
     static std::string WalkBase(const std::string& oid);
 
 private:
+    // Resolves the host once for the whole command, on a thread of its own so
+    // that a stop ends the wait at once; false when stopped.
+    bool ResolveHostOnce();
     bool RunGet(TResultRows& rows);
     bool RunWalk(TResultRows& rows);
     bool RunBulkWalk(TResultRows& rows);
