@@ -668,6 +668,18 @@ void ExpectSameOIDs(const std::vector<std::string>& listed,
         << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
 }
 
+// The whole agent less the tables that list the asker itself: its UDP socket
+// (whose port differs between us and the tool) and its process.
+std::vector<std::string> WithoutTheAsker(std::vector<std::string> oids) {
+    std::erase_if(oids, [](const std::string& oid) {
+        for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
+                                  "1.3.6.1.2.1.25.5."})
+            if (oid.starts_with(table)) return true;
+        return false;
+    });
+    return oids;
+}
+
 // The OID box's text as the window hands it over: a subtree whose neighbours
 // share its leading characters (.10, .11 and .12 beside .1), and the empty
 // box and ".0", which walk the whole agent. Each version lists what its tool
@@ -686,10 +698,10 @@ TEST_F(QueryDriverTest, WalksFromTheOidBoxListWhatTheToolsListFromSnmpd) {
             FRows.clear();
             EXPECT_TRUE(Run(TQueryCommand::Walk, RequestedOID(TQueryCommand::Walk, typed, catalog),
                             "tarnel", version));
-            const std::vector<std::string> expected =
-                ToolOIDs(SnmpToolArgs(tool, agent.Address(), {toolOid}, "tarnel", versionText));
+            const std::vector<std::string> expected = WithoutTheAsker(
+                ToolOIDs(SnmpToolArgs(tool, agent.Address(), {toolOid}, "tarnel", versionText)));
             ASSERT_FALSE(expected.empty());
-            ExpectSameOIDs(OIDsOf(FRows), expected, Outcome());
+            ExpectSameOIDs(WithoutTheAsker(OIDsOf(FRows)), expected, Outcome());
         }
     }
     try {
