@@ -167,9 +167,8 @@ void FillBindingMix(TSnmpMessage& reply) {
 TResultRows BuildMixRows() {
     TSnmpMessage reply(nullptr);
     FillBindingMix(reply);
-    const TOIDList list = BuildOIDList();
     TResultRows rows;
-    AddReplyRows(reply, list, rows);
+    AddReplyRows(reply, *TObjectCatalog::BuiltIn(), rows);
     if (rows.size() != MixBindingCount) FailCheck("the row builder stopped early");
     return rows;
 }

@@ -30,7 +30,7 @@ const TRowsInput& Input() {
 
 void CheckRows() {
     TResultRows rows;
-    AddReplyRows(Input().Reply, Input().List, rows);
+    AddReplyRows(Input().Reply, *TObjectCatalog::BuiltIn(), rows);
     if (rows.size() != MixBindingCount) FailCheck("the row builder stopped early");
     for (TResultRowView row : rows)
         if (row.Caption().empty() || row.SubItemCount() != 4)
@@ -40,7 +40,7 @@ void CheckRows() {
 void BM_Rows(benchmark::State& state) {
     for (auto _ : state) {
         TResultRows rows;
-        AddReplyRows(Input().Reply, Input().List, rows);
+        AddReplyRows(Input().Reply, *TObjectCatalog::BuiltIn(), rows);
         benchmark::DoNotOptimize(rows[0]);
     }
     state.SetItemsProcessed(state.iterations() * MixBindingCount);
@@ -55,7 +55,7 @@ void BM_Lookups(benchmark::State& state) {
         for (int i = 0; i < reply.BindingCount(); ++i) {
             benchmark::DoNotOptimize(FindListedParent(reply.BindingOID(i), list).Value.data());
             if (reply.BindingType(i) == TagOid)
-                benchmark::DoNotOptimize(LookupOID(reply.BindingValue(i), list, true).data());
+                benchmark::DoNotOptimize(DescriptorOrOID(reply.BindingValue(i), list).data());
         }
     }
     state.SetItemsProcessed(state.iterations() * MixBindingCount);

@@ -79,7 +79,8 @@ std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
         TForm1* shown = form.get();
         if (!ShowUntilPainted(*form, [shown] { return shown->OIDList() != nullptr; }))
             FailCheck("the main window was not painted");
-        if (shown->OIDList()->Count() != 754) FailCheck("the OID list is not complete");
+        if (shown->OIDList()->OIDOf("radiusAccClientMIBGroups") != "1.3.6.1.3.79.2.2.2.2")
+            FailCheck("the OID list is not complete");
         return form;
     }
     auto window = std::make_unique<QMainWindow>();

@@ -7,7 +7,7 @@
 //   walk-engine HOST COMMUNITY OID [VERSION]     VERSION 1 (the default) or 2c
 
 #include "app/QueryDriver.h"
-#include "mib/OidList.h"
+#include "mib/ObjectCatalog.h"
 #include "snmp/SnmpClient.h"
 
 #include <cstdio>
@@ -17,12 +17,10 @@
 
 namespace {
 
-TResultRows Walk(const char* host, const char* community, const char* oid,
-                 TSnmpVersion version) {
-    const TOIDList list = BuildOIDList();
+TResultRows Walk(const char* host, const char* community, const char* oid, TSnmpVersion version) {
     TSnmpClient client;
     TQueryObserver quiet;
-    TQueryDriver driver(client, list, quiet);
+    TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), quiet);
     driver.Open(community, host, version);
     TResultRows rows;
     driver.Run(TQueryCommand::Walk, oid, rows);

@@ -9,7 +9,7 @@
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"
-#include "mib/OidList.h"
+#include "mib/ObjectCatalog.h"
 #include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
 
@@ -48,13 +48,14 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TOIDList oidList = BuildOIDList();
+    static const TObjectCatalog catalog(oidList);
     const std::string datagram(reinterpret_cast<const char*>(data), size);
     TSnmpMessage reply(nullptr);
     if (Outcome([&] { reply.ParsePacket(datagram); }) != TOutcome::Done) return 0;
     Check(reply.BindingOIDs.size() == reply.BindingValues.size());
 
     TResultRows rows;
-    const TOutcome built = Outcome([&] { AddReplyRows(reply, oidList, rows); });
+    const TOutcome built = Outcome([&] { AddReplyRows(reply, catalog, rows); });
     const size_t count = static_cast<size_t>(reply.BindingCount());
     Check(built == TOutcome::Done ? rows.size() == count : rows.size() <= count);
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -42,6 +42,11 @@ size_t CommonLength(std::string_view a, std::string_view b) {
 
 } // namespace
 
+bool IsInSubtree(std::string_view oid, std::string_view base) {
+    if (base.empty()) return true;
+    return oid.starts_with(base) && (oid.size() == base.size() || oid[base.size()] == '.');
+}
+
 int CompareOIDs(std::string_view a, std::string_view b) {
     // Arcs that read alike compare alike whatever the rule, so the texts are
     // compared from the start of the arc in which they first differ: in a

@@ -4,22 +4,26 @@
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
+#include "core/Exceptions.h"
 #include "core/TextInteger.h"
+#include "mib/ObjectCatalog.h"
+#include "snmp/Asn1Util.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int32_t AgentPort = 161;
-
-bool BeginsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 std::string ErrorStatusText(int32_t status) {
     const std::string_view name = ErrorStatusName(status);
@@ -69,6 +73,14 @@ std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
         return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
+    case TQueryEnd::PortClosed:
+        return "Port " + std::to_string(p.PeerPort) + " on " + p.PeerAddress +
+               " is closed (port unreachable)";
+    case TQueryEnd::EmptyReply:
+        return p.PeerAddress + " sent an empty datagram";
+    case TQueryEnd::CannotAsk:
+        return p.Host + " returned " + p.UnaskableOid +
+               ", which cannot be asked for: an arc is past 4294967295";
     case TQueryEnd::ErrorStatus:
         if (p.ErrorStatus == ErrorStatusNoSuchName)
             return p.Host + " answered noSuchName for " + p.ErrorOid;
@@ -105,6 +117,9 @@ std::string StatusText(const TQueryProgress& p) {
     case TQueryEnd::NothingUnder:
         return "Nothing under " + p.Oid;
     case TQueryEnd::NoAnswer:
+    case TQueryEnd::PortClosed:
+    case TQueryEnd::EmptyReply:
+    case TQueryEnd::CannotAsk:
     case TQueryEnd::ErrorStatus:
         // A Walk that listed rows first says how far it got.
         if (p.Objects > 0)
@@ -122,8 +137,21 @@ void TQueryObserver::RowsAdded(const TResultRows&) {}
 void TQueryObserver::Progress(const TQueryProgress&) {}
 void TQueryObserver::Finished(const TQueryProgress&) {}
 
-TQueryDriver::TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer)
-    : FClient(client), FOIDList(oidList), FObserver(observer) {
+std::string RequestedOID(TQueryCommand command, std::string_view text,
+                         const TObjectCatalog& catalog) {
+    if (command == TQueryCommand::Walk && TQueryDriver::WalkBase(std::string(text)).empty())
+        return std::string(text);
+    // A text that the request could not carry as it reads is refused too:
+    // nothing is sent for it.
+    if (std::optional<std::string> oid = ResolveObjectName(text, catalog);
+        oid && IsAskableOID(*oid))
+        return *oid;
+    throw Exception("Unknown object name \"" + std::string(text) + "\".");
+}
+
+TQueryDriver::TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog,
+                           TQueryObserver& observer)
+    : FClient(client), FCatalog(catalog), FObserver(observer) {
     FClient.WhileWaiting = [this] { return Tick(); };
 }
 
@@ -157,10 +185,13 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FStart = FLastReport = SteadyClock::now();
     bool answered = false;
     try {
-        if (command == TQueryCommand::Get)
+        if (!ResolveHostOnce())
+            FProgress.End = TQueryEnd::Stopped;
+        else if (command == TQueryCommand::Get)
             answered = RunGet(rows);
         else
-            answered = FVersion == TSnmpVersion::V2c ? RunBulkWalk(rows) : RunWalk(rows);
+            answered = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk(rows)
+                                                                         : RunWalk(rows);
     } catch (...) {
         Finish(TQueryEnd::Failed);
         throw;
@@ -169,8 +200,46 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     return answered;
 }
 
+bool TQueryDriver::ResolveHostOnce() {
+    // The lookup may outlive a stopped command: it owns its state with us.
+    struct TLookup {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        std::string Address;
+        std::exception_ptr Failure;
+    };
+    const auto lookup = std::make_shared<TLookup>();
+    std::thread([lookup, host = FClient.Host] {
+        std::string address;
+        std::exception_ptr failure;
+        try {
+            address = ResolveAgentAddress(host, AgentPort);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(lookup->Mutex);
+        lookup->Address = std::move(address);
+        lookup->Failure = failure;
+        lookup->Finished = true;
+        lookup->Done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup->Mutex);
+    while (!lookup->Done.wait_for(lock, ProgressInterval, [&] { return lookup->Finished; })) {
+        lock.unlock();
+        const bool going = Tick();
+        lock.lock();
+        if (!going) return false;
+    }
+    if (lookup->Failure) std::rethrow_exception(lookup->Failure);
+    // Every request of the command goes to this one address.
+    FClient.Host = lookup->Address;
+    FClient.QueryMessage->PeerHost = FClient.Host;
+    return true;
+}
+
 bool TQueryDriver::RunGet(TResultRows& rows) {
-    AskFor(FProgress.Oid, GetRequestPdu);
+    AskFor(FProgress.Oid, VersionRow(FVersion).GetPdu);
     if (!Exchange()) return false;
     AddRows(rows);
     FProgress.End = TQueryEnd::Listed;
@@ -189,9 +258,8 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
     bool answered = false;
     while (Exchange()) {
         answered = true;
-        // A text test, as the Walk has always made it: base .1 takes .10.
         const std::string next = FClient.ReplyMessage->BindingOID(0);
-        if (!BeginsWith(next, base)) {
+        if (!IsInSubtree(next, base)) {
             FProgress.End = FProgress.Objects == 0 ? TQueryEnd::NothingUnder : TQueryEnd::Listed;
             break;
         }
@@ -203,12 +271,22 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
             break;
         }
         AddRows(rows);
+        if (!CanAskFor(next)) break;
         FClient.QueryMessage->ResetMessage();
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
     EndAtNoSuchName();
     return answered;
+}
+
+// An agent may return an arc past what a request carries; asking for it
+// would ask for another object.
+bool TQueryDriver::CanAskFor(const std::string& oid) {
+    if (IsAskableOID(oid)) return true;
+    FProgress.End = TQueryEnd::CannotAsk;
+    FProgress.UnaskableOid = oid;
+    return false;
 }
 
 // Version 1 agents answer noSuchName past their last object: a Walk of
@@ -229,14 +307,14 @@ bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
     for (;;) {
         if (!Exchange()) {
             // A reply too large for one datagram: ask for fewer objects.
-            if (FProgress.End != TQueryEnd::ErrorStatus || FProgress.ErrorStatus != ErrorStatusTooBig ||
-                repetitions == 1)
+            if (FProgress.End != TQueryEnd::ErrorStatus ||
+                FProgress.ErrorStatus != ErrorStatusTooBig || repetitions == 1)
                 break;
             repetitions /= 2;
             FProgress.End = TQueryEnd::Running;
         } else {
             answered = true;
-            if (!ListBulkReply(rows, asked)) break;
+            if (!ListBulkReply(rows, asked) || !CanAskFor(asked)) break;
         }
         FClient.QueryMessage->ResetMessage();
         AskForBulk(asked, repetitions);
@@ -258,7 +336,7 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
             ended = true;
             break;
         }
-        if (!BeginsWith(next, base)) {
+        if (!IsInSubtree(next, base)) {
             ended = true;
             break;
         }
@@ -274,10 +352,10 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
     reply.BindingValues.resize(static_cast<size_t>(listed));
     if (listed > 0) AddRows(rows);
     if (ended) {
-        FProgress.End = FProgress.Objects == 0 && FProgress.ExceptionTag == 0 &&
-                                FProgress.NotForwardOid.empty()
-                            ? TQueryEnd::NothingUnder
-                            : TQueryEnd::Listed;
+        FProgress.End =
+            FProgress.Objects == 0 && FProgress.ExceptionTag == 0 && FProgress.NotForwardOid.empty()
+                ? TQueryEnd::NothingUnder
+                : TQueryEnd::Listed;
     }
     return !ended;
 }
@@ -288,12 +366,26 @@ bool TQueryDriver::Exchange() {
         return false;
     }
     if (FClient.ExchangeQuery()) return true;
-    if (FStopRequested)
+    if (FStopRequested) {
         FProgress.End = TQueryEnd::Stopped;
-    else if (FClient.ReplyMessage->Packet.empty())
-        FProgress.End = TQueryEnd::NoAnswer;
-    else
+        return false;
+    }
+    switch (FClient.MissingReply) {
+    case TMissingReply::None:
         NoteError();
+        break;
+    case TMissingReply::Silence:
+        FProgress.End = TQueryEnd::NoAnswer;
+        break;
+    case TMissingReply::PortUnreachable:
+    case TMissingReply::EmptyDatagram:
+        FProgress.End = FClient.MissingReply == TMissingReply::PortUnreachable
+                            ? TQueryEnd::PortClosed
+                            : TQueryEnd::EmptyReply;
+        FProgress.PeerAddress = FClient.LastSentAddress();
+        FProgress.PeerPort = FClient.LastSentPort();
+        break;
+    }
     return false;
 }
 
@@ -328,7 +420,7 @@ void TQueryDriver::Finish(TQueryEnd end) {
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
-    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
+    query.SnmpVersion = VersionRow(FVersion).WireNumber;
     // Every request asks with an empty OCTET STRING as the binding's value.
     query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = pduTag;
@@ -342,7 +434,7 @@ void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
 void TQueryDriver::AddRows(TResultRows& rows) {
     const size_t before = rows.size();
     try {
-        ::AddReplyRows(*FClient.ReplyMessage, FOIDList, rows);
+        ::AddReplyRows(*FClient.ReplyMessage, FCatalog, rows);
     } catch (...) {
         // The objects of this reply before the one that cannot be shown are
         // listed, and count; that one's row stays without its value.

@@ -6,26 +6,30 @@
 // rows and the status texts and keeps the histories; everything between the
 // first request and the last reply happens here.
 //
-//   TQueryDriver driver(client, oidList, observer);
+//   TQueryDriver driver(client, catalog, observer);
 //   driver.Open(community, host);                 // the socket opens
 //   const bool answered = driver.Run(TQueryCommand::Walk, oid, rows);
 //   // the socket closes when driver goes, whether Run returned or threw
 
 #include "core/ResultRow.h"
+#include "snmp/SnmpVersion.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-class TOIDList;
+class TObjectCatalog;
 class TSnmpClient;
 
 enum class TQueryCommand { Get, Walk };
 
-// Version 1 asks with GetRequest and GetNextRequest; version 2c with
-// GetRequest and, for a Walk, GetBulkRequest.
-enum class TSnmpVersion { V1, V2c };
+// The OID a command asks for from the text of the OID box: a dotted OID or a
+// name of the catalog, optionally followed by arcs. A Walk of the empty text
+// (or ".0") asks for the whole agent and gets the empty OID. Any other text
+// that names no OID raises Exception 'Unknown object name "text".'.
+std::string RequestedOID(TQueryCommand command, std::string_view text,
+                         const TObjectCatalog& catalog);
 
 // Where a command stands; once it has ended, why it ended.
 enum class TQueryEnd {
@@ -33,6 +37,9 @@ enum class TQueryEnd {
     Listed,       // a Get answered, a Walk at the end of its subtree or of the agent
     Stopped,      // the user stopped it
     NoAnswer,     // the last request got no reply within the wait
+    PortClosed,   // the agent's host reported its port unreachable
+    EmptyReply,   // the agent answered with an empty datagram
+    CannotAsk,    // a Walk met an OID it cannot ask for
     ErrorStatus,  // the agent answered the last request with an error status
     NothingUnder, // a Walk whose first reply lies outside the subtree
     Failed,       // a failure ended it; the window shows it in a box
@@ -57,6 +64,11 @@ struct TQueryProgress {
     // For a Walk the agent ended by returning an OID inside the subtree that
     // does not come after the one asked for: that OID.
     std::string NotForwardOid;
+    // For PortClosed and EmptyReply: the address and port the request went to.
+    std::string PeerAddress;
+    int32_t PeerPort = 0;
+    // For CannotAsk: the OID the agent returned.
+    std::string UnaskableOid;
 };
 
 // The status bar's text for a command running or ended, for example
@@ -86,7 +98,7 @@ public:
     // first; a tooBig answer halves it, down to 1.
     static constexpr int32_t BulkRepetitions = 25;
 
-    TQueryDriver(TSnmpClient& client, const TOIDList& oidList, TQueryObserver& observer);
+    TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog, TQueryObserver& observer);
     // Closes the client's socket.
     ~TQueryDriver();
     TQueryDriver(const TQueryDriver&) = delete;
@@ -111,16 +123,21 @@ public:
     const TQueryProgress& Progress() const { return FProgress; }
 
     // The subtree a Walk from this OID text lists: the text with one trailing
-    // ".0" dropped.
+    // ".0" dropped; the empty text for the whole agent.
     static std::string WalkBase(const std::string& oid);
 
 private:
+    // Resolves the host once for the whole command, on a thread of its own so
+    // that a stop ends the wait at once; false when stopped.
+    bool ResolveHostOnce();
     bool RunGet(TResultRows& rows);
     bool RunWalk(TResultRows& rows);
     bool RunBulkWalk(TResultRows& rows);
     // Lists the reply's bindings up to the Walk's end; false once it ended.
     bool ListBulkReply(TResultRows& rows, std::string& asked);
     void EndAtNoSuchName();
+    // False, with the reason in FProgress, when a request cannot carry oid.
+    bool CanAskFor(const std::string& oid);
     // One request and its reply: false when there is no reply to list, with
     // the reason in FProgress.End.
     bool Exchange();
@@ -134,7 +151,7 @@ private:
     void AddRows(TResultRows& rows);
 
     TSnmpClient& FClient;
-    const TOIDList& FOIDList;
+    const TObjectCatalog& FCatalog;
     TQueryObserver& FObserver;
     TSnmpVersion FVersion = TSnmpVersion::V1;
     std::atomic<bool> FStopRequested{false};

@@ -57,12 +57,11 @@ constexpr TColumn Columns[] = {
     {"MIB", 75}, {"Name", 75}, {"OID", 150}, {"Type", 100}, {"Value", 125}};
 
 // The pictures, each 16 by 16 pixels.
-constexpr const char* PictureFiles[] = {":/icons/0-export.png",     ":/icons/1-exit.png",
-                                        ":/icons/2-get.png",        ":/icons/3-walk.png",
-                                        ":/icons/4-about.png",      ":/icons/5-web-site.png",
-                                        ":/icons/6-help.png",       ":/icons/7-copy.png",
-                                        ":/icons/8-select-all.png", ":/icons/9-check-version.png",
-                                        ":/icons/10-stop.png"};
+constexpr const char* PictureFiles[] = {
+    ":/icons/0-export.png",        ":/icons/1-exit.png",  ":/icons/2-get.png",
+    ":/icons/3-walk.png",          ":/icons/4-about.png", ":/icons/5-web-site.png",
+    ":/icons/6-help.png",          ":/icons/7-copy.png",  ":/icons/8-select-all.png",
+    ":/icons/9-check-version.png", ":/icons/10-stop.png"};
 
 std::string TypedText(const QComboBox* combo) {
     return combo->currentText().toLocal8Bit().toStdString();
@@ -554,16 +553,16 @@ void TForm1::FormCloseQuery(QObject* Sender, bool& CanClose) {
 }
 
 bool TForm1::AskToCloseWithoutSaving(const QString& reason) {
-    const auto box = PlainMessageBox(
-        QMessageBox::Warning, QString::fromLatin1(ProductNameText),
-        reason + "\n\nThe settings could not be saved. Close without saving them?",
-        QMessageBox::Yes | QMessageBox::No, this);
+    const auto box =
+        PlainMessageBox(QMessageBox::Warning, QString::fromLatin1(ProductNameText),
+                        reason + "\n\nThe settings could not be saved. Close without saving them?",
+                        QMessageBox::Yes | QMessageBox::No, this);
     box->setDefaultButton(QMessageBox::No);
     return Desktop->ExecDialog(*box) == QMessageBox::Yes;
 }
 
 void TForm1::acLoadOIDListExecute(QObject*) {
-    FOIDList = std::make_unique<TOIDList>(BuildOIDList());
+    FOIDList = TObjectCatalog::BuiltIn();
 }
 
 void TForm1::acDestroyOIDListExecute(QObject*) {

@@ -9,7 +9,7 @@
 #include "app/SaveDialog.h"
 #include "core/ResultRow.h"
 #include "io/Settings.h"
-#include "mib/OidList.h"
+#include "mib/ObjectCatalog.h"
 #include "snmp/SnmpClient.h"
 
 #include <QMainWindow>
@@ -104,7 +104,7 @@ public:
     // The rows behind ListView1.
     TResultListModel& ResultList() const { return *FResultList; }
     // The OID list: present from the first show until a close is allowed.
-    const TOIDList* OIDList() const { return FOIDList.get(); }
+    const TObjectCatalog* OIDList() const { return FOIDList.get(); }
     // True while a command waits on the network (Get, Walk, Check Version).
     bool CommandRunning() const { return FCommandRunning; }
 
@@ -193,9 +193,9 @@ private:
     bool IsWindowShortcut(const QKeyEvent* event) const;
 
     TResultListModel* FResultList = nullptr;
-    std::unique_ptr<TOIDList> FOIDList;
+    std::shared_ptr<const TObjectCatalog> FOIDList;
     TResultRows FPendingRows; // rows of the running command not yet listed
     bool FCommandRunning = false;
     std::function<void()> FStopCommand; // stops the running command
-    bool FCloseAfterCommand = false;     // the window was closed meanwhile
+    bool FCloseAfterCommand = false;    // the window was closed meanwhile
 };

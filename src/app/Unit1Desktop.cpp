@@ -3,13 +3,12 @@
 // controls: help on F1, the menus from the keyboard, Enter to run Get, names
 // in the OID box, sorting by a column, the find bar and the shortcut menu's
 // commands on a row, and what an export tells the status bar.
-#include "app/Unit1.h"
-
 #include "about/HelpCommands.h"
 #include "app/Application.h"
 #include "app/FindBar.h"
 #include "app/ResultCellDelegate.h"
 #include "app/ResultListModel.h"
+#include "app/Unit1.h"
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
 #include "io/ExportWriters.h"
@@ -65,7 +64,6 @@ void TForm1::CreateDesktopConventions() {
     });
 
     CreateMenuKeys();
-
 
     ListView1->setItemDelegate(new TResultCellDelegate(OIDColumn, ListView1));
     QHeaderView* header = ListView1->header();
@@ -159,9 +157,9 @@ int TForm1::SelectedRow() const {
         return current.row();
     const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
     if (rows.isEmpty()) return -1;
-    return std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-               return a.row() < b.row();
-           })->row();
+    return std::min_element(rows.begin(), rows.end(),
+                            [](const auto& a, const auto& b) { return a.row() < b.row(); })
+        ->row();
 }
 
 void TForm1::RunOnSelectedOID(QAction* command) {
@@ -194,8 +192,7 @@ void TForm1::SortByColumn(int column) {
 std::string TForm1::RequestedOID() const {
     const QString typed = cbxOID->currentText();
     const std::string text = typed.toLocal8Bit().toStdString();
-    const TOIDNameIndex names(*FOIDList);
-    if (std::optional<std::string> oid = ResolveObjectName(text, names)) return *oid;
+    if (std::optional<std::string> oid = ResolveObjectName(text, *FOIDList)) return *oid;
     throw Exception("Unknown object name \"" + text + "\".");
 }
 

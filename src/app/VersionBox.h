@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The box that picks the SNMP version of the next Get or Walk: "1", the
-// default, or "2c". A class of its own, so that the settings file keeps its
-// choice as the Version setting and never takes it for a history box.
+// The box that picks the SNMP version of the next Get or Walk, one item per
+// row of the version table, the first the default. A class of its own, so that the settings file
+// keeps its choice as the Version setting and never takes it for a history box.
 
-#include "app/QueryDriver.h"
+#include "snmp/SnmpVersion.h"
 
 #include <QComboBox>
 

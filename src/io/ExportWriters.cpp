@@ -2,6 +2,7 @@
 #include "io/ExportWriters.h"
 
 #include "core/Exceptions.h"
+#include "core/Utf8.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
 
@@ -91,24 +92,13 @@ constexpr TEscapeTable XmlEscapes = MakeEscapeTable(true);
 // Length of the UTF-8 character at text[pos] whose code point XML 1.0 allows,
 // or 0 when there is none there.
 size_t XmlCharacterLength(std::string_view text, size_t pos) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return lead >= 0x20 || lead == 0x09 || lead == 0x0A || lead == 0x0D ? 1 : 0;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0) return 0;
-    uint32_t code = lead & (0x7F >> length);
-    if (pos + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const TUtf8Character character = DecodeUtf8(text, pos);
+    const char32_t code = character.Code;
+    if (character.Length == 1)
+        return code >= 0x20 || code == 0x09 || code == 0x0A || code == 0x0D ? 1 : 0;
     const bool allowed = code <= 0xD7FF || (code >= 0xE000 && code <= 0xFFFD) ||
                          (code >= 0x10000 && code <= 0x10FFFF);
-    return code >= Smallest[length] && allowed ? length : 0;
+    return allowed ? character.Length : 0;
 }
 
 // Appends text with the table's replacements in one pass. Answers false when

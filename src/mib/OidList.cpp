@@ -820,13 +820,7 @@ TListedParent FindListedParent(std::string_view oid, const TOIDList& list) {
     return {};
 }
 
-std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly) {
-    if (!nameOnly) {
-        // Only an instance of a listed object is named: its parent is one arc off.
-        const TListedParent parent = FindListedParent(oid, list);
-        if (parent.Value.empty() || parent.Dot != oid.rfind('.')) return {};
-        return std::string(parent.Value).append(oid.substr(parent.Dot));
-    }
+std::string DescriptorOrOID(std::string_view oid, const TOIDList& list) {
     std::string_view text = list.Value(oid);
     if (text.empty()) text = oid;
     const size_t bar = text.find('|');

@@ -54,7 +54,5 @@ struct TListedParent {
 };
 TListedParent FindListedParent(std::string_view oid, const TOIDList& list);
 
-// nameOnly false: for OID "P.n" whose P is listed, P's value followed by ".n";
-// otherwise empty text. Only the last arc is ever taken off.
-// nameOnly true: the descriptor of OID when it is listed, otherwise OID itself.
-std::string LookupOID(std::string_view oid, const TOIDList& list, bool nameOnly);
+// The descriptor of OID when it is listed, otherwise OID itself.
+std::string DescriptorOrOID(std::string_view oid, const TOIDList& list);

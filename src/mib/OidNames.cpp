@@ -44,6 +44,8 @@ std::optional<std::string> PlainOIDText(std::string_view text) {
 
 } // namespace
 
+TObjectNames::~TObjectNames() = default;
+
 TOIDNameIndex::TOIDNameIndex(const TOIDList& list) {
     for (size_t i = 0; i < list.Count(); ++i) {
         const TOIDListRow& row = list.Row(i);
@@ -77,7 +79,7 @@ bool IsOIDText(std::string_view text) {
     return digit;
 }
 
-std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names) {
+std::optional<std::string> ResolveObjectName(std::string_view text, const TObjectNames& names) {
     if (IsOIDText(text)) return PlainOIDText(text);
     // The descriptor ends at the first dot after the module's "::".
     const size_t nameStart = [&] {

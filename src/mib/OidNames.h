@@ -11,15 +11,22 @@
 
 class TOIDList;
 
-class TOIDNameIndex {
+// What turns a name into its OID: the index of one list, or a whole catalog.
+class TObjectNames {
+public:
+    virtual ~TObjectNames();
+    // The OID of a descriptor, letter case as defined; "Module::descriptor"
+    // also requires the module to match. Empty when not defined.
+    virtual std::optional<std::string> OIDOf(std::string_view name) const = 0;
+};
+
+class TOIDNameIndex final : public TObjectNames {
 public:
     // Indexes every row of the list; a descriptor listed twice keeps its
     // first row, as a lookup of the OID would find it first.
     explicit TOIDNameIndex(const TOIDList& list);
 
-    // The OID of a descriptor, letter case as listed; "Module::descriptor"
-    // also requires the module to match. Empty when not listed.
-    std::optional<std::string> OIDOf(std::string_view name) const;
+    std::optional<std::string> OIDOf(std::string_view name) const override;
 
 private:
     struct TEntry {
@@ -38,4 +45,4 @@ bool IsOIDText(std::string_view text);
 // otherwise a listed name, optionally followed by numeric arcs (".0",
 // ".3.1"), turned into the name's OID followed by those arcs. Empty when the
 // text is neither, or when an arc is empty or past 4294967295.
-std::optional<std::string> ResolveObjectName(std::string_view text, const TOIDNameIndex& names);
+std::optional<std::string> ResolveObjectName(std::string_view text, const TObjectNames& names);

@@ -296,6 +296,16 @@ bool TUdpClient::Active() const {
     return FSocket >= 0;
 }
 
+std::string ResolveAgentAddress(const std::string& hostText, int32_t defaultPort) {
+    const TAgentAddress asked = ParseAgentAddress(hostText, defaultPort);
+    if (asked.Port < 0 || asked.Port > 65535) RaiseSystemError(EINVAL);
+    bool numeric = false;
+    const sockaddr_storage address = ResolveHost(asked.Host, asked.Port, numeric);
+    const std::string text = AddressText(address);
+    const std::string port = std::to_string(asked.Port);
+    return address.ss_family == AF_INET6 ? "[" + text + "]:" + port : text + ":" + port;
+}
+
 void TUdpClient::SetActive(bool value) {
     if (value == Active()) return;
     if (value) {
@@ -304,6 +314,7 @@ void TUdpClient::SetActive(bool value) {
     }
     close(FSocket);
     FSocket = -1;
+    FLastHost.clear(); // the next opening resolves anew
     FSocketFamily = AF_UNSPEC;
     FSocketReceiveTimeout = 0;
 }
@@ -331,10 +342,10 @@ void TUdpClient::Open(int family) {
 }
 
 void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::string& octets) {
-    // A Walk sends to the same address text every time: it is read once.
+    // A Walk sends to the same host text every time: it is read once.
     sockaddr_storage destination = FLastDestination;
     bool numeric = true;
-    if (FLastNumericHost.empty() || host != FLastNumericHost || port != FLastDefaultPort) {
+    if (FLastHost.empty() || host != FLastHost || port != FLastDefaultPort) {
         const TAgentAddress asked = ParseAgentAddress(host, port);
         if (asked.Port < 0 || asked.Port > 65535) RaiseSystemError(EINVAL);
         destination = ResolveHost(asked.Host, asked.Port, numeric);
@@ -360,12 +371,10 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
         FLastSentAddress = AddressText(destination);
     FLastDestination = destination;
     FLastSentPort = PortOf(destination);
-    if (numeric) {
-        FLastNumericHost = host;
-        FLastDefaultPort = port;
-    } else {
-        FLastNumericHost.clear();
-    }
+    // A name keeps its address too: a name whose answers change would
+    // otherwise mix two agents in one command.
+    FLastHost = host;
+    FLastDefaultPort = port;
 }
 
 void TUdpClient::SetReceiveTimeout(int milliseconds) {

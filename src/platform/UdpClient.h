@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own UDP client on POSIX sockets: the datagram transport the SNMP client
-// derives from. IPv4 and IPv6; one datagram per send; the host is resolved on
-// every send.
+// derives from. IPv4 and IPv6; one datagram per send; a host is resolved
+// once while the socket stays open.
+
+#include "core/Exceptions.h"
 
 #include <cstdint>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
-
-#include "core/Exceptions.h"
 
 // A failure of the socket layer. The message is "Socket Error # %d", a line
 // break and the system's own text; ErrorCode is the system's error number.
@@ -57,6 +57,12 @@ struct TAgentAddress {
 // An empty text is left to the resolver, which does not know it.
 TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort);
 
+// The host text of the address a host text names, with its port: a name
+// resolved once ("192.0.2.1:161", "[2001:db8::1]:161"), an address as it is.
+// Raises what SendDatagram raises for the same text. Blocks while the
+// resolver works, so a caller that must stay stoppable runs it on a thread.
+std::string ResolveAgentAddress(const std::string& hostText, int32_t defaultPort);
+
 class TUdpClient {
 public:
     TUdpClient();
@@ -76,8 +82,9 @@ public:
 
     // Sends one datagram to the host text, read by ParseAgentAddress: port is
     // the port used when the text names none. The host is resolved on every
-    // call (an address is used as it is; a name takes the system resolver's
-    // first answer, IPv4 or IPv6). An unopened socket is opened first, and an
+    // call whose host text or port differs from the last one's, and again
+    // after the socket was closed (an address is used as it is; a name takes
+    // the system resolver's first answer, IPv4 or IPv6). An unopened socket is opened first, and an
     // open one is opened anew when the address is of the other family.
     // Raises EInvalidHost for a malformed text, ESocketError for the rest.
     void SendDatagram(const std::string& host, int32_t port, const std::string& octets);
@@ -104,7 +111,7 @@ private:
     int FSocketFamily = AF_UNSPEC;
     std::string FLastSentAddress;
     sockaddr_storage FLastDestination{}; // as FLastSentAddress; AF_UNSPEC before a send
-    std::string FLastNumericHost;        // the last host text, when it held an address
+    std::string FLastHost;               // the last host text sent to while open
     int32_t FLastDefaultPort = 0;        // the port given with it
     int32_t FLastSentPort = 0;
     std::vector<char> FReceiveBuffer;

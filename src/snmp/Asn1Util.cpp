@@ -5,6 +5,8 @@
 #include "core/TextInteger.h"
 #include "snmp/BerItem.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -268,6 +270,25 @@ char* WriteOidBer(char* out, std::string_view oid) {
     while (!oid.empty())
         out = WriteSubIdentifier(out, TextToUnsigned32(TakeDottedPart(oid)));
     return out;
+}
+
+bool IsAskableOID(std::string_view oid) {
+    if (oid.empty()) return true;
+    if (oid.back() == '.') return false; // an empty last arc
+    uint64_t firstTwo[2] = {0, 0};
+    size_t count = 0;
+    for (std::string_view rest = oid; count == 0 || !rest.empty(); ++count) {
+        const std::string_view part = TakeDottedPart(rest);
+        if (part.empty() || part.size() > 10 || !std::ranges::all_of(part, IsDecimalDigit))
+            return false;
+        uint64_t arc = 0;
+        for (char digit : part)
+            arc = arc * 10 + static_cast<uint64_t>(digit - '0');
+        if (arc > UINT32_MAX) return false;
+        if (count < 2) firstTwo[count] = arc;
+    }
+    const auto [first, second] = firstTwo;
+    return first <= 2 && (first == 2 || second < 40) && 40 * first + second <= UINT32_MAX;
 }
 
 char* WriteIpBer(char* out, std::string_view ip) {

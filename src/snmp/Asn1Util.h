@@ -23,5 +23,9 @@ int32_t DecodeSubIdentifier(size_t& position, const std::string& data);
 // Reads the first arc of oid as an integer and removes it with its ".".
 int32_t TakeOidArc(std::string& oid);
 std::string OidTextToBer(std::string oid);
+// True when a request can carry oid exactly: dotted decimal arcs, none past
+// 4294967295, the first 0, 1 or 2, the second below 40 after 0 or 1, and the
+// two together within one sub-identifier. The empty text is asked as 0.0.
+bool IsAskableOID(std::string_view oid);
 std::string BerToOidText(const std::string& octets);
 std::string IpTextToBer(const std::string& ip);

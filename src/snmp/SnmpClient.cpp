@@ -24,29 +24,36 @@ int32_t RemainingMilliseconds(SteadyClock::time_point deadline) {
 // never meets a call.
 constexpr std::chrono::milliseconds WaitSlice{25};
 
-// The request-id a datagram carries: the INTEGER first in its PDU. None for a
-// datagram that is not shaped like a message that far (garbage, or one cut
-// short before it); such a datagram is taken as it always was and gives the
-// parser's results for malformed input.
-std::optional<int32_t> CarriedRequestId(std::string_view datagram) {
+struct TCarriedHeader {
+    int32_t PduTag;
+    int32_t RequestId;
+};
+
+// The PDU tag a datagram carries and its request-id, the INTEGER first in the
+// PDU. None for a datagram that is not shaped like a message that far
+// (garbage, or one cut short before it); such a datagram is taken as it always
+// was and gives the parser's results for malformed input.
+std::optional<TCarriedHeader> CarriedHeader(std::string_view datagram) {
     try {
         size_t position = 1; // the outer tag is not looked at, as in the parse
         ReadBerLength(position, datagram);
         ReadBerItemHeader(position, datagram); // version
         ReadBerItemHeader(position, datagram); // community
-        if (ReadBerItemHeader(position, datagram).Kind != TBerItemKind::Constructed)
-            return std::nullopt;
+        const TBerItemHeader pdu = ReadBerItemHeader(position, datagram);
+        if (pdu.Kind != TBerItemKind::Constructed) return std::nullopt;
         const TBerItemHeader id = ReadBerItemHeader(position, datagram);
         if (id.Kind != TBerItemKind::Primitive || id.Tag != TagInteger) return std::nullopt;
-        return BerIntegerValue(id.Content(datagram));
+        return TCarriedHeader{pdu.Tag, BerIntegerValue(id.Content(datagram))};
     } catch (const ERangeError&) {
         return std::nullopt; // the parse raises it again
     }
 }
 
+// Only a GetResponse answers a request: anything else (a request echoed back,
+// a trap) is as foreign as a datagram from another port.
 bool AnswersRequest(std::string_view datagram, int32_t requestId) {
-    const std::optional<int32_t> carried = CarriedRequestId(datagram);
-    return !carried || *carried == requestId;
+    const std::optional<TCarriedHeader> carried = CarriedHeader(datagram);
+    return !carried || (carried->RequestId == requestId && carried->PduTag == GetResponsePdu);
 }
 
 // More than a socket's receive queue holds: a sender that never stops cannot
@@ -177,6 +184,7 @@ int32_t TSnmpClient::TakeRequestId() {
 }
 
 bool TSnmpClient::ExchangeQuery() {
+    MissingReply = TMissingReply::None;
     ReplyMessage->ResetMessage();
     QueryMessage->RequestNumber = TakeRequestId();
     QueryMessage->Packet = QueryMessage->BuildPacket();
@@ -191,7 +199,15 @@ bool TSnmpClient::ExchangeQuery() {
         // which is a missing reply, not a failure.
         if (error.ErrorCode != SocketErrorConnectionReset) throw;
         ReplyMessage->Packet.clear();
+        MissingReply = TMissingReply::PortUnreachable;
+        return false;
     }
-    if (!ReplyMessage->Packet.empty()) ReplyMessage->ParsePacket(ReplyMessage->Packet);
-    return !ReplyMessage->Packet.empty() && ReplyMessage->ErrorCode == 0;
+    if (ReplyMessage->Packet.empty()) {
+        // The agent's own empty datagram leaves its address as the sender.
+        MissingReply =
+            QueryMessage->PeerHost.empty() ? TMissingReply::Silence : TMissingReply::EmptyDatagram;
+        return false;
+    }
+    ReplyMessage->ParsePacket(ReplyMessage->Packet);
+    return ReplyMessage->ErrorCode == 0;
 }

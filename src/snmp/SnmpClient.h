@@ -4,6 +4,7 @@
 // exchanges one query for one reply over UDP.
 
 #include "platform/UdpClient.h"
+#include "snmp/SnmpVersion.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,25 +15,6 @@
 #include <vector>
 
 class TSnmpClient;
-
-// PDU tags as the numbers the message stores.
-constexpr int32_t GetRequestPdu = 0xA0;
-constexpr int32_t GetNextRequestPdu = 0xA1;
-constexpr int32_t GetResponsePdu = 0xA2;
-constexpr int32_t GetBulkRequestPdu = 0xA5; // version 2c only
-
-// The message's version field: what goes on the wire, not the version's name.
-constexpr int32_t SnmpVersion1 = 0;
-constexpr int32_t SnmpVersion2c = 1;
-
-// Receive buffers: version 1 keeps the size it always had; a version 2c
-// GetBulk reply may fill the largest UDP datagram over IPv4.
-constexpr int32_t Version1BufferSize = 8192;
-constexpr int32_t LargestUdpDatagram = 65507;
-// The receive buffer a query of this version field needs.
-constexpr int32_t ReplyBufferSize(int32_t snmpVersion) {
-    return snmpVersion == SnmpVersion1 ? Version1BufferSize : LargestUdpDatagram;
-}
 
 class TSnmpMessage {
 public:
@@ -75,6 +57,14 @@ public:
     static int32_t EffectiveValueType(int32_t storedType);
 };
 
+// Why the last exchange has no reply to read.
+enum class TMissingReply {
+    None,            // a reply came
+    Silence,         // none within the wait, or the wait was stopped
+    PortUnreachable, // the agent's host reported the port closed
+    EmptyDatagram,   // the agent sent a datagram without octets
+};
+
 class TSnmpClient : public TUdpClient {
 public:
     TSnmpClient();
@@ -99,6 +89,8 @@ public:
     // dropped. The receive buffer follows the query's version
     // (ReplyBufferSize); a reply of either version is taken as the reply.
     bool ExchangeQuery();
+    // After ExchangeQuery: why it had no reply to read.
+    TMissingReply MissingReply = TMissingReply::None;
 
     // Called now and then while ExchangeQuery waits for a slow reply, so that
     // a caller with a window can keep it painted. The time it takes counts

@@ -3,9 +3,10 @@
 // and against net-snmp's snmpd on 127.0.0.1:161, inside the test's own
 // network namespace.
 #include "app/QueryDriver.h"
+
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"
-#include "mib/OidList.h"
+#include "mib/ObjectCatalog.h"
 #include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
 #include "support/Process.h"
@@ -65,12 +66,12 @@ std::vector<std::string> OIDsOf(const TResultRows& rows) {
 
 class QueryDriverTest : public ::testing::Test {
 protected:
-    QueryDriverTest() : FOIDList(BuildOIDList()) { FClient.ReceiveTimeout = 5000; }
+    QueryDriverTest() { FClient.ReceiveTimeout = 5000; }
 
     // One command against 127.0.0.1 from a driver of its own.
     bool Run(TQueryCommand command, const std::string& oid, const std::string& community = "tarnel",
              TSnmpVersion version = TSnmpVersion::V1) {
-        TQueryDriver driver(FClient, FOIDList, FObserver);
+        TQueryDriver driver(FClient, *TObjectCatalog::BuiltIn(), FObserver);
         FDriver = &driver;
         driver.Open(community, "127.0.0.1", version);
         const bool answered = driver.Run(command, oid, FRows);
@@ -87,7 +88,6 @@ protected:
     TQueryDriver* FDriver = nullptr; // while Run runs
 
     TSnmpClient FClient;
-    TOIDList FOIDList;
     TRecordingObserver FObserver;
     TResultRows FRows;
 };
@@ -104,26 +104,49 @@ TEST_F(QueryDriverTest, GetAndWalkListWhatTheAgentAnswers) {
     };
     const Case cases[] = {
         {"Get", TQueryCommand::Get, SysDescr, true, {SysDescr}, SysDescr, GetRequestTag},
-        {"GetOfAnObjectTheAgentLacks", TQueryCommand::Get, "1.3.6.1.2.1.1.9.0", false, {},
-         "1.3.6.1.2.1.1.9.0", GetRequestTag},
+        {"GetOfAnObjectTheAgentLacks",
+         TQueryCommand::Get,
+         "1.3.6.1.2.1.1.9.0",
+         false,
+         {},
+         "1.3.6.1.2.1.1.9.0",
+         GetRequestTag},
         // One trailing ".0" is dropped: the Walk asks for what follows sysDescr.
-        {"WalkFromAnInstance", TQueryCommand::Walk, SysDescr, true, {SysDescr},
-         "1.3.6.1.2.1.1.1", GetNextRequestTag},
-        // The end test is on text: .10 and .11 begin with the base's ".1".
-        {"WalkTestsTheBaseAsText", TQueryCommand::Walk, "1.3.6.1.2.1.2.2.1.2.1", true,
-         {"1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11"}, "1.3.6.1.2.1.2.2.1.2.1",
+        {"WalkFromAnInstance",
+         TQueryCommand::Walk,
+         SysDescr,
+         true,
+         {SysDescr},
+         "1.3.6.1.2.1.1.1",
          GetNextRequestTag},
-        {"WalkWhoseFirstAnswerLeavesTheBase", TQueryCommand::Walk, "1.3.6.1.2.1.1.4", true, {},
-         "1.3.6.1.2.1.1.4", GetNextRequestTag},
-        {"WalkOfEverything", TQueryCommand::Walk, ".0", true,
+        // The end test is by arcs: .10 and .11 are not under the base's .1.
+        {"WalkTestsTheBaseByArcs",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.2.2.1.2.1",
+         true,
+         {},
+         "1.3.6.1.2.1.2.2.1.2.1",
+         GetNextRequestTag},
+        {"WalkWhoseFirstAnswerLeavesTheBase",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.1.4",
+         true,
+         {},
+         "1.3.6.1.2.1.1.4",
+         GetNextRequestTag},
+        {"WalkOfEverything",
+         TQueryCommand::Walk,
+         ".0",
+         true,
          {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.3.0", "1.3.6.1.2.1.2.2.1.2.1",
           "1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11", "1.3.6.1.2.1.2.2.1.3.1"},
-         "0.0", GetNextRequestTag}, // an empty OID is encoded as 0.0
+         "0.0",
+         GetNextRequestTag}, // an empty OID is encoded as 0.0
     };
     // How each ended, for the status bar (the Walks' times vary).
     const char* const outcomes[] = {
         "1 object", "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0", "1 object in",
-        "2 objects in", "Nothing under 1.3.6.1.2.1.1.4",
+        "Nothing under 1.3.6.1.2.1.2.2.1.2.1", "Nothing under 1.3.6.1.2.1.1.4",
         // The agent's noSuchName past its last object is the normal end.
         "6 objects in"};
     static_assert(std::size(outcomes) == std::size(cases));
@@ -287,8 +310,7 @@ TEST_F(QueryDriverTest, QuietOutcomesSayWhatTheAgentDid) {
     }
 
     // A Walk that listed rows and then met silence says both.
-    FakeAgent agent("127.0.0.1", 161,
-                    FakeScriptFunction([](const std::string& request) {
+    FakeAgent agent("127.0.0.1", 161, FakeScriptFunction([](const std::string& request) {
                         const auto query = ParseMessage(request);
                         std::vector<FakeReply> replies;
                         if (query && query->bindings.at(0).oid == "1.3.6.1.2.1.1")
@@ -412,7 +434,7 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
         TQueryCommand command;
         const char* oid;
         std::vector<std::string> oids;
-        const char* outcome; // the start of the status text
+        const char* outcome;              // the start of the status text
         std::vector<int64_t> repetitions; // asked by a Walk's requests
     };
     std::vector<std::string> column;
@@ -420,21 +442,45 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
         column.push_back("1.3.6.1.2.1.4.20.1.2." + std::to_string(i));
     const Case cases[] = {
         {"Get", TQueryCommand::Get, SysDescr, {SysDescr}, "1 object", {}},
-        {"GetOfAnObjectTheAgentLacks", TQueryCommand::Get, "1.3.6.1.2.1.1.99.0",
-         {"1.3.6.1.2.1.1.99.0"}, "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0", {}},
+        {"GetOfAnObjectTheAgentLacks",
+         TQueryCommand::Get,
+         "1.3.6.1.2.1.1.99.0",
+         {"1.3.6.1.2.1.1.99.0"},
+         "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0",
+         {}},
         // Three bulk replies: 25 and 25 objects, then 10 and the next column's
         // first, which ends the Walk.
-        {"WalkOfAColumn", TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2", column, "60 objects in",
+        {"WalkOfAColumn",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.4.20.1.2",
+         column,
+         "60 objects in",
          {25, 25, 25}},
-        {"WalkTestsTheBaseAsText", TQueryCommand::Walk, "1.3.6.1.2.1.2.2.1.2.1",
-         {"1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11"}, "2 objects in", {25}},
-        {"WalkWhoseFirstAnswerLeavesTheBase", TQueryCommand::Walk, "1.3.6.1.2.1.1.4", {},
-         "Nothing under 1.3.6.1.2.1.1.4", {25}},
+        {"WalkTestsTheBaseByArcs",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.2.2.1.2.1",
+         {},
+         "Nothing under 1.3.6.1.2.1.2.2.1.2.1",
+         {25}},
+        {"WalkWhoseFirstAnswerLeavesTheBase",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.1.4",
+         {},
+         "Nothing under 1.3.6.1.2.1.1.4",
+         {25}},
         // The last reply holds the last objects and endOfMibView after them.
-        {"WalkToTheEndOfTheAgent", TQueryCommand::Walk, "1.3.6.1.2.1.4", column, "60 objects in",
+        {"WalkToTheEndOfTheAgent",
+         TQueryCommand::Walk,
+         "1.3.6.1.2.1.4",
+         column,
+         "60 objects in",
          {25, 25, 25}},
-        {"WalkPastTheLastObject", TQueryCommand::Walk, "1.3.6.1.9", {},
-         "End of the agent's objects", {25}},
+        {"WalkPastTheLastObject",
+         TQueryCommand::Walk,
+         "1.3.6.1.9",
+         {},
+         "End of the agent's objects",
+         {25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,8 +515,9 @@ TEST_F(QueryDriverTest, ExceptionRowsHaveTheirTypeNameAnEmptyValueAndTheirStatus
         SCOPED_TRACE(c.type);
         MessageFields fields;
         fields.version = Version2cField;
-        FakeAgent agent("127.0.0.1", 161,
-                        FakeScript{{FromAgent(BuildMessage(fields, {ExceptionBinding(SysDescr, c.tag)}))}});
+        FakeAgent agent(
+            "127.0.0.1", 161,
+            FakeScript{{FromAgent(BuildMessage(fields, {ExceptionBinding(SysDescr, c.tag)}))}});
         FRows.clear();
         EXPECT_TRUE(Run2c(TQueryCommand::Get, SysDescr));
         ASSERT_EQ(FRows.size(), 1u);
@@ -545,9 +592,9 @@ TEST_F(QueryDriverTest, BulkRepliesOfEveryShapeAreListedUpToTheirEnd) {
          {{FromAgent(BuildMessage(v2c, {IntegerBinding(at(1), 1),
                                         ExceptionBinding(at(2), NoSuchInstanceTag),
                                         ExceptionBinding(at(3), NoSuchObjectTag)}))},
-          {FromAgent(BuildMessage(v2c, {IntegerBinding(at(4), 4),
-                                        ExceptionBinding(at(4), EndOfMibViewTag),
-                                        IntegerBinding(at(5), 5)}))}},
+          {FromAgent(
+              BuildMessage(v2c, {IntegerBinding(at(4), 4), ExceptionBinding(at(4), EndOfMibViewTag),
+                                 IntegerBinding(at(5), 5)}))}},
          {at(1), at(2), at(3), at(4)},
          "4 objects in",
          at(3)},
@@ -610,6 +657,62 @@ std::vector<std::string> ToolOIDs(const std::vector<std::string>& args) {
     return oids;
 }
 
+// Long lists differ best shown where they first part.
+void ExpectSameOIDs(const std::vector<std::string>& listed,
+                    const std::vector<std::string>& expected, const std::string& outcome) {
+    const auto [ours, theirs] =
+        std::mismatch(listed.begin(), listed.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(ours == listed.end() && theirs == expected.end())
+        << "first difference after " << (ours - listed.begin())
+        << " objects: " << (ours == listed.end() ? "(end)" : *ours) << " listed, "
+        << (theirs == expected.end() ? "(end)" : *theirs) << " from the tool; " << outcome
+        << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
+}
+
+// The whole agent less the tables that list the asker itself: its UDP socket
+// (whose port differs between us and the tool) and its process.
+std::vector<std::string> WithoutTheAsker(std::vector<std::string> oids) {
+    std::erase_if(oids, [](const std::string& oid) {
+        for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
+                                  "1.3.6.1.2.1.25.5."})
+            if (oid.starts_with(table)) return true;
+        return false;
+    });
+    return oids;
+}
+
+// The OID box's text as the window hands it over: a subtree whose neighbours
+// share its leading characters (.10, .11 and .12 beside .1), and the empty
+// box and ".0", which walk the whole agent. Each version lists what its tool
+// lists.
+TEST_F(QueryDriverTest, WalksFromTheOidBoxListWhatTheToolsListFromSnmpd) {
+    SnmpdProcess agent;
+    const TObjectCatalog& catalog = *TObjectCatalog::BuiltIn();
+    const std::pair<TSnmpVersion, const char*> versions[] = {{TSnmpVersion::V1, "snmpwalk"},
+                                                             {TSnmpVersion::V2c, "snmpbulkwalk"}};
+    const std::pair<const char*, const char*> typedTexts[] = {
+        {"1.3.6.1.6.3.1", "1.3.6.1.6.3.1"}, {"", ".1"}, {".0", ".1"}};
+    for (const auto& [version, tool] : versions) {
+        const std::string versionText(VersionRow(version).Text);
+        for (const auto& [typed, toolOid] : typedTexts) {
+            SCOPED_TRACE(versionText + " '" + typed + "'");
+            FRows.clear();
+            EXPECT_TRUE(Run(TQueryCommand::Walk, RequestedOID(TQueryCommand::Walk, typed, catalog),
+                            "tarnel", version));
+            const std::vector<std::string> expected = WithoutTheAsker(
+                ToolOIDs(SnmpToolArgs(tool, agent.Address(), {toolOid}, "tarnel", versionText)));
+            ASSERT_FALSE(expected.empty());
+            ExpectSameOIDs(WithoutTheAsker(OIDsOf(FRows)), expected, Outcome());
+        }
+    }
+    try {
+        RequestedOID(TQueryCommand::Get, "", catalog);
+        ADD_FAILURE() << "a Get of the empty box was taken";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Unknown object name \"\".");
+    }
+}
+
 TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) {
     SnmpdProcess agent;
     // Every object, the interface table, and the 64-bit counters beside it.
@@ -622,13 +725,7 @@ TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) 
         const std::vector<std::string> expected =
             ToolOIDs(SnmpToolArgs("snmpbulkwalk", agent.Address(), oids, "tarnel", "2c"));
         ASSERT_FALSE(expected.empty());
-        const std::vector<std::string> listed = OIDsOf(FRows);
-        const auto [ours, theirs] =
-            std::mismatch(listed.begin(), listed.end(), expected.begin(), expected.end());
-        EXPECT_TRUE(ours == listed.end() && theirs == expected.end())
-            << "first difference after " << (ours - listed.begin()) << " objects: "
-            << (ours == listed.end() ? "(end)" : *ours) << " listed, "
-            << (theirs == expected.end() ? "(end)" : *theirs) << " from the tool; " << Outcome() << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
+        ExpectSameOIDs(OIDsOf(FRows), expected, Outcome());
         if (*subtree == '\0') {
             EXPECT_TRUE(Outcome().ends_with(" s")) << Outcome();
         }
@@ -641,8 +738,8 @@ TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) 
         SCOPED_TRACE(oid);
         FRows.clear();
         EXPECT_TRUE(Run2c(TQueryCommand::Get, oid));
-        const auto tool =
-            ParseToolOutput(RunTool(SnmpToolArgs("snmpget", agent.Address(), {oid}, "tarnel", "2c")));
+        const auto tool = ParseToolOutput(
+            RunTool(SnmpToolArgs("snmpget", agent.Address(), {oid}, "tarnel", "2c")));
         ASSERT_EQ(tool.size(), 1u);
         ASSERT_EQ(FRows.size(), 1u);
         const EngineValue expected = ToEngineValue(tool[0]);
@@ -662,3 +759,90 @@ TEST_F(QueryDriverTest, Version2cGivesWhatSnmpgetAndSnmpbulkwalkPrintFromSnmpd) 
 }
 
 } // namespace
+
+// ---- what a request may carry, and what is no answer ----
+
+TEST(RequestedOID, RefusesWhatARequestCannotCarryAndWalksTheWholeAgentFromNothing) {
+    const TObjectCatalog& catalog = *TObjectCatalog::BuiltIn();
+    const std::tuple<TQueryCommand, const char*, const char*> cases[] = {
+        {TQueryCommand::Get, "sysDescr.0", "1.3.6.1.2.1.1.1.0"},
+        {TQueryCommand::Get, "0.39.1", "0.39.1"},
+        {TQueryCommand::Get, "2.999.1", "2.999.1"},
+        {TQueryCommand::Get, "2.4294967215", "2.4294967215"},
+        {TQueryCommand::Walk, "", ""},
+        {TQueryCommand::Walk, ".0", ".0"},
+        // Each of these went out as another OID.
+        {TQueryCommand::Get, "1.40.1", nullptr},
+        {TQueryCommand::Get, "0.40", nullptr},
+        {TQueryCommand::Get, "3.1.2", nullptr},
+        {TQueryCommand::Get, "4294967295.4294967295.7", nullptr},
+        {TQueryCommand::Get, "2.4294967216", nullptr},
+        {TQueryCommand::Walk, "3", nullptr},
+        {TQueryCommand::Get, "", nullptr},
+    };
+    for (const auto& [command, typed, oid] : cases) {
+        SCOPED_TRACE(typed);
+        if (oid) {
+            EXPECT_EQ(RequestedOID(command, typed, catalog), oid);
+            continue;
+        }
+        try {
+            RequestedOID(command, typed, catalog);
+            ADD_FAILURE() << "taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Unknown object name \"" + std::string(typed) + "\".");
+        }
+    }
+}
+
+// An echo of the request, an empty datagram and a closed port each end the
+// command at once with what happened; none of them lists a row.
+TEST_F(QueryDriverTest, WhatIsNoReplySaysWhatHappened) {
+    FClient.ReceiveTimeout = 300;
+    const std::pair<FakeResponder, const char*> peers[] = {
+        {[](const std::string& request) { return std::optional<std::string>(request); },
+         "No answer from 127.0.0.1 within 0.3 s"},
+        {[](const std::string&) { return std::optional<std::string>(std::string()); },
+         "127.0.0.1 sent an empty datagram"},
+    };
+    for (const auto& [responder, outcome] : peers) {
+        SCOPED_TRACE(outcome);
+        FakeAgent agent("127.0.0.1", 161, responder);
+        FRows.clear();
+        EXPECT_FALSE(Run(TQueryCommand::Get, SysDescr));
+        EXPECT_TRUE(FRows.empty());
+        EXPECT_EQ(Outcome(), outcome);
+    }
+    TQueryDriver driver(FClient, *TObjectCatalog::BuiltIn(), FObserver);
+    driver.Open("tarnel", "::1", TSnmpVersion::V1);
+    EXPECT_FALSE(driver.Run(TQueryCommand::Get, SysDescr, FRows));
+    EXPECT_EQ(Outcome(), "Port 161 on ::1 is closed (port unreachable)");
+}
+
+// An agent returned an arc past 32 bits: the Walk lists it and ends there, in
+// either version, rather than asking for another object.
+TEST_F(QueryDriverTest, AWalkEndsAtAnOIDItCannotAskFor) {
+    // The big arc is the last of the first bulk reply, so that both versions
+    // would have to ask for it next.
+    std::vector<RawBinding> table;
+    std::vector<std::string> listed;
+    for (int i = 1; i <= TQueryDriver::BulkRepetitions; ++i) {
+        const std::string oid = i < TQueryDriver::BulkRepetitions
+                                    ? "1.3.6.1.4.1.8072." + std::to_string(i)
+                                    : "1.3.6.1.4.1.8072.4294967296";
+        table.push_back(OctetsBinding(oid, "v"));
+        listed.push_back(oid);
+    }
+    table.push_back(OctetsBinding("1.3.6.1.4.1.8072.4294967297", "w"));
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(VersionRow(version).Text);
+        FakeAgent agent("127.0.0.1", 161, TableAgent(table));
+        FRows.clear();
+        EXPECT_TRUE(Run(TQueryCommand::Walk, "1.3.6.1.4.1.8072", "tarnel", version));
+        EXPECT_EQ(OIDsOf(FRows), listed);
+        EXPECT_TRUE(Outcome().ends_with(". 127.0.0.1 returned " + listed.back() +
+                                        ", which cannot be asked for: an arc is past 4294967295"))
+            << Outcome();
+        EXPECT_EQ(agent.Requests().size(), version == TSnmpVersion::V1 ? listed.size() : size_t{1});
+    }
+}

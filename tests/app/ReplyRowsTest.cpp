@@ -5,7 +5,7 @@
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"
 #include "core/TextInteger.h"
-#include "mib/NetworkTC.h"
+#include "mib/NetworkEnums.h"
 #include "snmp/Asn1Util.h"
 #include "snmp/SnmpClient.h"
 
@@ -33,10 +33,19 @@ TSnmpMessage Reply(const std::vector<TBinding>& bindings) {
     return reply;
 }
 
-TResultRows RowsOf(const std::vector<TBinding>& bindings, const TOIDList& list = KnownObjects()) {
+const TObjectCatalog& Catalog() {
+    return *TObjectCatalog::BuiltIn();
+}
+
+TResultRows RowsOf(const std::vector<TBinding>& bindings,
+                   const TObjectCatalog& catalog = Catalog()) {
     TResultRows rows;
-    AddReplyRows(Reply(bindings), list, rows);
+    AddReplyRows(Reply(bindings), catalog, rows);
     return rows;
+}
+
+TResultRows RowsOf(const std::vector<TBinding>& bindings, const TOIDList& list) {
+    return RowsOf(bindings, TObjectCatalog(list));
 }
 
 TResultRow Row(std::string mib, std::string name, std::string oid, std::string type,
@@ -125,7 +134,7 @@ TEST(AddReplyRows, NamesAsTheStepwiseLookupDoes) {
     }
     bindings.push_back({"1.3.6.1.4.1.9.9.9.1", "7", 4});
     TResultRows indexed;
-    AddReplyRows(Reply(bindings), list, indexed);
+    AddReplyRows(Reply(bindings), Catalog(), indexed);
     ASSERT_EQ(indexed.size(), bindings.size());
     for (size_t i = 0; i < bindings.size(); ++i) {
         const std::string expected = NameByStepwiseLookup(bindings[i].OID, list);
@@ -328,7 +337,7 @@ TEST(AddReplyRows, StopsAtAValueANumberRowCannotRead) {
     });
     TResultRows rows;
     try {
-        AddReplyRows(reply, KnownObjects(), rows);
+        AddReplyRows(reply, Catalog(), rows);
         FAIL() << "no failure";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'4294967295' is not a valid integer value");
@@ -358,8 +367,9 @@ TEST(AddReplyRows, NumberRowsReadValuesByTheNumberRule) {
     for (const char* value : {"6", "06", "000000006", "999999999", "1000000000", "2147483647", " 6",
                               "+6", "-6", "x6", "$6", "0x6", "6 ", "0", "1a"}) {
         int32_t number = 0;
-        const std::string expected =
-            TryTextToInteger(value, number) ? GetIfTypeTC(number) : std::string("(refused)");
+        const std::string expected = TryTextToInteger(value, number)
+                                         ? EnumTextOrNumber(IfTypeTexts, number)
+                                         : std::string("(refused)");
         std::string shown;
         try {
             shown = std::string(RowsOf({{"1.3.6.1.2.1.2.2.1.3.1", value, 2}}).at(0).SubItem(3));
@@ -372,12 +382,12 @@ TEST(AddReplyRows, NumberRowsReadValuesByTheNumberRule) {
 
 TEST(AddReplyRows, AppendsWithoutClearing) {
     TResultRows rows;
-    AddReplyRows(Reply({}), KnownObjects(), rows);
+    AddReplyRows(Reply({}), Catalog(), rows);
     EXPECT_TRUE(rows.empty());
-    AddReplyRows(Reply({{"1.3.6.1.2.1.1.3.0", "42", 67}}), KnownObjects(), rows);
-    AddReplyRows(Reply({}), KnownObjects(), rows);
-    AddReplyRows(Reply({{"1.3.6.1.2.1.1.7.0", "72", 2}, {"1.3.6.1.2.1.1.1.0", "d", 4}}),
-                 KnownObjects(), rows);
+    AddReplyRows(Reply({{"1.3.6.1.2.1.1.3.0", "42", 67}}), Catalog(), rows);
+    AddReplyRows(Reply({}), Catalog(), rows);
+    AddReplyRows(Reply({{"1.3.6.1.2.1.1.7.0", "72", 2}, {"1.3.6.1.2.1.1.1.0", "d", 4}}), Catalog(),
+                 rows);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], Row("RFC1213-MIB", "sysUpTime.0", "1.3.6.1.2.1.1.3.0", "Timeticks", "42"));
     EXPECT_EQ(rows[1].SubItem(0), "sysServices.0");
@@ -414,7 +424,11 @@ TEST(AddReplyRows, DefaultRuleShowsOctetsThatAreNoTextAsHex) {
         {"text", "Linux agent 6.1", "Linux agent 6.1"},
         {"trailing NUL dropped", std::string("eth0\0", 5), "eth0"},
         {"tab, CR and LF are text", "a\tb\r\nc", "a\tb\r\nc"},
-        {"UTF-8 text", "K\xC3\xBC" "che \xE2\x82\xAC", "K\xC3\xBC" "che \xE2\x82\xAC"},
+        {"UTF-8 text",
+         "K\xC3\xBC"
+         "che \xE2\x82\xAC",
+         "K\xC3\xBC"
+         "che \xE2\x82\xAC"},
         {"engine ID", Octets({0x80, 0x00, 0x1F, 0x88, 0x80, 0x59, 0xDC, 0x48, 0x61}),
          "80:00:1F:88:80:59:DC:48:61"},
         {"control octet", Octets({'a', 0x01, 'b'}), "61:01:62"},
@@ -478,7 +492,7 @@ TEST(AddReplyRows, ALongArcNamesNoOtherObject) {
     TSnmpMessage reply(nullptr);
     reply.ParsePacket(datagram);
     TResultRows rows;
-    AddReplyRows(reply, KnownObjects(), rows);
+    AddReplyRows(reply, Catalog(), rows);
     const TResultRows expected = {
         Row("", "", "1.3.6.1.2.1.1.18446744073709551617", "OID",
             "1.3.6.1.2.1.1.18446744073709551617"),

@@ -4,10 +4,10 @@
 // test's own network namespace.
 #include "WindowTestSupport.h"
 #include "about/Maker.h"
-#include "app/VersionBox.h"
 #include "app/Application.h"
 #include "app/FindBar.h"
 #include "app/ResultListModel.h"
+#include "app/VersionBox.h"
 #include "core/Exceptions.h"
 #include "platform/Desktop.h"
 
@@ -18,11 +18,9 @@
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QFile>
-#include <QScrollBar>
-#include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -33,10 +31,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -298,10 +298,9 @@ QStringList Entries(const QWidget* owner) {
 TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     ASSERT_EQ(FForm->MainMenu1.size(), 2u);
     EXPECT_EQ(FForm->MainMenu1[0]->title(), "SNMP");
-    EXPECT_EQ(
-        Entries(FForm->MainMenu1[0]),
-        QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport", "-",
-                     "acExit"}));
+    EXPECT_EQ(Entries(FForm->MainMenu1[0]),
+              QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport",
+                           "-", "acExit"}));
     EXPECT_EQ(FForm->MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(FForm->MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
@@ -424,7 +423,7 @@ TEST_F(WindowTest, WalkListsTheSubtreeAndStopsAtItsEnd) {
     ExpectCommandLeftNoTrace();
 }
 
-TEST_F(WindowTest, WalkTestsTheBaseAsTextAndDropsOneTrailingZero) {
+TEST_F(WindowTest, WalkTestsTheBaseByArcsAndDropsOneTrailingZero) {
     StartAgent();
     struct WalkCase {
         const char* typed;
@@ -432,9 +431,8 @@ TEST_F(WindowTest, WalkTestsTheBaseAsTextAndDropsOneTrailingZero) {
     };
     const WalkCase cases[] = {
         {SysDescr, {SysDescr}},
-        // A text test: .10 and .11 begin with the base ".1"; the next column
-        // does not.
-        {"1.3.6.1.2.1.2.2.1.2.1", {"1.3.6.1.2.1.2.2.1.2.10", "1.3.6.1.2.1.2.2.1.2.11"}},
+        // By arcs: .10 and .11 are not under the base's .1.
+        {"1.3.6.1.2.1.2.2.1.2.1", {}},
         {"1.3.6.1.2.1.2.2.1.3",
          {"1.3.6.1.2.1.2.2.1.3.1", "1.3.6.1.2.1.2.2.1.3.10", "1.3.6.1.2.1.2.2.1.3.11"}},
     };
@@ -711,9 +709,7 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
          },
          false},
         {"AltX",
-         [](TForm1&) {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-         },
+         [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier); },
          true},
     };
     for (const StopCase& way : ways) {
@@ -797,7 +793,8 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     EXPECT_TRUE(waitCursor);
     ASSERT_EQ(statuses.size(), 2);
     const QRegularExpression walking(
-        QString("^Walking %1 on 127\\.0\\.0\\.1: [0-9,]+ objects, 0\\.\\d s$").arg(Endless.c_str()));
+        QString("^Walking %1 on 127\\.0\\.0\\.1: [0-9,]+ objects, 0\\.\\d s$")
+            .arg(Endless.c_str()));
     for (const QString& status : statuses)
         EXPECT_TRUE(walking.match(status).hasMatch()) << status.toStdString();
     EXPECT_NE(statuses[0], statuses[1]);
@@ -900,8 +897,9 @@ TEST_F(WindowTest, StatusBarTellsHowTheCommandEnded) {
         {"Walk", TableAgent(table), &TForm1::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in "},
         // The value "abc" breaks ifType's number decoder: a box, and the
         // command named.
-        {"Failure", TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
-                                OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")}),
+        {"Failure",
+         TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
+                     OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")}),
          &TForm1::acWalk, "1.3.6.1.2.1.2.2.1", "Walk failed after 1 object"},
     };
     for (const OutcomeCase& c : cases) {
@@ -1059,9 +1057,8 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     const QString html = FFolder.filePath("rows.html"); // not a form the program writes
     FDesktop->SaveAs = {csv, html};
     QTest::mouseClick(exportButton, Qt::LeftButton);
-    EXPECT_EQ(FileText(csv),
-              "MIB,Name,OID,Type,Value\r\n"
-              "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
+    EXPECT_EQ(FileText(csv), "MIB,Name,OID,Type,Value\r\n"
+                             "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_EQ(FileText(html), "(no file)");
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
@@ -1241,8 +1238,8 @@ TEST_F(WindowTest, FailureTextsAreShownAsPlainText) {
 TEST_F(WindowTest, AgentTextInAFailureIsNoMarkup) {
     const std::string hostile = MarkupTexts[2];
     FakeAgent agent("127.0.0.1", 161,
-                    FakeScript{{FromAgent(BuildGetResponse(
-                        {OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", hostile)}))}});
+                    FakeScript{{FromAgent(
+                        BuildGetResponse({OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", hostile)}))}});
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1.3.1");
     QString shownAs;
     FDesktop->OnDialog = [&](QDialog& dialog) {
@@ -1274,9 +1271,9 @@ TEST_F(WindowTest, NoLabelCoversABox) {
     for (const QLabel* label : FForm->Panel1->findChildren<QLabel*>()) {
         for (const QComboBox* combo : FForm->Panel1->findChildren<QComboBox*>()) {
             EXPECT_FALSE(label->geometry().intersects(combo->geometry()))
-                << label->objectName().toStdString() << " covers " << combo->objectName().toStdString()
-                << " (label " << label->geometry().left() << "+" << label->width() << ", box at "
-                << combo->geometry().left() << ")";
+                << label->objectName().toStdString() << " covers "
+                << combo->objectName().toStdString() << " (label " << label->geometry().left()
+                << "+" << label->width() << ", box at " << combo->geometry().left() << ")";
         }
         // The whole text is drawn in the room the label has.
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
@@ -1324,9 +1321,9 @@ TEST_F(WindowTest, Version2cWalkAndGetListTheirRowsAndTheVersionIsKept) {
 
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
     PressInWindow(Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(ShownOIDs(*FForm), (std::vector<std::string>{SysDescr, "1.3.6.1.2.1.1.2.0",
-                                                           "1.3.6.1.2.1.1.3.0",
-                                                           "1.3.6.1.2.1.1.5.0"}));
+    EXPECT_EQ(ShownOIDs(*FForm),
+              (std::vector<std::string>{SysDescr, "1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.3.0",
+                                        "1.3.6.1.2.1.1.5.0"}));
     // One bulk request lists the subtree and goes past it.
     ASSERT_EQ(FAgent->RequestCount(), 1u);
     const auto request = ParseMessage(FAgent->Requests()[0].octets);

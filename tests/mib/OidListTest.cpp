@@ -156,29 +156,7 @@ TEST(FindListedParent, GivesTheLongestListedProperPrefix) {
     }
 }
 
-TEST(LookupOID, FullModeTakesTheLastArcAsInstance) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"1.3.6.1.2.1.1.5.0", "RFC1213-MIB|sysName.0"},
-        {"1.3.6.1.2.1.2.2.1.10.3", "RFC1213-MIB|ifInOctets.3"},
-        {"1.3.6.1.2.1.2.2.1", "RFC1213-MIB|ifTable.1"},
-        {"1.3.6.1.2.1.1.1.", "RFC1213-MIB|sysDescr."},
-        {"1.3.6.1.4.1.311.1.7.3.1.1.0", "Http Server-MIB|totalBytesSentHighWord.0"},
-        {"1.3.6.1.2.1.4.20.1.1.10.1.2.3", ""},
-        {"1.3.6.1.2.1.1.1", ""},
-        {"1.3.6.1.2.1.1", ""},
-        {"1", ""},
-        {"nodots", ""},
-        {"", ""},
-        {".", ""},
-        {"1.3.6.1.2.1.1.1.0.", ""},
-    };
-    for (const auto& [oid, expected] : cases) {
-        EXPECT_EQ(LookupOID(oid, KnownObjects(), false), expected) << oid;
-        EXPECT_EQ(LookupOIDByScan(oid, KnownObjects(), false), expected) << oid;
-    }
-}
-
-TEST(LookupOID, NameOnlyGivesTheDescriptorOrTheTextItself) {
+TEST(DescriptorOrOID, GivesTheDescriptorOrTheTextItself) {
     const std::pair<const char*, const char*> cases[] = {
         {"1.3.6.1.2.1.1.2", "sysObjectID"},
         {"1.3.6.1.2.1.25.3.1.3", "hrDeviceProcessor"},
@@ -192,12 +170,12 @@ TEST(LookupOID, NameOnlyGivesTheDescriptorOrTheTextItself) {
         {"a|b|c", "b|c"},
     };
     for (const auto& [oid, expected] : cases) {
-        EXPECT_EQ(LookupOID(oid, KnownObjects(), true), expected) << oid;
+        EXPECT_EQ(DescriptorOrOID(oid, KnownObjects()), expected) << oid;
         EXPECT_EQ(LookupOIDByScan(oid, KnownObjects(), true), expected) << oid;
     }
 }
 
-TEST(LookupOID, IndexAnswersAsTheScanDoes) {
+TEST(DescriptorOrOID, IndexAnswersAsTheScanDoes) {
     const TOIDList& list = KnownObjects();
     std::vector<std::string> probes;
     for (size_t i = 0; i < list.Count(); ++i) {
@@ -208,9 +186,7 @@ TEST(LookupOID, IndexAnswersAsTheScanDoes) {
             probes.push_back(std::move(probe));
     }
     for (const std::string& probe : probes) {
-        for (bool nameOnly : {false, true})
-            ASSERT_EQ(LookupOID(probe, list, nameOnly), LookupOIDByScan(probe, list, nameOnly))
-                << probe << " nameOnly " << nameOnly;
+        ASSERT_EQ(DescriptorOrOID(probe, list), LookupOIDByScan(probe, list, true)) << probe;
         ASSERT_EQ(list.Value(probe), ValueByScan(list, probe)) << probe;
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names typed into the OID box, turned into the OIDs of the built-in list.
-#include "mib/OidList.h"
 #include "mib/OidNames.h"
+
+#include "mib/OidList.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(OidNamesTest, EveryListedDescriptorGivesBackItsRow) {
         const TOIDListRow& row = list.Row(i);
         const std::string descriptor = row.Value.substr(row.Value.find('|') + 1);
         EXPECT_EQ(names.OIDOf(descriptor), row.Key) << descriptor;
-        EXPECT_EQ(LookupOID(row.Key + ".0", list, false), row.Value + ".0");
+        EXPECT_EQ(FindListedParent(row.Key + ".0", list).Value, row.Value);
     }
 }
 

@@ -17,20 +17,20 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string SubIdentifier(uint32_t value) {
+std::string SubIdentifier(uint64_t value) {
     std::string reversed(1, static_cast<char>(value & 0x7F));
     for (value >>= 7; value != 0; value >>= 7)
         reversed += static_cast<char>(0x80 | (value & 0x7F));
     return {reversed.rbegin(), reversed.rend()};
 }
 
-std::vector<uint32_t> OidArcs(std::string_view dotted) {
+std::vector<uint64_t> OidArcs(std::string_view dotted) {
     if (!dotted.empty() && dotted.front() == '.') dotted.remove_prefix(1);
-    std::vector<uint32_t> arcs;
+    std::vector<uint64_t> arcs; // agents may send arcs past 32 bits
     while (!dotted.empty()) {
         const size_t dot = dotted.find('.');
         const std::string_view arc = dotted.substr(0, dot);
-        uint32_t value = 0;
+        uint64_t value = 0;
         const auto [end, error] = std::from_chars(arc.data(), arc.data() + arc.size(), value);
         if (error != std::errc() || end != arc.data() + arc.size())
             throw std::invalid_argument("not an OID: " + std::string(dotted));
@@ -198,7 +198,7 @@ std::string BerUnsignedContent(uint64_t value) {
 }
 
 std::string BerOidContent(std::string_view dottedOid) {
-    const std::vector<uint32_t> arcs = OidArcs(dottedOid);
+    const std::vector<uint64_t> arcs = OidArcs(dottedOid);
     if (arcs.empty()) return {};
     std::string content = SubIdentifier(arcs[0] * 40 + (arcs.size() > 1 ? arcs[1] : 0));
     for (size_t i = 2; i < arcs.size(); ++i)

@@ -1,37 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mib/GetPrtTC.h"
+#pragma once
+// The enumerated integers of the Printer MIB. Each table, read by EnumTextOrNumber, gives the
+// listed text for a number it knows and the plain decimal number otherwise.
+// A few texts are irregular in spelling or form; they are shown exactly as
+// listed.
 
 #include "mib/EnumText.h"
 
-namespace {
-
-constexpr TEnumText PrtMediaUnitTexts[] = {
+inline constexpr TEnumText PrtMediaUnitTexts[] = {
     {3, "tenThousandthsOfInches(3)"},
     {4, "micrometers(4)"},
 };
 static_assert(IsAscending(PrtMediaUnitTexts));
 
-constexpr TEnumText PrtCapacityUnitTexts[] = {
+inline constexpr TEnumText PrtCapacityUnitTexts[] = {
     {1, "other(1)"},       {2, "unknown(2)"}, {3, "tenThousandthsOfInches(3)"},
     {4, "micrometers(4)"}, {8, "sheets(8)"},  {16, "feet(16)"},
     {17, "meters(17)"},    {18, "items(18)"}, {19, "percent(19)"},
 };
 static_assert(IsAscending(PrtCapacityUnitTexts));
 
-constexpr TEnumText PrtPrintOrientationTexts[] = {
+inline constexpr TEnumText PrtPrintOrientationTexts[] = {
     {1, "other(1)"},
     {3, "portrait(3)"},
     {4, "landscape(4)"},
 };
 static_assert(IsAscending(PrtPrintOrientationTexts));
 
-constexpr TEnumText PrtCoverStatusTexts[] = {
+inline constexpr TEnumText PrtCoverStatusTexts[] = {
     {1, "other(1)"},         {3, "coverOpen(3)"},       {4, "coverClosed(4)"},
     {5, "interlockOpen(5)"}, {6, "interlockClosed(6)"},
 };
 static_assert(IsAscending(PrtCoverStatusTexts));
 
-constexpr TEnumText PresentOnOffTexts[] = {
+inline constexpr TEnumText PresentOnOffTexts[] = {
     {1, "other(1)"},
     {3, "on(3)"},
     {4, "off(4)"},
@@ -39,7 +41,7 @@ constexpr TEnumText PresentOnOffTexts[] = {
 };
 static_assert(IsAscending(PresentOnOffTexts));
 
-constexpr TEnumText PrtGeneralResetTexts[] = {
+inline constexpr TEnumText PrtGeneralResetTexts[] = {
     {3, "notResetting(3)"},
     {4, "powerCycleReset(4)"},
     {5, "resetToNVRAM(5)"},
@@ -47,14 +49,14 @@ constexpr TEnumText PrtGeneralResetTexts[] = {
 };
 static_assert(IsAscending(PrtGeneralResetTexts));
 
-constexpr TEnumText PrtChannelStateTexts[] = {
+inline constexpr TEnumText PrtChannelStateTexts[] = {
     {1, "other(1)"},
     {3, "printDataAccepted(3)"},
     {4, "noDataAccepted(4)"},
 };
 static_assert(IsAscending(PrtChannelStateTexts));
 
-constexpr TEnumText PrtChannelTypeTexts[] = {
+inline constexpr TEnumText PrtChannelTypeTexts[] = {
     {1, "other(1)"},
     {3, "chSerialPort(3)"},
     {4, "chParallelPort(4)"},
@@ -101,7 +103,7 @@ constexpr TEnumText PrtChannelTypeTexts[] = {
 };
 static_assert(IsAscending(PrtChannelTypeTexts));
 
-constexpr TEnumText PrtInterpreterLangFamilyTexts[] = {
+inline constexpr TEnumText PrtInterpreterLangFamilyTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "langPCL(3)"},
@@ -164,7 +166,7 @@ constexpr TEnumText PrtInterpreterLangFamilyTexts[] = {
 };
 static_assert(IsAscending(PrtInterpreterLangFamilyTexts));
 
-constexpr TEnumText PrtInputTypeTexts[] = {
+inline constexpr TEnumText PrtInputTypeTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "sheetFeedAutoRemovableTray(3)"},
@@ -175,7 +177,7 @@ constexpr TEnumText PrtInputTypeTexts[] = {
 };
 static_assert(IsAscending(PrtInputTypeTexts));
 
-constexpr TEnumText PrtOutputTypeTexts[] = {
+inline constexpr TEnumText PrtOutputTypeTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "removableBin(3)"},
@@ -186,7 +188,7 @@ constexpr TEnumText PrtOutputTypeTexts[] = {
 };
 static_assert(IsAscending(PrtOutputTypeTexts));
 
-constexpr TEnumText PrtOutputStackingOrderTexts[] = {
+inline constexpr TEnumText PrtOutputStackingOrderTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "firstToLast(3)"},
@@ -194,13 +196,13 @@ constexpr TEnumText PrtOutputStackingOrderTexts[] = {
 };
 static_assert(IsAscending(PrtOutputStackingOrderTexts));
 
-constexpr TEnumText PrtOutputPageDeliveryOrientationTexts[] = {
+inline constexpr TEnumText PrtOutputPageDeliveryOrientationTexts[] = {
     {3, "faceUp(3)"},
     {4, "faceDown(4)"},
 };
 static_assert(IsAscending(PrtOutputPageDeliveryOrientationTexts));
 
-constexpr TEnumText PrtMarkerSuppliesTypeTexts[] = {
+inline constexpr TEnumText PrtMarkerSuppliesTypeTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "toner(3)"},
@@ -238,7 +240,7 @@ constexpr TEnumText PrtMarkerSuppliesTypeTexts[] = {
 };
 static_assert(IsAscending(PrtMarkerSuppliesTypeTexts));
 
-constexpr TEnumText PrtMarkerSuppliesSupplyUnitTexts[] = {
+inline constexpr TEnumText PrtMarkerSuppliesSupplyUnitTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "tenThousandthsOfInches(3)"},
@@ -257,27 +259,27 @@ constexpr TEnumText PrtMarkerSuppliesSupplyUnitTexts[] = {
 };
 static_assert(IsAscending(PrtMarkerSuppliesSupplyUnitTexts));
 
-constexpr TEnumText PrtMarkerSuppliesClassTexts[] = {
+inline constexpr TEnumText PrtMarkerSuppliesClassTexts[] = {
     {1, "other(1)"},
     {3, "supplyThatIsConsumed(3)"},
     {4, "receptacleThatIsFilled(4)"},
 };
 static_assert(IsAscending(PrtMarkerSuppliesClassTexts));
 
-constexpr TEnumText PrtMarkerColorantRoleTexts[] = {
+inline constexpr TEnumText PrtMarkerColorantRoleTexts[] = {
     {1, "other(1)"},
     {3, "process(3)"},
     {4, "spot(4)"},
 };
 static_assert(IsAscending(PrtMarkerColorantRoleTexts));
 
-constexpr TEnumText PrtMarkerAddressabilityUnitTexts[] = {
+inline constexpr TEnumText PrtMarkerAddressabilityUnitTexts[] = {
     {3, "tenThousandthsOfInches(3)"},
     {4, "micrometers(4)"},
 };
 static_assert(IsAscending(PrtMarkerAddressabilityUnitTexts));
 
-constexpr TEnumText PrtMediaPathMaxSpeedPrintUnitTexts[] = {
+inline constexpr TEnumText PrtMediaPathMaxSpeedPrintUnitTexts[] = {
     {3, "tenThousandthsOfInchesPerHour(3)"},
     {4, "micrometersPerHour(4)"},
     {5, "charactersPerHour(5)"},
@@ -290,7 +292,7 @@ constexpr TEnumText PrtMediaPathMaxSpeedPrintUnitTexts[] = {
 };
 static_assert(IsAscending(PrtMediaPathMaxSpeedPrintUnitTexts));
 
-constexpr TEnumText PrtMediaPathTypeTexts[] = {
+inline constexpr TEnumText PrtMediaPathTypeTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "longEdgeBindingDuplex(3)"},
@@ -299,19 +301,19 @@ constexpr TEnumText PrtMediaPathTypeTexts[] = {
 };
 static_assert(IsAscending(PrtMediaPathTypeTexts));
 
-constexpr TEnumText PrtInterpreterTwoWayTexts[] = {
+inline constexpr TEnumText PrtInterpreterTwoWayTexts[] = {
     {3, "yes(3)"},
     {4, "no(4)"},
 };
 static_assert(IsAscending(PrtInterpreterTwoWayTexts));
 
-constexpr TEnumText PrtConsoleColorTexts[] = {
+inline constexpr TEnumText PrtConsoleColorTexts[] = {
     {1, "other(1)"}, {2, "unknown(2)"}, {3, "white(3)"},   {4, "red(4)"},    {5, "green(5)"},
     {6, "blue(6)"},  {7, "cyan(7)"},    {8, "magenta(8)"}, {9, "yellow(9)"}, {10, "orange(10)"},
 };
 static_assert(IsAscending(PrtConsoleColorTexts));
 
-constexpr TEnumText PrtAlertSeverityLevelTexts[] = {
+inline constexpr TEnumText PrtAlertSeverityLevelTexts[] = {
     {1, "other(1)"},
     {3, "critical(3)"},
     {4, "warning(4)"},
@@ -319,7 +321,7 @@ constexpr TEnumText PrtAlertSeverityLevelTexts[] = {
 };
 static_assert(IsAscending(PrtAlertSeverityLevelTexts));
 
-constexpr TEnumText PrtAlertTrainingLevelTexts[] = {
+inline constexpr TEnumText PrtAlertTrainingLevelTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "untrained(3)"},
@@ -330,7 +332,7 @@ constexpr TEnumText PrtAlertTrainingLevelTexts[] = {
 };
 static_assert(IsAscending(PrtAlertTrainingLevelTexts));
 
-constexpr TEnumText PrtAlertGroupTexts[] = {
+inline constexpr TEnumText PrtAlertGroupTexts[] = {
     {1, "other(1)"},
     {3, "hostResourcesMIBStorageTable(3)"},
     {4, "hostResourcesMIBDeviceTable(4)"},
@@ -355,7 +357,7 @@ constexpr TEnumText PrtAlertGroupTexts[] = {
 };
 static_assert(IsAscending(PrtAlertGroupTexts));
 
-constexpr TEnumText PrtAlertCodeTexts[] = {
+inline constexpr TEnumText PrtAlertCodeTexts[] = {
     {1, "other(1)"},
     {2, "unknown(2)"},
     {3, "coverOpen(3)"},
@@ -453,84 +455,3 @@ constexpr TEnumText PrtAlertCodeTexts[] = {
     {1801, "alertRemovalOfBinaryChangeEntry(1801)"},
 };
 static_assert(IsAscending(PrtAlertCodeTexts));
-
-} // namespace
-
-std::string GetPrtMediaUnitTC(int32_t number) {
-    return EnumTextOrNumber(PrtMediaUnitTexts, number);
-}
-std::string GetPrtCapacityUnitTC(int32_t number) {
-    return EnumTextOrNumber(PrtCapacityUnitTexts, number);
-}
-std::string GetPrtPrintOrientationTC(int32_t number) {
-    return EnumTextOrNumber(PrtPrintOrientationTexts, number);
-}
-std::string GetPrtCoverStatusTC(int32_t number) {
-    return EnumTextOrNumber(PrtCoverStatusTexts, number);
-}
-std::string GetPresentOnOffTC(int32_t number) {
-    return EnumTextOrNumber(PresentOnOffTexts, number);
-}
-std::string GetPrtGeneralResetTC(int32_t number) {
-    return EnumTextOrNumber(PrtGeneralResetTexts, number);
-}
-std::string GetPrtChannelStateTC(int32_t number) {
-    return EnumTextOrNumber(PrtChannelStateTexts, number);
-}
-std::string GetPrtChannelTypeTC(int32_t number) {
-    return EnumTextOrNumber(PrtChannelTypeTexts, number);
-}
-std::string GetPrtInterpreterLangFamilyTC(int32_t number) {
-    return EnumTextOrNumber(PrtInterpreterLangFamilyTexts, number);
-}
-std::string GetPrtInputTypeTC(int32_t number) {
-    return EnumTextOrNumber(PrtInputTypeTexts, number);
-}
-std::string GetPrtOutputTypeTC(int32_t number) {
-    return EnumTextOrNumber(PrtOutputTypeTexts, number);
-}
-std::string GetPrtOutputStackingOrderTC(int32_t number) {
-    return EnumTextOrNumber(PrtOutputStackingOrderTexts, number);
-}
-std::string GetPrtOutputPageDeliveryOrientationTC(int32_t number) {
-    return EnumTextOrNumber(PrtOutputPageDeliveryOrientationTexts, number);
-}
-std::string GetPrtMarkerSuppliesTypeTC(int32_t number) {
-    return EnumTextOrNumber(PrtMarkerSuppliesTypeTexts, number);
-}
-std::string GetPrtMarkerSuppliesSupplyUnitTC(int32_t number) {
-    return EnumTextOrNumber(PrtMarkerSuppliesSupplyUnitTexts, number);
-}
-std::string GetPrtMarkerSuppliesClassTC(int32_t number) {
-    return EnumTextOrNumber(PrtMarkerSuppliesClassTexts, number);
-}
-std::string GetPrtMarkerColorantRoleTC(int32_t number) {
-    return EnumTextOrNumber(PrtMarkerColorantRoleTexts, number);
-}
-std::string GetPrtMarkerAddressabilityUnitTC(int32_t number) {
-    return EnumTextOrNumber(PrtMarkerAddressabilityUnitTexts, number);
-}
-std::string GetPrtMediaPathMaxSpeedPrintUnitTC(int32_t number) {
-    return EnumTextOrNumber(PrtMediaPathMaxSpeedPrintUnitTexts, number);
-}
-std::string GetPrtMediaPathTypeTC(int32_t number) {
-    return EnumTextOrNumber(PrtMediaPathTypeTexts, number);
-}
-std::string GetPrtInterpreterTwoWayTC(int32_t number) {
-    return EnumTextOrNumber(PrtInterpreterTwoWayTexts, number);
-}
-std::string GetPrtConsoleColorTC(int32_t number) {
-    return EnumTextOrNumber(PrtConsoleColorTexts, number);
-}
-std::string GetPrtAlertSeverityLevelTC(int32_t number) {
-    return EnumTextOrNumber(PrtAlertSeverityLevelTexts, number);
-}
-std::string GetPrtAlertTrainingLevelTC(int32_t number) {
-    return EnumTextOrNumber(PrtAlertTrainingLevelTexts, number);
-}
-std::string GetPrtAlertGroupTC(int32_t number) {
-    return EnumTextOrNumber(PrtAlertGroupTexts, number);
-}
-std::string GetPrtAlertCodeTC(int32_t number) {
-    return EnumTextOrNumber(PrtAlertCodeTexts, number);
-}

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mib/NetworkTC.h"
+#pragma once
+// The enumerated integers of MIB-II, the LAN Manager MIB and the
+// IGMP MIB. Each table, read by EnumTextOrNumber, gives "label(number)" for a number it knows and
+// the plain decimal number otherwise.
 
 #include "mib/EnumText.h"
 
-namespace {
-
-constexpr TEnumText IfTypeTexts[] = {
+inline constexpr TEnumText IfTypeTexts[] = {
     {1, "other(1)"},
     {2, "regular1822(2)"},
     {3, "hdh1822(3)"},
@@ -41,13 +42,13 @@ constexpr TEnumText IfTypeTexts[] = {
 };
 static_assert(IsAscending(IfTypeTexts));
 
-constexpr TEnumText IpForwardingTexts[] = {
+inline constexpr TEnumText IpForwardingTexts[] = {
     {1, "forwarding(1)"},
     {2, "not-forwarding(2)"},
 };
 static_assert(IsAscending(IpForwardingTexts));
 
-constexpr TEnumText IpRouteTypeTexts[] = {
+inline constexpr TEnumText IpRouteTypeTexts[] = {
     {1, "other(1)"},
     {2, "invalid(2)"},
     {3, "direct(3)"},
@@ -55,7 +56,7 @@ constexpr TEnumText IpRouteTypeTexts[] = {
 };
 static_assert(IsAscending(IpRouteTypeTexts));
 
-constexpr TEnumText IpRouteProtoTexts[] = {
+inline constexpr TEnumText IpRouteProtoTexts[] = {
     {1, "other(1)"},  {2, "local(2)"},   {3, "netmgmt(3)"},     {4, "icmp(4)"},
     {5, "egp(5)"},    {6, "ggp(6)"},     {7, "hello(7)"},       {8, "rip(8)"},
     {9, "is-is(9)"},  {10, "es-is(10)"}, {11, "ciscoIgrp(11)"}, {12, "bbnSpfIgp(12)"},
@@ -63,7 +64,7 @@ constexpr TEnumText IpRouteProtoTexts[] = {
 };
 static_assert(IsAscending(IpRouteProtoTexts));
 
-constexpr TEnumText TcpRtoAlgorithmTexts[] = {
+inline constexpr TEnumText TcpRtoAlgorithmTexts[] = {
     {1, "other(1)"},
     {2, "constant(2)"},
     {3, "rsre(3)"},
@@ -71,25 +72,25 @@ constexpr TEnumText TcpRtoAlgorithmTexts[] = {
 };
 static_assert(IsAscending(TcpRtoAlgorithmTexts));
 
-constexpr TEnumText SnmpEnableAuthenTrapsTexts[] = {
+inline constexpr TEnumText SnmpEnableAuthenTrapsTexts[] = {
     {1, "enabled(1)"},
     {2, "disabled(2)"},
 };
 static_assert(IsAscending(SnmpEnableAuthenTrapsTexts));
 
-constexpr TEnumText IgmpInterfaceVersionTexts[] = {
+inline constexpr TEnumText IgmpInterfaceVersionTexts[] = {
     {1, "version1(1)"},
     {2, "version2(2)"},
 };
 static_assert(IsAscending(IgmpInterfaceVersionTexts));
 
-constexpr TEnumText SvSecurityModeTexts[] = {
+inline constexpr TEnumText SvSecurityModeTexts[] = {
     {1, "share-level(1)"},
     {2, "user-level(2)"},
 };
 static_assert(IsAscending(SvSecurityModeTexts));
 
-constexpr TEnumText SvSvcInstalledStateTexts[] = {
+inline constexpr TEnumText SvSvcInstalledStateTexts[] = {
     {1, "uninstalled(1)"},
     {2, "install-pending(2)"},
     {3, "uninstall-pending(3)"},
@@ -97,7 +98,7 @@ constexpr TEnumText SvSvcInstalledStateTexts[] = {
 };
 static_assert(IsAscending(SvSvcInstalledStateTexts));
 
-constexpr TEnumText SvSvcOperatingStateTexts[] = {
+inline constexpr TEnumText SvSvcOperatingStateTexts[] = {
     {1, "active(1)"},
     {2, "continue-pending(2)"},
     {3, "pause-pending(3)"},
@@ -105,73 +106,28 @@ constexpr TEnumText SvSvcOperatingStateTexts[] = {
 };
 static_assert(IsAscending(SvSvcOperatingStateTexts));
 
-constexpr TEnumText SvSvcCanBeUninstalledTexts[] = {
+inline constexpr TEnumText SvSvcCanBeUninstalledTexts[] = {
     {1, "cannot-be-uninstalled(1)"},
     {2, "can-be-uninstalled(2)"},
 };
 static_assert(IsAscending(SvSvcCanBeUninstalledTexts));
 
-constexpr TEnumText SvSvcCanBePausedTexts[] = {
+inline constexpr TEnumText SvSvcCanBePausedTexts[] = {
     {1, "cannot-be-paused(1)"},
     {2, "can-be-paused(2)"},
 };
 static_assert(IsAscending(SvSvcCanBePausedTexts));
 
-constexpr TEnumText SvSesClientTypeTexts[] = {
+inline constexpr TEnumText SvSesClientTypeTexts[] = {
     {1, "down-level(1)"}, {2, "dos-lm(2)"},     {3, "dos-lm-2(3)"},   {4, "os2-lm-1(4)"},
     {5, "os2-lm-2(5)"},   {6, "dos-lm-2-1(6)"}, {7, "os2-lm-2-1(7)"}, {8, "afp-1-1(8)"},
     {9, "afp-2-0(9)"},    {10, "nt-3-1(10)"},
 };
 static_assert(IsAscending(SvSesClientTypeTexts));
 
-constexpr TEnumText UseStatusTexts[] = {
+inline constexpr TEnumText UseStatusTexts[] = {
     {1, "use-ok(1)"},           {2, "use-paused(2)"},
     {3, "use-session-lost(3)"}, {4, "use-network-error(4)"},
     {5, "use-connecting(5)"},   {6, "use-reconnecting(6)"},
 };
 static_assert(IsAscending(UseStatusTexts));
-
-} // namespace
-
-std::string GetIfTypeTC(int32_t number) {
-    return EnumTextOrNumber(IfTypeTexts, number);
-}
-std::string GetIpForwardingTC(int32_t number) {
-    return EnumTextOrNumber(IpForwardingTexts, number);
-}
-std::string GetIpRouteTypeTC(int32_t number) {
-    return EnumTextOrNumber(IpRouteTypeTexts, number);
-}
-std::string GetIpRouteProtoTC(int32_t number) {
-    return EnumTextOrNumber(IpRouteProtoTexts, number);
-}
-std::string GetTcpRtoAlgorithmTC(int32_t number) {
-    return EnumTextOrNumber(TcpRtoAlgorithmTexts, number);
-}
-std::string GetSnmpEnableAuthenTrapsTC(int32_t number) {
-    return EnumTextOrNumber(SnmpEnableAuthenTrapsTexts, number);
-}
-std::string GetIgmpInterfaceVersionTC(int32_t number) {
-    return EnumTextOrNumber(IgmpInterfaceVersionTexts, number);
-}
-std::string GetSvSecurityModeTC(int32_t number) {
-    return EnumTextOrNumber(SvSecurityModeTexts, number);
-}
-std::string GetSvSvcInstalledStateTC(int32_t number) {
-    return EnumTextOrNumber(SvSvcInstalledStateTexts, number);
-}
-std::string GetSvSvcOperatingStateTC(int32_t number) {
-    return EnumTextOrNumber(SvSvcOperatingStateTexts, number);
-}
-std::string GetSvSvcCanBeUninstalledTC(int32_t number) {
-    return EnumTextOrNumber(SvSvcCanBeUninstalledTexts, number);
-}
-std::string GetSvSvcCanBePausedTC(int32_t number) {
-    return EnumTextOrNumber(SvSvcCanBePausedTexts, number);
-}
-std::string GetSvSesClientTypeTC(int32_t number) {
-    return EnumTextOrNumber(SvSesClientTypeTexts, number);
-}
-std::string GetUseStatusTC(int32_t number) {
-    return EnumTextOrNumber(UseStatusTexts, number);
-}
