@@ -145,12 +145,12 @@ TRows BulkWalk(TSnmpV3Session& session, TSnmpClient& client, const std::string& 
     }
 }
 
-// Counters, clocks and what the agent's own reads move are compared by OID
-// and type only.
+// Counters, clocks, caches that expire and what the agent's own reads move
+// are compared by OID and type only.
 bool IsVolatile(const std::string& oid, int32_t type) {
     return type == 65 || type == 67 || type == 70 || oid.starts_with("1.3.6.1.2.1.25.") ||
            oid.starts_with("1.3.6.1.6.3.10.2.1.3") || oid.starts_with("1.3.6.1.4.1.2021.") ||
-           oid.starts_with("1.3.6.1.2.1.88.");
+           oid.starts_with("1.3.6.1.2.1.88.") || oid.starts_with("1.3.6.1.4.1.8072.1.5.3.");
 }
 
 void ExpectWhatTheToolPrinted(const TRows& engine, const std::vector<ToolBinding>& tool,
