@@ -130,8 +130,17 @@ void SnmpdProcess::Start() {
         IsIpv6(FOptions.address)
             ? "udp6:[" + FOptions.address + "]:" + std::to_string(FOptions.port)
             : "udp:" + FOptions.address + ":" + std::to_string(FOptions.port);
+    std::string configFile = FOptions.configFile;
+    if (!FOptions.extraConfigLines.empty()) {
+        configFile = (FDirectory / "agent.conf").string();
+        std::ifstream base(FOptions.configFile, std::ios::binary);
+        std::ofstream config(configFile, std::ios::binary);
+        config << base.rdbuf();
+        for (const std::string& line : FOptions.extraConfigLines)
+            config << line << "\n";
+    }
     try {
-        FPid = StartProgram({"/usr/sbin/snmpd", "-f", "-Lo", "-C", "-c", FOptions.configFile, "-p",
+        FPid = StartProgram({"/usr/sbin/snmpd", "-f", "-Lo", "-C", "-c", configFile, "-p",
                              (FDirectory / "snmpd.pid").string(), endpoint},
                             environment, log, log);
     } catch (...) {

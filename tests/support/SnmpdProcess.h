@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -50,6 +51,9 @@ struct SnmpdOptions {
     // an address with zero octets (dummy interfaces are not available here).
     std::optional<std::string> vethHardwareAddress;
     std::chrono::milliseconds startTimeout = std::chrono::seconds(10);
+    // Lines added after the configuration file's own (createUser, rouser):
+    // the agent then reads a copy in its directory.
+    std::vector<std::string> extraConfigLines;
 };
 
 // The hardware address a test may give the veth interface: zero octets first
@@ -68,6 +72,8 @@ public:
     pid_t Pid() const { return FPid; }
     // What snmpd has logged so far (its stdout and stderr).
     std::string Log() const;
+    // Its SNMP_PERSISTENT_DIR, where it writes snmpd.conf with its usmUser lines.
+    const std::filesystem::path& PersistentDirectory() const { return FDirectory; }
 
     // Stops the agent now (the destructor does it otherwise); a stopped agent
     // leaves its port without a listener.
