@@ -1,0 +1,261 @@
+#include "mibparser/MibTreeExport.h"
+
+#include "mib/MibSources.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The SMIv2 successors of MIB-II: read before anything else so that their
+// definitions, not RFC1213-MIB's or RFC1158-MIB's, own the OIDs they share
+// (the parser keeps the first definition of an OID).
+const char* const FirstModules[] = {
+    "SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "IANAifType-MIB", "IF-MIB",
+    "IP-MIB",     "TCP-MIB",   "UDP-MIB",     "IP-FORWARD-MIB", "HOST-RESOURCES-MIB",
+};
+
+constexpr size_t MaxDepth = 128; // no OID of SNMP is longer
+
+// The problems net-snmp reports as log lines, split into file, line and text.
+// Its messages arrive in pieces that end at a newline.
+struct TLogCapture {
+    std::string Pending;
+    std::vector<TMibProblem> Problems;
+};
+
+TMibProblem ProblemOfLine(std::string line) {
+    TMibProblem problem;
+    static constexpr std::string_view Warning = "Warning: ";
+    if (line.starts_with(Warning)) line.erase(0, Warning.size());
+    // "Cannot find module (X): At line 37 in /path/FILE"
+    if (const auto at = line.rfind(": At line "); at != std::string::npos) {
+        const std::string rest = line.substr(at + 10);
+        const auto in = rest.find(" in ");
+        if (in != std::string::npos) {
+            problem.Line = static_cast<uint32_t>(std::strtoul(rest.c_str(), nullptr, 10));
+            problem.File = rest.substr(in + 4);
+            problem.Message = line.substr(0, at);
+            return problem;
+        }
+    }
+    // "Did not find 'X' in module #-1 (/path/FILE)"
+    if (line.ends_with(')')) {
+        if (const auto open = line.rfind(" ("); open != std::string::npos) {
+            const std::string inner = line.substr(open + 2, line.size() - open - 3);
+            if (inner.find('/') != std::string::npos) {
+                problem.File = inner;
+                problem.Message = line.substr(0, open);
+                return problem;
+            }
+        }
+    }
+    // "Module X was in A now is B": B is the file that defines it again.
+    if (const auto now = line.find(" now is "); now != std::string::npos &&
+                                                 line.starts_with("Module ")) {
+        problem.File = line.substr(now + 8);
+    }
+    problem.Message = line;
+    return problem;
+}
+
+// Errors, and of the warnings only a module defined twice: the others are
+// notes about valid modules (macros skipped, an OID with two names).
+bool IsProblem(int priority, const std::string& line) {
+    if (line.empty() || line.starts_with("MIB search path:")) return false;
+    if (priority <= LOG_ERR) return true;
+    return line.starts_with("Warning: Module ") && line.find(" now is ") != std::string::npos;
+}
+
+int OnLog(int, int, void* serverArg, void* clientArg) {
+    auto* capture = static_cast<TLogCapture*>(clientArg);
+    const auto* message = static_cast<const snmp_log_message*>(serverArg);
+    if (!message || !message->msg) return 0;
+    capture->Pending += message->msg;
+    size_t end;
+    while ((end = capture->Pending.find('\n')) != std::string::npos) {
+        std::string line = capture->Pending.substr(0, end);
+        capture->Pending.erase(0, end + 1);
+        if (IsProblem(message->priority, line)) capture->Problems.push_back(ProblemOfLine(std::move(line)));
+    }
+    return 0;
+}
+
+TMibProblem NotAModule(const TMibSource& source) {
+    return {source.Path, 1,
+            source.Size == 0 ? "Empty file, not a MIB module"
+                             : "Not a MIB module: no \"NAME DEFINITIONS\" at its start"};
+}
+
+TMibAccess AccessOf(int access) {
+    switch (access) {
+    case MIB_ACCESS_READONLY: return TMibAccess::ReadOnly;
+    case MIB_ACCESS_READWRITE: return TMibAccess::ReadWrite;
+    case MIB_ACCESS_WRITEONLY: return TMibAccess::WriteOnly;
+    case MIB_ACCESS_NOACCESS: return TMibAccess::NotAccessible;
+    case MIB_ACCESS_NOTIFY: return TMibAccess::Notify;
+    case MIB_ACCESS_CREATE: return TMibAccess::ReadCreate;
+    default: return TMibAccess::None;
+    }
+}
+
+TMibStatus StatusOf(int status) {
+    switch (status) {
+    case MIB_STATUS_MANDATORY: return TMibStatus::Mandatory;
+    case MIB_STATUS_OPTIONAL: return TMibStatus::Optional;
+    case MIB_STATUS_OBSOLETE: return TMibStatus::Obsolete;
+    case MIB_STATUS_DEPRECATED: return TMibStatus::Deprecated;
+    case MIB_STATUS_CURRENT: return TMibStatus::Current;
+    default: return TMibStatus::None;
+    }
+}
+
+bool IsValueType(int type) { return type > TYPE_OTHER && type <= TYPE_SIMPLE_LAST; }
+bool IsRow(const tree* node) { return node && (node->indexes || node->augments); }
+
+TMibNodeKind KindOf(const tree* node) {
+    if (node->type == TYPE_TRAPTYPE || node->type == TYPE_NOTIFTYPE) return TMibNodeKind::Notification;
+    if (IsRow(node)) return TMibNodeKind::Row;
+    if (IsRow(node->parent) && IsValueType(node->type)) return TMibNodeKind::Column;
+    for (const tree* child = node->child_list; child; child = child->next_peer)
+        if (IsRow(child)) return TMibNodeKind::Table;
+    if (IsValueType(node->type)) return TMibNodeKind::Scalar;
+    return TMibNodeKind::Node;
+}
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+class TTreeExport {
+public:
+    explicit TTreeExport(TMibCatalog& catalog) : Catalog(catalog) {}
+
+    void Add(const tree* node, const std::vector<uint32_t>& arcs) {
+        char name[1024];
+        module_name(node->modid, name);
+        if (name[0] == '#') return; // a node no module defines
+        TMibObject o;
+        o.Arcs = arcs;
+        o.Label = Text(node->label);
+        o.Module = ModuleIndex(name);
+        o.Syntax = static_cast<TMibSyntax>(node->type >= 0 && node->type <= 27 &&
+                                                   (node->type <= 16 || node->type >= 20)
+                                               ? node->type
+                                               : 0);
+        o.Kind = KindOf(node);
+        o.Access = AccessOf(node->access);
+        o.Status = StatusOf(node->status);
+        if (node->tc_index >= 0) o.Convention = Text(get_tc_descriptor(node->tc_index));
+        for (const enum_list* e = node->enums; e; e = e->next) o.Enums.push_back({e->value, Text(e->label)});
+        for (const range_list* r = node->ranges; r; r = r->next) o.Ranges.push_back({r->low, r->high});
+        o.Hint = Text(node->hint);
+        o.Units = Text(node->units);
+        o.Description = Text(node->description);
+        for (const index_list* i = node->indexes; i; i = i->next)
+            o.Indexes.push_back({Text(i->ilabel), i->isimplied != 0});
+        o.Augments = Text(node->augments);
+        o.DefaultValue = Text(node->defaultValue);
+        Catalog.Objects.push_back(std::move(o));
+    }
+
+private:
+    uint32_t ModuleIndex(const std::string& name) {
+        auto [it, added] = Index.try_emplace(name, static_cast<uint32_t>(Catalog.Modules.size()));
+        if (added) Catalog.Modules.push_back(name);
+        return it->second;
+    }
+    TMibCatalog& Catalog;
+    std::map<std::string, uint32_t> Index;
+};
+
+// Depth first, parents before children, without recursion: a hostile file
+// decides how deep the tree goes.
+void ExportTree(TMibCatalog& catalog) {
+    TTreeExport exporter(catalog);
+    struct TStep {
+        const tree* Node;
+        std::vector<uint32_t> Arcs;
+    };
+    std::vector<TStep> stack;
+    for (const tree* root = get_tree_head(); root; root = root->next_peer)
+        stack.push_back({root, {}});
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        TStep step = std::move(stack.back());
+        stack.pop_back();
+        if (step.Node->subid > UINT32_MAX || step.Arcs.size() >= MaxDepth) continue;
+        step.Arcs.push_back(static_cast<uint32_t>(step.Node->subid));
+        exporter.Add(step.Node, step.Arcs);
+        std::vector<TStep> children;
+        for (const tree* child = step.Node->child_list; child; child = child->next_peer)
+            children.push_back({child, step.Arcs});
+        // net-snmp keeps children in no order; visit them by arc.
+        std::sort(children.begin(), children.end(),
+                  [](const TStep& a, const TStep& b) { return a.Node->subid > b.Node->subid; });
+        for (auto& child : children) stack.push_back(std::move(child));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> DefaultMibFolders(const char* home, const char* mibdirs) {
+    std::vector<std::string> folders;
+    if (home && *home) folders.push_back(std::string(home) + "/.snmp/mibs");
+    for (const char* folder : {"/usr/share/snmp/mibs", "/usr/share/snmp/mibs/iana",
+                               "/usr/share/snmp/mibs/ietf"})
+        folders.emplace_back(folder);
+    std::string_view rest = mibdirs ? mibdirs : "";
+    if (rest.starts_with('+')) rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        if (!folder.empty()) folders.emplace_back(folder);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return folders;
+}
+
+TMibCatalog ParseMibFolders(const std::vector<std::string>& paths) {
+    TMibCatalog catalog;
+    catalog.Sources = ListMibSources(paths);
+
+    // Only what we give it: no snmp.conf (Debian's turns loading off), and a
+    // private persistent folder instead of /var/lib/snmp.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_SAVE_MIB_DESCRS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 1);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 1);
+    char persistent[] = "/tmp/tolvane-mibparser-XXXXXX";
+    if (mkdtemp(persistent)) netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, persistent);
+
+    TLogCapture capture;
+    snmp_enable_calllog();
+    snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, OnLog, &capture);
+    netsnmp_init_mib_internals();
+
+    // net-snmp keeps a pointer to the file name it is reading: the names
+    // live in the catalog until the process ends.
+    for (const auto& source : catalog.Sources) {
+        const auto slash = source.Path.rfind('/');
+        if (add_mibfile(source.Path.c_str(), source.Path.c_str() + slash + 1) != 0)
+            capture.Problems.push_back(NotAModule(source));
+    }
+    for (const char* module : FirstModules)
+        if (which_module(module) >= 0) netsnmp_read_module(module);
+    read_all_mibs();
+    ExportTree(catalog);
+
+    if (!capture.Pending.empty()) capture.Problems.push_back(ProblemOfLine(capture.Pending));
+    catalog.Problems = std::move(capture.Problems);
+    std::error_code ignored;
+    std::filesystem::remove_all(persistent, ignored);
+    return catalog;
+}
