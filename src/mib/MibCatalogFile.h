@@ -83,6 +83,8 @@ struct TMibSource {
 struct TMibCatalog {
     std::vector<std::string> Modules;
     std::vector<TMibObject> Objects; // parents before children
+    // Module names; "" for the roots (iso, ccitt, joint-iso-ccitt), which no
+    // module defines.
     std::vector<TMibProblem> Problems;
     std::vector<TMibSource> Sources;
     bool operator==(const TMibCatalog&) const = default;

@@ -1,6 +1,7 @@
 #include "mib/MibSources.h"
 
 #include <algorithm>
+#include <string_view>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -48,3 +49,22 @@ std::vector<TMibSource> ListMibSources(const std::vector<std::string>& paths) {
     }
     return out;
 }
+
+std::vector<std::string> DefaultMibFolders(const char* home, const char* mibdirs) {
+    std::vector<std::string> folders;
+    if (home && *home) folders.push_back(std::string(home) + "/.snmp/mibs");
+    for (const char* folder : {"/usr/share/snmp/mibs", "/usr/share/snmp/mibs/iana",
+                               "/usr/share/snmp/mibs/ietf"})
+        folders.emplace_back(folder);
+    std::string_view rest = mibdirs ? mibdirs : "";
+    if (rest.starts_with('+')) rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        if (!folder.empty()) folders.emplace_back(folder);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return folders;
+}
+

@@ -11,3 +11,7 @@
 
 // A folder that cannot be read, or a path that is neither, gives no file.
 std::vector<TMibSource> ListMibSources(const std::vector<std::string>& paths);
+
+// The folders net-snmp's tools read on Debian, in their order, then those of
+// MIBDIRS (a leading "+" only says to keep the defaults, which are kept anyway).
+std::vector<std::string> DefaultMibFolders(const char* home, const char* mibdirs);

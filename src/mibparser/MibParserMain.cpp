@@ -10,6 +10,7 @@
 // arguments follow. Exit status 0 when the catalog is written.
 
 #include "mib/MibCatalogFile.h"
+#include "mib/MibSources.h"
 #include "mibparser/MibTreeExport.h"
 #include "mibparser/Sandbox.h"
 

@@ -140,7 +140,7 @@ public:
     void Add(const tree* node, const std::vector<uint32_t>& arcs) {
         char name[1024];
         module_name(node->modid, name);
-        if (name[0] == '#') return; // a node no module defines
+        if (name[0] == '#') name[0] = 0; // the roots, which the parser defines itself
         TMibObject o;
         o.Arcs = arcs;
         o.Label = Text(node->label);
@@ -204,24 +204,6 @@ void ExportTree(TMibCatalog& catalog) {
 }
 
 } // namespace
-
-std::vector<std::string> DefaultMibFolders(const char* home, const char* mibdirs) {
-    std::vector<std::string> folders;
-    if (home && *home) folders.push_back(std::string(home) + "/.snmp/mibs");
-    for (const char* folder : {"/usr/share/snmp/mibs", "/usr/share/snmp/mibs/iana",
-                               "/usr/share/snmp/mibs/ietf"})
-        folders.emplace_back(folder);
-    std::string_view rest = mibdirs ? mibdirs : "";
-    if (rest.starts_with('+')) rest.remove_prefix(1);
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        if (!folder.empty()) folders.emplace_back(folder);
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return folders;
-}
 
 TMibCatalog ParseMibFolders(const std::vector<std::string>& paths) {
     TMibCatalog catalog;

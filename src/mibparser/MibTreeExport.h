@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-// The folders net-snmp's tools read on Debian, in their order, then those of
-// MIBDIRS (a leading "+" only says to keep the defaults, which are kept anyway).
-std::vector<std::string> DefaultMibFolders(const char* home, const char* mibdirs);
-
 // Registers every file of the folders (and the files) given, reads every
 // module found, and gives the tree with the problems reported on the way.
 TMibCatalog ParseMibFolders(const std::vector<std::string>& paths);
