@@ -16,9 +16,14 @@ std::string WithUnits(std::string text, const TMibObject& object) {
 }
 
 // Which wire tags each syntax is shown by its definition for; another tag is
-// a wrong type, which net-snmp shows by the tag alone.
+// a wrong type, which net-snmp shows by the tag alone. A syntax the parser
+// could not resolve (its convention's module is missing) takes the tag's own
+// rendering with the definition's enumerations, hint and units.
 bool TagFits(TMibSyntax syntax, int32_t tag) {
     switch (syntax) {
+    case TMibSyntax::Other:
+        return tag == TagInteger || tag == TagCounter || tag == TagGauge || tag == TagTimeTicks ||
+               tag == TagCounter64 || tag == TagOctetString;
     case TMibSyntax::Integer:
     case TMibSyntax::Integer32: return tag == TagInteger;
     case TMibSyntax::Counter: return tag == TagCounter;
@@ -176,7 +181,8 @@ std::optional<std::string> FormatLoadedUnsigned(const TMibObject& object, int32_
 
 std::optional<std::string> FormatLoadedOctets(const TMibObject& object, std::string_view octets) {
     if (object.Syntax == TMibSyntax::Bits) return FormatBits(object, octets);
-    if (object.Syntax != TMibSyntax::OctetString || object.Hint.empty()) return std::nullopt;
+    if (object.Syntax != TMibSyntax::OctetString && object.Syntax != TMibSyntax::Other) return std::nullopt;
+    if (object.Hint.empty()) return std::nullopt;
     auto hinted = FormatOctetsHint(object.Hint, octets);
     if (!hinted) return std::nullopt;
     return WithUnits(*hinted, object);
