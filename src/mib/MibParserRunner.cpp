@@ -25,6 +25,19 @@ void MakeFolders(const std::string& path) {
     }
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow: a
+// parser built with it cannot start under an address-space limit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TOLVANE_ASAN)
+constexpr bool MemoryLimitIgnored = true;
+#else
+constexpr bool MemoryLimitIgnored = false;
+#endif
+
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] void ExecParser(const std::vector<char*>& argv, int errFd, const TMibParserLimits& limits) {
     const int null = open("/dev/null", O_RDWR);
@@ -33,7 +46,7 @@ void MakeFolders(const std::string& path) {
     dup2(errFd, 2);
     const rlimit memory{limits.MemoryBytes, limits.MemoryBytes};
     const rlimit cpu{limits.CpuSeconds, limits.CpuSeconds};
-    setrlimit(RLIMIT_AS, &memory);
+    if (!MemoryLimitIgnored) setrlimit(RLIMIT_AS, &memory);
     setrlimit(RLIMIT_CPU, &cpu);
     // No descriptor of the window goes with it.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
@@ -55,6 +68,8 @@ std::string DescribeEnd(int status, const std::string& messages) {
 }
 
 } // namespace
+
+bool MibParserMemoryLimited() { return !MemoryLimitIgnored; }
 
 TMibParserRun RunMibParser(const std::string& parser, const std::string& catalogPath,
                            const std::vector<std::string>& paths, const TMibParserLimits& limits) {

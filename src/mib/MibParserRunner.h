@@ -14,9 +14,12 @@
 
 struct TMibParserLimits {
     std::chrono::milliseconds Time{120000}; // wall time, then the parser is killed
-    uint64_t MemoryBytes = 4ull << 30;      // RLIMIT_AS
+    uint64_t MemoryBytes = 4ull << 30;      // RLIMIT_AS (not in a build with AddressSanitizer)
     uint32_t CpuSeconds = 120;              // RLIMIT_CPU
 };
+
+// False in a build with AddressSanitizer, whose parser cannot run under it.
+bool MibParserMemoryLimited();
 
 struct TMibParserRun {
     bool Ok = false;

@@ -175,8 +175,9 @@ TEST(MibParserRun, AStoppedParseLeavesTheCatalogThereWas) {
     EXPECT_TRUE(again.FromCache);
     EXPECT_EQ(again.Catalog, first.Catalog);
 
-    // A changed folder whose parse is stopped: by the time limit, by the
-    // memory limit. The window keeps the catalog it had.
+    // A changed folder whose parse is stopped: by the time limit, and by a
+    // memory limit too small for the parser to run at all. The window keeps
+    // the catalog it had.
     MakeHugeFile(folder);
     struct Case {
         TMibParserLimits limits;
@@ -187,6 +188,7 @@ TEST(MibParserRun, AStoppedParseLeavesTheCatalogThereWas) {
         {{std::chrono::seconds(60), 8ull << 20, 60}, "The MIB parser "},
     };
     for (const auto& c : cases) {
+        if (c.limits.MemoryBytes < (1ull << 30) && !MibParserMemoryLimited()) continue;
         const TMibLoad stopped = LoadMibCatalog(mibtest::ParserPath(), cache, paths, c.limits);
         EXPECT_TRUE(stopped.Error.starts_with(c.error)) << stopped.Error;
         EXPECT_FALSE(stopped.FromCache);
