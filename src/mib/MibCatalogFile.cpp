@@ -140,22 +140,53 @@ std::optional<std::string> ReadObject(TReader& r, size_t moduleCount, TMibObject
 
 } // namespace
 
-std::string WriteMibCatalog(const TMibCatalog& catalog) {
-    TWriter w;
-    w.U32(static_cast<uint32_t>(catalog.Modules.size()));
-    for (const auto& m : catalog.Modules) w.Text(m);
-    w.U32(static_cast<uint32_t>(catalog.Objects.size()));
-    for (const auto& o : catalog.Objects) WriteObject(w, o);
-    w.U32(static_cast<uint32_t>(catalog.Problems.size()));
-    for (const auto& p : catalog.Problems) w.Text(p.File), w.U32(p.Line), w.Text(p.Message);
-    w.U32(static_cast<uint32_t>(catalog.Sources.size()));
-    for (const auto& s : catalog.Sources) w.Text(s.Path), w.U64(s.Size), w.I64(s.ModifiedNs);
+struct TMibCatalogWriter::TState {
+    TWriter W;
+    size_t CountAt = 0;
+    uint32_t Count = 0;
+};
 
-    TWriter header;
-    header.Out.append(Magic);
-    header.U64(w.Out.size());
-    header.U64(Checksum(w.Out));
-    return header.Out + w.Out;
+TMibCatalogWriter::TMibCatalogWriter(const std::vector<std::string>& modules) : FState(new TState) {
+    TWriter& w = FState->W;
+    // The header's length and checksum are filled in by Finish.
+    w.Out.append(Magic);
+    w.U64(0);
+    w.U64(0);
+    w.U32(static_cast<uint32_t>(modules.size()));
+    for (const auto& m : modules) w.Text(m);
+    FState->CountAt = w.Out.size();
+    w.U32(0);
+}
+
+TMibCatalogWriter::~TMibCatalogWriter() { delete FState; }
+
+void TMibCatalogWriter::AddObject(const TMibObject& object) {
+    WriteObject(FState->W, object);
+    ++FState->Count;
+}
+
+std::string TMibCatalogWriter::Finish(const std::vector<TMibProblem>& problems,
+                                      const std::vector<TMibSource>& sources) {
+    TWriter& w = FState->W;
+    w.U32(static_cast<uint32_t>(problems.size()));
+    for (const auto& p : problems) w.Text(p.File), w.U32(p.Line), w.Text(p.Message);
+    w.U32(static_cast<uint32_t>(sources.size()));
+    for (const auto& s : sources) w.Text(s.Path), w.U64(s.Size), w.I64(s.ModifiedNs);
+
+    const auto patch = [&](size_t at, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) w.Out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    patch(FState->CountAt, FState->Count, 4);
+    const std::string_view payload = std::string_view(w.Out).substr(HeaderSize);
+    patch(Magic.size(), payload.size(), 8);
+    patch(Magic.size() + 8, Checksum(payload), 8);
+    return std::move(w.Out);
+}
+
+std::string WriteMibCatalog(const TMibCatalog& catalog) {
+    TMibCatalogWriter writer(catalog.Modules);
+    for (const auto& o : catalog.Objects) writer.AddObject(o);
+    return writer.Finish(catalog.Problems, catalog.Sources);
 }
 
 TMibCatalogRead ReadMibCatalog(std::string_view octets) {
@@ -196,7 +227,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view octets) {
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    const bool written = done == octets.size() && fsync(fd) == 0;
+    const bool written = done == octets.size();
     if (close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;

@@ -93,6 +93,23 @@ struct TMibCatalog {
 // The file's octets for a catalog.
 std::string WriteMibCatalog(const TMibCatalog& catalog);
 
+// The same octets, made one object at a time, so the parser holds no second
+// copy of a tree of a hundred thousand objects.
+class TMibCatalogWriter {
+public:
+    explicit TMibCatalogWriter(const std::vector<std::string>& modules);
+    TMibCatalogWriter(const TMibCatalogWriter&) = delete;
+    TMibCatalogWriter& operator=(const TMibCatalogWriter&) = delete;
+    ~TMibCatalogWriter();
+    void AddObject(const TMibObject& object);
+    // The whole file; the writer is spent afterwards.
+    std::string Finish(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources);
+
+private:
+    struct TState;
+    TState* FState;
+};
+
 // The catalog in these octets, or the reason they are refused: a file that is
 // truncated, damaged or of another format, a count or length past the end, a
 // module number out of range.
@@ -102,6 +119,8 @@ struct TMibCatalogRead {
 };
 TMibCatalogRead ReadMibCatalog(std::string_view octets);
 
-// Writes the file beside its final name and renames it into place, so a reader
-// sees the old catalog or the new one, never a part. False when it fails.
+// Writes the file beside its final name and renames it into place, so a
+// process that dies on the way leaves the old catalog, never a part. (A
+// power loss may leave a torn file: the reader's checksum refuses it.) False
+// when it fails.
 bool WriteFileAtomically(const std::string& path, std::string_view octets);

@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
         std::fputs("tolvane-mibparser: cannot install the system call filter\n", stderr);
         return 3;
     }
-    const TMibCatalog catalog = ParseMibFolders(paths);
-    if (!WriteFileAtomically(output, WriteMibCatalog(catalog))) {
+    if (!WriteFileAtomically(output, ParseMibFolders(paths))) {
         std::fprintf(stderr, "tolvane-mibparser: cannot write %s: %s\n", output.c_str(),
                      std::strerror(errno));
         return 1;

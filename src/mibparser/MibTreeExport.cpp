@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,83 +131,86 @@ TMibNodeKind KindOf(const tree* node) {
     return TMibNodeKind::Node;
 }
 
-std::string Text(const char* s) { return s ? s : ""; }
+const char* Text(const char* s) { return s ? s : ""; }
 
-class TTreeExport {
-public:
-    explicit TTreeExport(TMibCatalog& catalog) : Catalog(catalog) {}
+// Fills o from the node; o is reused from node to node, so its strings and
+// lists keep their room and a tree of a hundred thousand nodes costs no
+// allocation each.
+void FillObject(TMibObject& o, const tree* node, const std::vector<uint32_t>& arcs, uint32_t module) {
+    o.Arcs = arcs;
+    o.Label = Text(node->label);
+    o.Module = module;
+    const bool known = node->type >= 0 && node->type <= 27 && (node->type <= 16 || node->type >= 20);
+    o.Syntax = static_cast<TMibSyntax>(known ? node->type : 0);
+    o.Kind = KindOf(node);
+    o.Access = AccessOf(node->access);
+    o.Status = StatusOf(node->status);
+    o.Convention = node->tc_index >= 0 ? Text(get_tc_descriptor(node->tc_index)) : "";
+    o.Enums.clear();
+    for (const enum_list* e = node->enums; e; e = e->next) o.Enums.push_back({e->value, Text(e->label)});
+    o.Ranges.clear();
+    for (const range_list* r = node->ranges; r; r = r->next) o.Ranges.push_back({r->low, r->high});
+    o.Hint = Text(node->hint);
+    o.Units = Text(node->units);
+    o.Description = Text(node->description);
+    o.Indexes.clear();
+    for (const index_list* i = node->indexes; i; i = i->next)
+        o.Indexes.push_back({Text(i->ilabel), i->isimplied != 0});
+    o.Augments = Text(node->augments);
+    o.DefaultValue = Text(node->defaultValue);
+}
 
-    void Add(const tree* node, const std::vector<uint32_t>& arcs) {
+// Visits the tree depth first, parents before children and children by arc,
+// without recursion: a hostile file decides how deep the tree goes.
+template <typename F> void VisitTree(F&& visit) {
+    std::vector<std::pair<const tree*, size_t>> stack; // a node and its depth
+    std::vector<uint32_t> arcs;
+    std::vector<const tree*> children;
+    const auto pushSorted = [&](const tree* first, size_t depth) {
+        children.clear();
+        for (const tree* t = first; t; t = t->next_peer) children.push_back(t);
+        std::sort(children.begin(), children.end(),
+                  [](const tree* a, const tree* b) { return a->subid > b->subid; });
+        for (const tree* t : children) stack.emplace_back(t, depth);
+    };
+    pushSorted(get_tree_head(), 0);
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node->subid > UINT32_MAX || depth >= MaxDepth) continue;
+        arcs.resize(depth);
+        arcs.push_back(static_cast<uint32_t>(node->subid));
+        visit(node, arcs);
+        pushSorted(node->child_list, depth + 1);
+    }
+}
+
+// The catalog file of the tree: a first pass numbers the modules, as the
+// file lists them before the objects; the second writes each object.
+std::string ExportTree(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources) {
+    std::unordered_map<int, uint32_t> moduleOfId;
+    std::vector<std::string> modules;
+    VisitTree([&](const tree* node, const std::vector<uint32_t>&) {
+        if (moduleOfId.count(node->modid)) return;
         char name[1024];
         module_name(node->modid, name);
-        if (name[0] == '#') name[0] = 0; // the roots, which the parser defines itself
-        TMibObject o;
-        o.Arcs = arcs;
-        o.Label = Text(node->label);
-        o.Module = ModuleIndex(name);
-        o.Syntax = static_cast<TMibSyntax>(node->type >= 0 && node->type <= 27 &&
-                                                   (node->type <= 16 || node->type >= 20)
-                                               ? node->type
-                                               : 0);
-        o.Kind = KindOf(node);
-        o.Access = AccessOf(node->access);
-        o.Status = StatusOf(node->status);
-        if (node->tc_index >= 0) o.Convention = Text(get_tc_descriptor(node->tc_index));
-        for (const enum_list* e = node->enums; e; e = e->next) o.Enums.push_back({e->value, Text(e->label)});
-        for (const range_list* r = node->ranges; r; r = r->next) o.Ranges.push_back({r->low, r->high});
-        o.Hint = Text(node->hint);
-        o.Units = Text(node->units);
-        o.Description = Text(node->description);
-        for (const index_list* i = node->indexes; i; i = i->next)
-            o.Indexes.push_back({Text(i->ilabel), i->isimplied != 0});
-        o.Augments = Text(node->augments);
-        o.DefaultValue = Text(node->defaultValue);
-        Catalog.Objects.push_back(std::move(o));
-    }
-
-private:
-    uint32_t ModuleIndex(const std::string& name) {
-        auto [it, added] = Index.try_emplace(name, static_cast<uint32_t>(Catalog.Modules.size()));
-        if (added) Catalog.Modules.push_back(name);
-        return it->second;
-    }
-    TMibCatalog& Catalog;
-    std::map<std::string, uint32_t> Index;
-};
-
-// Depth first, parents before children, without recursion: a hostile file
-// decides how deep the tree goes.
-void ExportTree(TMibCatalog& catalog) {
-    TTreeExport exporter(catalog);
-    struct TStep {
-        const tree* Node;
-        std::vector<uint32_t> Arcs;
-    };
-    std::vector<TStep> stack;
-    for (const tree* root = get_tree_head(); root; root = root->next_peer)
-        stack.push_back({root, {}});
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.empty()) {
-        TStep step = std::move(stack.back());
-        stack.pop_back();
-        if (step.Node->subid > UINT32_MAX || step.Arcs.size() >= MaxDepth) continue;
-        step.Arcs.push_back(static_cast<uint32_t>(step.Node->subid));
-        exporter.Add(step.Node, step.Arcs);
-        std::vector<TStep> children;
-        for (const tree* child = step.Node->child_list; child; child = child->next_peer)
-            children.push_back({child, step.Arcs});
-        // net-snmp keeps children in no order; visit them by arc.
-        std::sort(children.begin(), children.end(),
-                  [](const TStep& a, const TStep& b) { return a.Node->subid > b.Node->subid; });
-        for (auto& child : children) stack.push_back(std::move(child));
-    }
+        // The roots, which the parser defines itself, have no module.
+        moduleOfId.emplace(node->modid, static_cast<uint32_t>(modules.size()));
+        modules.emplace_back(name[0] == '#' ? "" : name);
+    });
+    TMibCatalogWriter writer(modules);
+    TMibObject object;
+    VisitTree([&](const tree* node, const std::vector<uint32_t>& arcs) {
+        FillObject(object, node, arcs, moduleOfId.at(node->modid));
+        writer.AddObject(object);
+    });
+    return writer.Finish(problems, sources);
 }
 
 } // namespace
 
-TMibCatalog ParseMibFolders(const std::vector<std::string>& paths) {
-    TMibCatalog catalog;
-    catalog.Sources = ListMibSources(paths);
+std::string ParseMibFolders(const std::vector<std::string>& paths) {
+    const std::vector<TMibSource> sources = ListMibSources(paths);
 
     // Only what we give it: no snmp.conf (Debian's turns loading off), and a
     // private persistent folder instead of /var/lib/snmp.
@@ -225,7 +228,7 @@ TMibCatalog ParseMibFolders(const std::vector<std::string>& paths) {
 
     // net-snmp keeps a pointer to the file name it is reading: the names
     // live in the catalog until the process ends.
-    for (const auto& source : catalog.Sources) {
+    for (const auto& source : sources) {
         const auto slash = source.Path.rfind('/');
         if (add_mibfile(source.Path.c_str(), source.Path.c_str() + slash + 1) != 0)
             capture.Problems.push_back(NotAModule(source));
@@ -233,11 +236,8 @@ TMibCatalog ParseMibFolders(const std::vector<std::string>& paths) {
     for (const char* module : FirstModules)
         if (which_module(module) >= 0) netsnmp_read_module(module);
     read_all_mibs();
-    ExportTree(catalog);
-
     if (!capture.Pending.empty()) capture.Problems.push_back(ProblemOfLine(capture.Pending));
-    catalog.Problems = std::move(capture.Problems);
     std::error_code ignored;
     std::filesystem::remove_all(persistent, ignored);
-    return catalog;
+    return ExportTree(capture.Problems, sources);
 }

@@ -8,5 +8,6 @@
 #include <vector>
 
 // Registers every file of the folders (and the files) given, reads every
-// module found, and gives the tree with the problems reported on the way.
-TMibCatalog ParseMibFolders(const std::vector<std::string>& paths);
+// module found, and gives the catalog file of the tree, with the problems
+// reported on the way.
+std::string ParseMibFolders(const std::vector<std::string>& paths);
