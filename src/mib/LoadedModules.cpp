@@ -1,12 +1,11 @@
 #include "mib/LoadedModules.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
 
-std::string PackArcs(const std::vector<uint32_t>& arcs, size_t count) {
-    return std::string(reinterpret_cast<const char*>(arcs.data()), count * sizeof(uint32_t));
-}
+constexpr uint32_t NoObject = UINT32_MAX;
 
 bool IsDottedDecimal(std::string_view text) {
     return text.empty() || ParseOidArcs(text).has_value();
@@ -109,17 +108,27 @@ std::string FormatOidArcs(const std::vector<uint32_t>& arcs, size_t count) {
 }
 
 TLoadedModules::TLoadedModules(TMibCatalog catalog) : FCatalog(std::move(catalog)) {
-    for (size_t i = 0; i < FCatalog.Objects.size(); ++i) {
-        const TMibObject& o = FCatalog.Objects[i];
-        FByOid.try_emplace(PackArcs(o.Arcs, o.Arcs.size()), i);
-        FByLabel.try_emplace(o.Label, i);
-        FByLabel.try_emplace(ModuleOf(o) + "::" + o.Label, i);
+    const auto& objects = FCatalog.Objects;
+    FNextOfLabel.assign(objects.size(), NoObject);
+    FFirstOfLabel.reserve(objects.size());
+    // From the last object back, so that each label's chain runs in catalog order.
+    for (size_t i = objects.size(); i-- > 0;) {
+        auto [it, added] = FFirstOfLabel.try_emplace(objects[i].Label, static_cast<uint32_t>(i));
+        if (!added) {
+            FNextOfLabel[i] = it->second;
+            it->second = static_cast<uint32_t>(i);
+        }
     }
 }
 
 const TMibObject* TLoadedModules::ByArcs(const std::vector<uint32_t>& arcs, size_t count) const {
-    const auto it = FByOid.find(PackArcs(arcs, count));
-    return it == FByOid.end() ? nullptr : &FCatalog.Objects[it->second];
+    const auto& objects = FCatalog.Objects;
+    const auto first = arcs.begin(), last = arcs.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto it = std::lower_bound(objects.begin(), objects.end(), 0, [&](const TMibObject& o, int) {
+        return std::lexicographical_compare(o.Arcs.begin(), o.Arcs.end(), first, last);
+    });
+    if (it == objects.end() || !std::equal(it->Arcs.begin(), it->Arcs.end(), first, last)) return nullptr;
+    return &*it;
 }
 
 TLoadedModules::TMatch TLoadedModules::Find(const std::vector<uint32_t>& arcs) const {
@@ -147,9 +156,14 @@ std::optional<std::string> TLoadedModules::Resolve(std::string_view text) const 
     const std::string_view name = text.substr(0, dot);
     const std::string_view instance = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     if (dot != std::string_view::npos && (instance.empty() || !IsDottedDecimal(instance))) return std::nullopt;
-    const auto it = FByLabel.find(std::string(name));
-    if (it == FByLabel.end()) return std::nullopt;
-    const TMibObject& object = FCatalog.Objects[it->second];
+    const std::string_view module = colons == std::string_view::npos ? std::string_view() : name.substr(0, colons);
+    const std::string_view label = name.substr(nameStart);
+    const auto it = FFirstOfLabel.find(label);
+    uint32_t index = it == FFirstOfLabel.end() ? NoObject : it->second;
+    while (index != NoObject && colons != std::string_view::npos && ModuleOf(FCatalog.Objects[index]) != module)
+        index = FNextOfLabel[index];
+    if (index == NoObject) return std::nullopt;
+    const TMibObject& object = FCatalog.Objects[index];
     std::string oid = FormatOidArcs(object.Arcs, object.Arcs.size());
     if (!instance.empty()) oid += "." + std::string(instance);
     return oid;

@@ -57,9 +57,11 @@ public:
 private:
     const TMibObject* ByArcs(const std::vector<uint32_t>& arcs, size_t count) const;
 
+    // Objects are in OID order, so an OID is found by binary search; a
+    // label leads to the first object of that label, and each to the next.
     TMibCatalog FCatalog;
-    std::unordered_map<std::string, size_t> FByOid;   // packed arcs
-    std::unordered_map<std::string, size_t> FByLabel; // label and MODULE::label
+    std::unordered_map<std::string_view, uint32_t> FFirstOfLabel;
+    std::vector<uint32_t> FNextOfLabel;
 };
 
 // The object as `snmptranslate -Td` shows it: MODULE::name, its clause lines

@@ -13,9 +13,21 @@ constexpr std::string_view Magic{"TOLVMIB\x01", 8};
 constexpr size_t HeaderSize = 8 + 8 + 8;
 constexpr uint32_t MaxArcs = 128; // the longest OID SNMP allows
 
+// FNV-1a's step over 8 octets at a time, with a fold of the high bits back
+// in: a catalog is tens of megabytes, read at every start.
 uint64_t Checksum(std::string_view octets) {
-    uint64_t hash = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : octets) hash = (hash ^ c) * 1099511628211ull;
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= octets.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, octets.data() + i, 8);
+        mix(word);
+    }
+    for (; i < octets.size(); ++i) mix(static_cast<unsigned char>(octets[i]));
     return hash;
 }
 
@@ -204,10 +216,13 @@ TMibCatalogRead ReadMibCatalog(std::string_view octets) {
     catalog.Modules.resize(r.Count(4));
     for (auto& m : catalog.Modules) m = r.Text();
     catalog.Objects.resize(r.Count(40));
-    for (auto& o : catalog.Objects) {
-        if (auto why = ReadObject(r, catalog.Modules.size(), o))
+    for (size_t i = 0; i < catalog.Objects.size(); ++i) {
+        if (auto why = ReadObject(r, catalog.Modules.size(), catalog.Objects[i]))
             return refuse("the MIB catalog file holds " + *why);
         if (!r.Ok()) break;
+        // The lookup searches the objects by OID: they must be in order.
+        if (i > 0 && !(catalog.Objects[i - 1].Arcs < catalog.Objects[i].Arcs))
+            return refuse("the MIB catalog file holds objects out of order");
     }
     catalog.Problems.resize(r.Count(12));
     for (auto& p : catalog.Problems) p.File = r.Text(), p.Line = r.U32(), p.Message = r.Text();

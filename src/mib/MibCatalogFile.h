@@ -82,7 +82,7 @@ struct TMibSource {
 
 struct TMibCatalog {
     std::vector<std::string> Modules;
-    std::vector<TMibObject> Objects; // parents before children
+    std::vector<TMibObject> Objects; // in OID order, each OID once
     // Module names; "" for the roots (iso, ccitt, joint-iso-ccitt), which no
     // module defines.
     std::vector<TMibProblem> Problems;
@@ -112,7 +112,7 @@ private:
 
 // The catalog in these octets, or the reason they are refused: a file that is
 // truncated, damaged or of another format, a count or length past the end, a
-// module number out of range.
+// module number out of range, objects out of OID order.
 struct TMibCatalogRead {
     std::optional<TMibCatalog> Catalog;
     std::string Error;

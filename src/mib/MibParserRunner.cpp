@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,11 +130,22 @@ std::string MibCacheFolder() {
 }
 
 TMibCatalogRead ReadMibCatalogFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, "no MIB catalog file"};
-    std::ostringstream octets;
-    octets << in.rdbuf();
-    return ReadMibCatalog(octets.str());
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0) close(fd);
+        return {std::nullopt, "no MIB catalog file"};
+    }
+    std::string octets(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < octets.size()) {
+        const ssize_t n = read(fd, octets.data() + done, octets.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    octets.resize(done);
+    return ReadMibCatalog(octets);
 }
 
 TMibLoad LoadMibCatalog(const std::string& parser, const std::string& cacheFolder,

@@ -166,12 +166,18 @@ template <typename F> void VisitTree(F&& visit) {
     std::vector<std::pair<const tree*, size_t>> stack; // a node and its depth
     std::vector<uint32_t> arcs;
     std::vector<const tree*> children;
+    // Two nodes with one arc under one parent (a module that names an OID
+    // twice): net-snmp's look-ups take the first in its list, and so does
+    // the catalog; the other and what hangs under it cannot be reached by OID.
     const auto pushSorted = [&](const tree* first, size_t depth) {
         children.clear();
         for (const tree* t = first; t; t = t->next_peer) children.push_back(t);
-        std::sort(children.begin(), children.end(),
-                  [](const tree* a, const tree* b) { return a->subid > b->subid; });
-        for (const tree* t : children) stack.emplace_back(t, depth);
+        std::stable_sort(children.begin(), children.end(),
+                         [](const tree* a, const tree* b) { return a->subid < b->subid; });
+        children.erase(std::unique(children.begin(), children.end(),
+                                   [](const tree* a, const tree* b) { return a->subid == b->subid; }),
+                       children.end());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, depth);
     };
     pushSorted(get_tree_head(), 0);
     while (!stack.empty()) {

@@ -64,6 +64,9 @@ TEST(MibCatalogFile, AValidChecksumOverBadContentsIsStillRefused) {
     EXPECT_EQ(ReadMibCatalog(WriteMibCatalog(catalog)).Error,
               "the MIB catalog file holds an object of an unknown module");
     catalog.Objects[0].Module = 0;
+    std::swap(catalog.Objects[1], catalog.Objects[2]);
+    EXPECT_EQ(ReadMibCatalog(WriteMibCatalog(catalog)).Error,
+              "the MIB catalog file holds objects out of order");
     catalog.Objects[0].Arcs.assign(200, 1);
     EXPECT_EQ(ReadMibCatalog(WriteMibCatalog(catalog)).Error,
               "the MIB catalog file holds an object with a bad OID length");
