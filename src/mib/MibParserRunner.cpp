@@ -120,6 +120,14 @@ TMibParserRun RunMibParser(const std::string& parser, const std::string& catalog
     return {false, DescribeEnd(status, messages)};
 }
 
+std::string FindMibParser(const std::string& executableFolder) {
+    for (const std::string& candidate :
+         {executableFolder + "/tolvane-mibparser", executableFolder + "/../mibparser/tolvane-mibparser",
+          std::string("/usr/libexec/tolvane/tolvane-mibparser")})
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    return {};
+}
+
 std::string MibCacheFolder() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");

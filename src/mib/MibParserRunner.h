@@ -32,6 +32,11 @@ struct TMibParserRun {
 TMibParserRun RunMibParser(const std::string& parser, const std::string& catalogPath,
                            const std::vector<std::string>& paths, const TMibParserLimits& limits);
 
+// The parser executable for a window started from executableFolder: beside
+// it, in the build tree's src/mibparser beside src/app, or where the package
+// installs it (/usr/libexec/tolvane). Empty when none is there.
+std::string FindMibParser(const std::string& executableFolder);
+
 // $XDG_CACHE_HOME/tolvane (else ~/.cache/tolvane), made when missing.
 std::string MibCacheFolder();
 
