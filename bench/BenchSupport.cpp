@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchSupport.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +56,11 @@ std::string ReadWholeFile(const std::string& path) {
 std::string DirectoryFromEnvironment(const char* variable, const std::string& fallback) {
     const char* value = std::getenv(variable);
     return value && *value ? std::string(value) : fallback;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 double SelfCpuSeconds() {

@@ -3,6 +3,7 @@
 // Helpers the benchmark programs share: captured datagrams, process CPU time,
 // and the checks that both sides of a figure did the same work.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::string DirectoryFromEnvironment(const char* variable, const std::string& fa
 // children, so far.
 double SelfCpuSeconds();
 double ChildrenCpuSeconds();
+
+// The octets the heap holds now, in use by the program.
+size_t HeapInUse();
 
 // Prints the reason and ends the program with a failure: used when the two
 // sides of a figure disagree, so that no figure is printed for unequal work.

@@ -17,16 +17,10 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <malloc.h>
 
 namespace {
 
 // Octets in use on the heap: small blocks and the large ones it maps.
-size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 const TResultRows& MixRows() {
     static const TResultRows rows = BuildMixRows();
     return rows;

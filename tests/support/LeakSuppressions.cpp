@@ -14,5 +14,8 @@ extern "C" const char* __lsan_default_suppressions() {
         // thread's resolver state and frees them when that thread ends; a
         // look-up thread of Qt's pool still winding down at exit shows them
         // as lost.
-        "leak:__res_context_send\n";
+        "leak:__res_context_send\n"
+        // The MIB parser process leaves net-snmp's tree to the end of the
+        // process: freeing it takes longer than the parse.
+        "leak:libnetsnmp.so\n";
 }
