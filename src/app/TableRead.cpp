@@ -1,0 +1,370 @@
+#include "app/TableRead.h"
+
+#include "app/OidOrder.h"
+#include "app/ReplyRows.h"
+#include "core/BerTypes.h"
+#include "core/TextInteger.h"
+#include "mib/OidList.h"
+#include "snmp/ErrorStatus.h"
+#include "snmp/SnmpClient.h"
+
+#include <algorithm>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int32_t AgentPort = 161;
+
+bool BeginsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The descriptor of a "Module|descriptor" value.
+std::string_view Descriptor(std::string_view value) {
+    const size_t bar = value.find('|');
+    return bar == std::string_view::npos ? value : value.substr(bar + 1);
+}
+
+std::string Parent(const std::string& oid) {
+    const size_t dot = oid.rfind('.');
+    return dot == std::string::npos ? std::string() : oid.substr(0, dot);
+}
+
+std::string CountText(size_t count, const char* one, const char* many) {
+    return FormatThousands(count, ",") + (count == 1 ? one : many);
+}
+
+void ReplaceFirst(std::string& text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
+} // namespace
+
+TTableTarget FindTable(const std::string& oid, const TOIDList& oidList) {
+    std::string table;
+    const std::string_view name = Descriptor(oidList.Value(oid));
+    if (EndsWith(name, "Table")) {
+        table = oid;
+    } else if (EndsWith(name, "Entry") && EndsWith(oid, ".1")) {
+        table = Parent(oid);
+    } else {
+        const std::string parent = Parent(oid);
+        const std::string_view parentName = Descriptor(oidList.Value(parent));
+        if (!name.empty() && EndsWith(parentName, "Entry") && EndsWith(parent, ".1"))
+            table = Parent(parent);
+    }
+    TTableTarget target;
+    if (table.empty()) {
+        const std::string named = LookupOID(oid, oidList, false);
+        const std::string shown = !name.empty() ? std::string(name)
+                                  : !named.empty() ? std::string(Descriptor(named))
+                                                   : oid;
+        target.NotATable = shown + " is not a table";
+        return target;
+    }
+    TTableRequest request;
+    request.TableOid = table;
+    request.Name = std::string(Descriptor(oidList.Value(table)));
+    if (request.Name.empty()) request.Name = table;
+    const std::string columnPrefix = table + ".1.";
+    for (size_t i = 0; i < oidList.Count(); ++i) {
+        const TOIDListRow& row = oidList.Row(i);
+        if (!BeginsWith(row.Key, columnPrefix)) continue;
+        const auto arc = ParseArcs(std::string_view(row.Key).substr(columnPrefix.size()));
+        if (arc && arc->size() == 1)
+            request.Columns.push_back({arc->front(), std::string(Descriptor(row.Value))});
+    }
+    std::sort(request.Columns.begin(), request.Columns.end(),
+              [](const TTableColumn& a, const TTableColumn& b) { return a.Arc < b.Arc; });
+    target.Table = std::move(request);
+    return target;
+}
+
+std::string TableStatusText(const TTableProgress& p) {
+    if (p.End == TQueryEnd::NothingUnder) return "No entries";
+    TQueryProgress walk;
+    walk.Command = TQueryCommand::Walk;
+    walk.Host = p.Host;
+    walk.Oid = p.Name;
+    walk.Objects = p.Rows;
+    walk.Elapsed = p.Elapsed;
+    walk.End = p.End;
+    walk.TimeoutMs = p.TimeoutMs;
+    walk.ErrorStatus = p.ErrorStatus;
+    walk.ErrorIndex = p.ErrorIndex;
+    walk.ErrorOid = p.ErrorOid;
+    walk.NotForwardOid = p.NotForwardOid;
+    // The driver's wording, so both windows speak alike; a table counts rows.
+    std::string text = StatusText(walk);
+    ReplaceFirst(text, CountText(p.Rows, " object", " objects"), CountText(p.Rows, " row", " rows"));
+    if (p.End == TQueryEnd::Running) ReplaceFirst(text, "Walking ", "Reading ");
+    if (p.End == TQueryEnd::Failed) ReplaceFirst(text, "Walk failed", "Reading " + p.Name + " failed");
+    return text;
+}
+
+TTableObserver::~TTableObserver() = default;
+void TTableObserver::RowsAdded(std::span<const TTableRow>) {}
+void TTableObserver::Progress(const TTableProgress&) {}
+void TTableObserver::Finished(const TTableProgress&) {}
+
+struct TTableReader::TColumnRead {
+    size_t Column = 0;  // in the grid
+    std::string Prefix; // "entry.N."
+    std::string Asked;  // the OID the next request goes on from
+    std::vector<uint32_t> Last; // the suffix of the last cell it returned
+    bool Done = false;
+};
+
+TTableReader::TTableReader(TSnmpClient& client, const TOIDList& oidList, TTableObserver& observer)
+    : FClient(client), FOIDList(oidList), FObserver(observer) {
+    FClient.WhileWaiting = [this] { return Tick(); };
+}
+
+TTableReader::~TTableReader() {
+    FClient.WhileWaiting = nullptr;
+    FClient.SetActive(false);
+}
+
+void TTableReader::Open(const std::string& community, const std::string& host,
+                        TSnmpVersion version) {
+    FVersion = version;
+    FClient.SetCommunity(community);
+    FClient.Host = host;
+    FClient.SetActive(true);
+    FClient.QueryMessage->ResetMessage();
+    FClient.QueryMessage->PeerPort = AgentPort;
+}
+
+bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
+    FProgress = {};
+    FProgress.Name = table.Name;
+    FProgress.Host = FClient.Host;
+    FProgress.TimeoutMs = FClient.ReceiveTimeout;
+    FStart = FLastReport = SteadyClock::now();
+    FAnswered = false;
+    FPending.clear();
+    try {
+        const std::string entry = table.TableOid + ".1";
+        std::vector<TTableColumn> columns = table.Columns;
+        if (columns.empty()) columns = AskColumns(entry);
+        grid = TTableGrid(table.Index, columns);
+        std::vector<TColumnRead> reads;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const std::string column = entry + "." + std::to_string(columns[i].Arc);
+            reads.push_back({i, column + ".", column, {}, false});
+        }
+        if (FProgress.End == TQueryEnd::Running && !reads.empty()) ReadColumns(reads, grid);
+        // What is still pending is final once the read has ended, however
+        // it ended: the cells came from the agent.
+        HandOnFinalRows(reads, grid, true);
+    } catch (...) {
+        Finish(TQueryEnd::Failed);
+        throw;
+    }
+    TQueryEnd end = FProgress.End;
+    if (end == TQueryEnd::Running) end = TQueryEnd::Listed;
+    if (end == TQueryEnd::Listed && grid.Rows().empty()) end = TQueryEnd::NothingUnder;
+    Finish(end);
+    return FAnswered;
+}
+
+// Without a catalog the agent shows the columns: each GetNext from the arc
+// after the last column found lands in the next column that has a row.
+std::vector<TTableColumn> TTableReader::AskColumns(const std::string& entry) {
+    std::vector<TTableColumn> columns;
+    std::string asked = entry;
+    for (;;) {
+        Ask({asked}, 0);
+        if (!Exchange()) {
+            // Version 1 agents answer noSuchName past their last object.
+            if (FProgress.End == TQueryEnd::ErrorStatus &&
+                FProgress.ErrorStatus == ErrorStatusNoSuchName)
+                FProgress.End = TQueryEnd::Running;
+            break;
+        }
+        const TSnmpMessage& reply = *FClient.ReplyMessage;
+        if (reply.BindingCount() == 0 || IsExceptionTag(reply.BindingType(0))) break;
+        const std::string& next = reply.BindingOID(0);
+        if (!BeginsWith(next, entry + ".")) break;
+        const auto arcs = ParseArcs(std::string_view(next).substr(entry.size() + 1));
+        if (!arcs || arcs->size() < 2) break;
+        const uint32_t arc = arcs->front();
+        if (!columns.empty() && arc <= columns.back().Arc) break; // not going forward
+        columns.push_back({arc, {}});
+        if (arc == UINT32_MAX) break;
+        asked = entry + "." + std::to_string(arc + 1);
+    }
+    return columns;
+}
+
+void TTableReader::ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& grid) {
+    const bool bulk = FVersion == TSnmpVersion::V2c;
+    int32_t repetitions = TQueryDriver::BulkRepetitions;
+    for (;;) {
+        std::vector<size_t> active;
+        std::vector<std::string> oids;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].Done) continue;
+            active.push_back(i);
+            oids.push_back(columns[i].Asked);
+        }
+        if (active.empty()) return;
+        Ask(oids, bulk ? repetitions : 0);
+        if (Exchange()) {
+            if (!TakeReply(columns, active, grid)) return;
+            HandOnFinalRows(columns, grid, false);
+            continue;
+        }
+        if (FProgress.End != TQueryEnd::ErrorStatus) return;
+        const int32_t status = FProgress.ErrorStatus;
+        const int32_t at = FProgress.ErrorIndex - 1;
+        if (bulk && status == ErrorStatusTooBig && repetitions > 1) {
+            repetitions /= 2;
+        } else if (!bulk && status == ErrorStatusNoSuchName && at >= 0 &&
+                   static_cast<size_t>(at) < active.size()) {
+            // A version 1 agent past its last object: that column has ended.
+            columns[active[static_cast<size_t>(at)]].Done = true;
+        } else {
+            return;
+        }
+        FProgress.End = TQueryEnd::Running;
+    }
+}
+
+// The bindings of a reply go to the columns round robin, as they were asked;
+// a column ends at its first binding outside it. False when the read must end.
+bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active,
+                             TTableGrid& grid) {
+    FAnswered = true;
+    TSnmpMessage& reply = *FClient.ReplyMessage;
+    const size_t width = active.size();
+    const size_t count = static_cast<size_t>(reply.BindingCount());
+    if (count == 0) {
+        FProgress.End = TQueryEnd::Listed;
+        return false;
+    }
+    // Which column and suffix each kept binding is for; the kept bindings are
+    // moved to the front so that the rows are built for them alone.
+    std::vector<std::pair<size_t, std::vector<uint32_t>>> kept;
+    for (size_t j = 0; j < count; ++j) {
+        TColumnRead& column = columns[active[j % width]];
+        if (column.Done) continue;
+        const std::string& next = reply.BindingOIDs[j];
+        std::optional<std::vector<uint32_t>> suffix;
+        if (reply.BindingType(static_cast<int>(j)) != TagEndOfMibView && BeginsWith(next, column.Prefix))
+            suffix = ParseArcs(std::string_view(next).substr(column.Prefix.size()));
+        if (!suffix || suffix->empty()) {
+            column.Done = true;
+            continue;
+        }
+        if (CompareOIDs(next, column.Asked) <= 0) {
+            FProgress.NotForwardOid = next;
+            column.Done = true;
+            continue;
+        }
+        column.Asked = next;
+        column.Last = *suffix;
+        const size_t slot = kept.size();
+        if (slot != j) {
+            reply.BindingOIDs[slot] = std::move(reply.BindingOIDs[j]);
+            reply.BindingValues[slot] = std::move(reply.BindingValues[j]);
+        }
+        kept.emplace_back(column.Column, std::move(*suffix));
+    }
+    reply.BindingOIDs.resize(kept.size());
+    reply.BindingValues.resize(kept.size());
+    TResultRows rows;
+    std::exception_ptr failure;
+    try {
+        AddReplyRows(reply, FOIDList, rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A row the decoder gave up on is left out; those before it stand.
+    const size_t built = failure ? (rows.empty() ? 0 : rows.size() - 1) : rows.size();
+    for (size_t k = 0; k < built; ++k) {
+        auto [column, suffix] = std::move(kept[k]);
+        auto found = FPending.find(suffix);
+        if (found == FPending.end())
+            found = FPending.emplace(suffix, grid.NewRow(suffix)).first;
+        const TResultRowView row = rows[k];
+        found->second.Cells[column] = TTableCell{std::string(row.SubItem(2)), std::string(row.SubItem(3))};
+    }
+    if (failure) std::rethrow_exception(failure);
+    return true;
+}
+
+// A row is final once every column still running has returned it or gone
+// past it: the agent returns each column in index order.
+void TTableReader::HandOnFinalRows(const std::vector<TColumnRead>& columns, TTableGrid& grid,
+                                   bool all) {
+    const std::vector<uint32_t>* frontier = nullptr;
+    if (!all) {
+        for (const TColumnRead& column : columns) {
+            if (column.Done) continue;
+            if (!frontier || column.Last < *frontier) frontier = &column.Last;
+        }
+    }
+    const size_t before = grid.Rows().size();
+    auto end = frontier ? FPending.upper_bound(*frontier) : FPending.end();
+    for (auto it = FPending.begin(); it != end; ++it) grid.Append(std::move(it->second));
+    FPending.erase(FPending.begin(), end);
+    if (grid.Rows().size() == before) return;
+    FProgress.Rows = grid.Rows().size();
+    FObserver.RowsAdded(std::span<const TTableRow>(grid.Rows()).subspan(before));
+}
+
+bool TTableReader::Exchange() {
+    if (!Tick()) {
+        FProgress.End = TQueryEnd::Stopped;
+        return false;
+    }
+    if (FClient.ExchangeQuery()) return true;
+    if (FStopRequested) {
+        FProgress.End = TQueryEnd::Stopped;
+    } else if (FClient.ReplyMessage->Packet.empty()) {
+        FProgress.End = TQueryEnd::NoAnswer;
+    } else {
+        const TSnmpMessage& reply = *FClient.ReplyMessage;
+        FAnswered = true;
+        FProgress.End = TQueryEnd::ErrorStatus;
+        FProgress.ErrorStatus = reply.ErrorCode;
+        FProgress.ErrorIndex = reply.ErrorPosition;
+        const int index = reply.ErrorPosition - 1;
+        FProgress.ErrorOid = index >= 0 && index < reply.BindingCount()
+                                 ? reply.BindingOID(index)
+                                 : FClient.QueryMessage->BindingOID(0);
+    }
+    return false;
+}
+
+bool TTableReader::Tick() {
+    const auto now = SteadyClock::now();
+    if (now - FLastReport >= TQueryDriver::ProgressInterval) {
+        FLastReport = now;
+        FProgress.Elapsed = now - FStart;
+        FObserver.Progress(FProgress);
+    }
+    return !FStopRequested;
+}
+
+void TTableReader::Finish(TQueryEnd end) {
+    FProgress.End = end;
+    FProgress.Elapsed = SteadyClock::now() - FStart;
+    FObserver.Finished(FProgress);
+}
+
+void TTableReader::Ask(const std::vector<std::string>& oids, int32_t repetitions) {
+    TSnmpMessage& query = *FClient.QueryMessage;
+    query.ResetMessage();
+    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
+    for (const std::string& oid : oids) query.AddBinding(oid, std::string(), TagOctetString);
+    query.PduTag = GetNextRequestPdu;
+    if (repetitions > 0) query.MakeGetBulk(0, repetitions);
+}

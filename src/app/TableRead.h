@@ -1,0 +1,126 @@
+#pragma once
+// Reading a table for the Table View, without a window: every column of the
+// entry at once, with multi-binding GetBulk in version 2c (the bulk Walk's
+// size, halved on tooBig) and GetNext in version 1. Each column ends where
+// the agent leaves it; rows are handed on in index order as soon as every
+// column still running has gone past them.
+//
+//   TTableTarget target = FindTable(oid, oidList);   // the caller's catalog
+//   if (!target.Table) show(target.NotATable);        // "ifDescr.1 is not a table"
+//   TTableReader reader(client, oidList, observer);
+//   reader.Open(community, host, TSnmpVersion::V2c);
+//   TTableGrid grid;
+//   reader.Run(*target.Table, grid);                  // on a worker thread
+//   // reader.RequestStop() from any thread ends it at once
+
+#include "app/QueryDriver.h"
+#include "app/TableGrid.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class TOIDList;
+class TSnmpClient;
+
+// What the caller knows of the table, from the built-in list or a loaded
+// module.
+struct TTableRequest {
+    std::string Name;     // for the status texts: "ifTable"
+    std::string TableOid; // dotted: "1.3.6.1.2.1.2.2"; its entry is TableOid.1
+    // The column objects the catalog knows, in arc order; when empty, the
+    // reader asks the agent which columns the entry has.
+    std::vector<TTableColumn> Columns;
+    // The entry's INDEX; empty shows the dotted suffix.
+    std::vector<TIndexPart> Index;
+};
+
+struct TTableTarget {
+    std::optional<TTableRequest> Table;
+    std::string NotATable; // when Table is empty: "ifDescr.1 is not a table"
+};
+
+// The table a dotted OID names by the built-in list: a table (its name ends
+// in "Table"), its entry ("Entry", the table's arc 1), or a column of the
+// entry; the known columns are the list's objects right under the entry.
+TTableTarget FindTable(const std::string& oid, const TOIDList& oidList);
+
+struct TTableProgress {
+    std::string Name;
+    std::string Host;
+    size_t Rows = 0;
+    std::chrono::steady_clock::duration Elapsed{};
+    TQueryEnd End = TQueryEnd::Running; // NothingUnder: the table has no rows
+    int32_t TimeoutMs = 0;
+    int32_t ErrorStatus = 0;
+    int32_t ErrorIndex = 0;
+    std::string ErrorOid;
+    std::string NotForwardOid; // a column the agent did not take forward
+};
+
+// The status bar's text, in the driver's words counted in rows:
+// "Reading ifTable on 127.0.0.1: 12 rows, 0.3 s", "12 rows in 0.3 s",
+// "No entries", "Stopped after 12 rows", "No answer from 127.0.0.1 within 5 s".
+std::string TableStatusText(const TTableProgress& progress);
+
+// Every hook is called on the thread that runs the read.
+class TTableObserver {
+public:
+    virtual ~TTableObserver();
+    // These rows were appended to the grid, in index order; they are final.
+    virtual void RowsAdded(std::span<const TTableRow> rows);
+    // At least every TQueryDriver::ProgressInterval while the read runs.
+    virtual void Progress(const TTableProgress& progress);
+    // Once, when the read ends, also when a failure ends it.
+    virtual void Finished(const TTableProgress& progress);
+};
+
+class TTableReader {
+public:
+    TTableReader(TSnmpClient& client, const TOIDList& oidList, TTableObserver& observer);
+    ~TTableReader(); // closes the client's socket
+    TTableReader(const TTableReader&) = delete;
+    TTableReader& operator=(const TTableReader&) = delete;
+
+    void Open(const std::string& community, const std::string& host,
+              TSnmpVersion version = TSnmpVersion::V1);
+
+    // Reads the table into grid (replaced); true when the agent answered at
+    // least once. A failure (a value that cannot be decoded) ends the read and
+    // goes on to the caller with the rows so far in grid.
+    bool Run(const TTableRequest& table, TTableGrid& grid);
+
+    // Safe from the hooks and from any thread: the wait in progress ends.
+    void RequestStop() { FStopRequested = true; }
+    const TTableProgress& Progress() const { return FProgress; }
+
+private:
+    struct TColumnRead;
+    std::vector<TTableColumn> AskColumns(const std::string& entry);
+    void ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& grid);
+    bool TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active,
+                   TTableGrid& grid);
+    void HandOnFinalRows(const std::vector<TColumnRead>& columns, TTableGrid& grid, bool all);
+    bool Exchange();
+    bool Tick();
+    void Finish(TQueryEnd end);
+    void Ask(const std::vector<std::string>& oids, int32_t repetitions);
+
+    TSnmpClient& FClient;
+    const TOIDList& FOIDList;
+    TTableObserver& FObserver;
+    TSnmpVersion FVersion = TSnmpVersion::V1;
+    std::atomic<bool> FStopRequested{false};
+    bool FAnswered = false;
+    TTableProgress FProgress;
+    std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FLastReport;
+    // Rows some column has returned that a column still running may yet add
+    // cells to, by suffix.
+    std::map<std::vector<uint32_t>, TTableRow> FPending;
+};

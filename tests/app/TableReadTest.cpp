@@ -1,0 +1,477 @@
+// The Table View's reader and grid without a window: index decoding, tables
+// served by a scripted agent, and the tables of net-snmp's snmpd beside what
+// snmptable makes of them, inside the test's own network namespace.
+#include "app/TableRead.h"
+#include "mib/OidList.h"
+#include "snmp/SnmpClient.h"
+#include "support/FakeAgent.h"
+#include "support/Process.h"
+#include "support/SnmpPackets.h"
+#include "support/SnmpdProcess.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+using namespace testsupport;
+
+namespace {
+
+// ---------------------------------------------------------------- the index
+
+struct TIndexCase {
+    const char* what;
+    std::vector<TIndexPart> parts;
+    std::vector<uint32_t> suffix;
+    std::optional<std::vector<std::string>> texts; // nullopt: not of this INDEX
+};
+
+const TIndexPart IfIndex{"ifIndex", TIndexKind::Integer};
+const TIndexPart Address{"ipAddr", TIndexKind::IpAddress};
+const TIndexPart Name{"name", TIndexKind::VariableString};
+const TIndexPart ImpliedName{"name", TIndexKind::ImpliedString};
+const TIndexPart InetType{"addrType", TIndexKind::InetAddressType};
+const TIndexPart Inet{"addr", TIndexKind::InetAddress};
+
+std::vector<TIndexCase> IndexCases() {
+    using Texts = std::vector<std::string>;
+    return {
+        {"integer", {IfIndex}, {7}, Texts{"7"}},
+        {"integer and IpAddress", {IfIndex, Address}, {2, 192, 0, 2, 77}, Texts{"2", "192.0.2.77"}},
+        {"string with its length", {Name, IfIndex}, {5, 'g', 'r', 'e', 'e', 'n', 3}, Texts{"green", "3"}},
+        {"IMPLIED string", {IfIndex, ImpliedName}, {1, 'r', 'e', 'd'}, Texts{"1", "red"}},
+        {"fixed-length string", {{"mac", TIndexKind::FixedString, 2}}, {'o', 'k'}, Texts{"ok"}},
+        {"unprintable string as hex", {Name}, {2, 0, 255}, Texts{"00:FF"}},
+        {"OBJECT IDENTIFIER", {{"oid", TIndexKind::ObjectId}, IfIndex}, {3, 1, 3, 6, 9}, Texts{"1.3.6", "9"}},
+        {"IMPLIED OBJECT IDENTIFIER", {{"oid", TIndexKind::ImpliedObjectId}}, {1, 3, 6}, Texts{"1.3.6"}},
+        {"InetAddress ipv4", {InetType, Inet}, {1, 4, 127, 0, 0, 1}, Texts{"ipv4", "127.0.0.1"}},
+        {"InetAddress ipv6", {InetType, Inet},
+         {2, 16, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         Texts{"ipv6", "2001:0db8:0000:0000:0000:0000:0000:0001"}},
+        {"InetAddress dns", {InetType, Inet}, {16, 3, 'a', '.', 'b'}, Texts{"dns", "a.b"}},
+        {"InetAddress of another length than its type", {InetType, Inet}, {1, 2, 'h', 'i'}, Texts{"ipv4", "hi"}},
+        // Hostile suffixes.
+        {"empty", {IfIndex}, {}, std::nullopt},
+        {"short IpAddress", {IfIndex, Address}, {2, 192, 0}, std::nullopt},
+        {"overlong", {IfIndex}, {1, 2}, std::nullopt},
+        {"length past the end", {Name}, {200, 'a'}, std::nullopt},
+        {"length near the arc limit", {Name}, {UINT32_MAX, 'a'}, std::nullopt},
+        {"octet above 255", {Address}, {256, 0, 0, 1}, std::nullopt},
+        {"OID length past the end", {{"oid", TIndexKind::ObjectId}}, {9, 1}, std::nullopt},
+        {"InetAddress without its octets", {InetType, Inet}, {1, 4, 127}, std::nullopt},
+    };
+}
+
+TEST(TableIndex, DecodesEachKindAndRefusesWhatDoesNotFit) {
+    for (const TIndexCase& c : IndexCases())
+        EXPECT_EQ(DecodeIndex(c.parts, c.suffix), c.texts) << c.what;
+}
+
+TEST(TableIndex, RowThatDoesNotFitShowsItsDottedSuffix) {
+    const TTableGrid grid({IfIndex, Address}, {{2, "col"}});
+    const TTableRow good = grid.NewRow({3, 10, 0, 0, 1});
+    EXPECT_TRUE(good.IndexDecoded);
+    EXPECT_EQ(good.Index, (std::vector<std::string>{"3", "10.0.0.1"}));
+    const TTableRow bad = grid.NewRow({3, 10, 0});
+    EXPECT_FALSE(bad.IndexDecoded);
+    EXPECT_EQ(bad.Index, (std::vector<std::string>{"3.10.0", ""}));
+    EXPECT_EQ(TTableGrid({}, {}).IndexHeaders(), (std::vector<std::string>{"Index"}));
+    EXPECT_EQ(grid.IndexHeaders(), (std::vector<std::string>{"ifIndex", "ipAddr"}));
+}
+
+TTableGrid GridOf(std::vector<TTableColumn> columns,
+                  const std::vector<std::pair<std::vector<uint32_t>, std::vector<const char*>>>& rows) {
+    TTableGrid grid({}, std::move(columns));
+    for (const auto& [suffix, values] : rows) {
+        TTableRow row = grid.NewRow(suffix);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i]) row.Cells[i] = TTableCell{"INTEGER", values[i]};
+        grid.Append(std::move(row));
+    }
+    return grid;
+}
+
+TEST(TableGrid, AugmentingColumnsStandBesideTheBaseByIndex) {
+    const TTableGrid base = GridOf({{2, "ifDescr"}}, {{{1}, {"lo"}}, {{3}, {"eth0"}}});
+    const TTableGrid more = GridOf({{1, "ifName"}, {15, "ifHighSpeed"}},
+                                   {{{1}, {"lo", nullptr}}, {{2}, {"x", "10"}}, {{3}, {"eth0", "1000"}}});
+    const TTableGrid both = TTableGrid::Beside(base, more);
+    ASSERT_EQ(both.Rows().size(), 3u);
+    EXPECT_EQ(both.Columns().size(), 3u);
+    EXPECT_EQ(both.FilledColumns(), (std::vector<size_t>{0, 1, 2}));
+    const std::vector<std::vector<std::optional<std::string>>> expected = {
+        {"lo", "lo", std::nullopt}, {std::nullopt, "x", "10"}, {"eth0", "eth0", "1000"}};
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(both.Rows()[r].Suffix, (std::vector<uint32_t>{static_cast<uint32_t>(r + 1)}));
+        for (size_t c = 0; c < 3; ++c) {
+            const auto& cell = both.Rows()[r].Cells[c];
+            EXPECT_EQ(cell ? std::optional<std::string>(cell->Value) : std::nullopt, expected[r][c])
+                << r << "," << c;
+        }
+    }
+}
+
+TEST(TableTarget, FindsTheTableOfATableItsEntryOrAColumn) {
+    const TOIDList list = BuildOIDList();
+    for (const char* oid : {"1.3.6.1.2.1.2.2", "1.3.6.1.2.1.2.2.1", "1.3.6.1.2.1.2.2.1.2"}) {
+        const TTableTarget target = FindTable(oid, list);
+        ASSERT_TRUE(target.Table) << oid;
+        EXPECT_EQ(target.Table->Name, "ifTable");
+        EXPECT_EQ(target.Table->TableOid, "1.3.6.1.2.1.2.2");
+        ASSERT_GE(target.Table->Columns.size(), 2u);
+        EXPECT_EQ(target.Table->Columns[1].Arc, 2u);
+        EXPECT_EQ(target.Table->Columns[1].Name, "ifDescr");
+    }
+    EXPECT_EQ(FindTable("1.3.6.1.2.1.2.2.1.2.1", list).NotATable, "ifDescr.1 is not a table");
+    EXPECT_EQ(FindTable("1.3.6.1.2.1.1.1", list).NotATable, "sysDescr is not a table");
+    EXPECT_EQ(FindTable("1.3.6.1.4.1.99998.7.7", list).NotATable, "1.3.6.1.4.1.99998.7.7 is not a table");
+}
+
+// ------------------------------------------------------ the scripted agent
+
+std::vector<uint32_t> Arcs(const std::string& oid) { return ParseArcs(oid).value(); }
+
+// Answers GetNext and GetBulk for every binding of the request, as an agent
+// does for a table read: each binding goes on from where it stands.
+FakeResponder MultiTableAgent(std::vector<RawBinding> table) {
+    std::sort(table.begin(), table.end(),
+              [](const RawBinding& a, const RawBinding& b) { return Arcs(a.oid) < Arcs(b.oid); });
+    return [table](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message) return std::nullopt;
+        MessageFields reply = message->fields;
+        reply.pduTag = GetResponseTag;
+        reply.errorStatus = reply.errorIndex = 0;
+        const auto after = [&](const std::string& oid) {
+            const auto arcs = Arcs(oid);
+            return std::find_if(table.begin(), table.end(),
+                                [&](const RawBinding& b) { return Arcs(b.oid) > arcs; });
+        };
+        const bool bulk = message->fields.pduTag == GetBulkRequestTag;
+        const int64_t repetitions = bulk ? message->fields.errorIndex : 1;
+        std::vector<std::string> cursors;
+        for (const RawBinding& b : message->bindings) cursors.push_back(b.oid);
+        std::vector<RawBinding> bindings;
+        for (int64_t r = 0; r < repetitions; ++r) {
+            for (size_t i = 0; i < cursors.size(); ++i) {
+                const auto next = after(cursors[i]);
+                if (next != table.end()) {
+                    bindings.push_back(*next);
+                    cursors[i] = next->oid;
+                } else if (message->fields.version == Version2cField) {
+                    bindings.push_back(ExceptionBinding(cursors[i], EndOfMibViewTag));
+                } else {
+                    reply.errorStatus = 2;
+                    reply.errorIndex = static_cast<int64_t>(i) + 1;
+                    return BuildMessage(reply, message->bindings);
+                }
+            }
+        }
+        return BuildMessage(reply, bindings);
+    };
+}
+
+const std::string Fixtures = "1.3.6.1.4.1.99998";
+std::string Entry(int table) { return Fixtures + "." + std::to_string(table) + ".1"; }
+std::string Cell(int table, int column, const std::string& suffix) {
+    return Entry(table) + "." + std::to_string(column) + "." + suffix;
+}
+
+// sparseTable (1): columns 2 to 4 with holes; the index column 1 is not
+// served, as agents leave not-accessible index objects out. With lateRow,
+// row 7 has its only cell in the last column: snmptable leaves such a row out
+// in version 1 and lists it last in version 2c, so it is not the oracle there.
+std::vector<RawBinding> SparseTable(bool lateRow = false) {
+    std::vector<RawBinding> table = {
+        OctetsBinding(Cell(1, 2, "1"), "one"),   IntegerBinding(Cell(1, 3, "1"), 10),
+        OctetsBinding(Cell(1, 4, "1"), "first"), OctetsBinding(Cell(1, 2, "2"), "two"),
+        OctetsBinding(Cell(1, 2, "5"), "five"),  OctetsBinding(Cell(1, 4, "5"), "fifth"),
+        OctetsBinding(Cell(1, 2, "10"), "ten"),  IntegerBinding(Cell(1, 3, "10"), 100),
+        IntegerBinding(Fixtures + ".9.1", 1), // the table is not the agent's last
+    };
+    if (lateRow) table.push_back(OctetsBinding(Cell(1, 4, "7"), "seventh"));
+    return table;
+}
+
+class TCollectingObserver : public TTableObserver {
+public:
+    void RowsAdded(std::span<const TTableRow> rows) override {
+        Deliveries.push_back(rows.size());
+        for (const TTableRow& row : rows) Suffixes.push_back(DottedArcs(row.Suffix));
+    }
+    void Finished(const TTableProgress& progress) override {
+        ++Ends;
+        Outcome = TableStatusText(progress);
+    }
+    std::vector<size_t> Deliveries;
+    std::vector<std::string> Suffixes;
+    int Ends = 0;
+    std::string Outcome;
+};
+
+struct TRead {
+    TTableGrid grid;
+    std::string outcome;
+    std::vector<std::string> delivered;
+    std::vector<size_t> deliveries;
+};
+
+TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
+                const std::string& host = "127.0.0.1") {
+    static const TOIDList list = BuildOIDList();
+    TSnmpClient client;
+    TCollectingObserver observer;
+    TRead read;
+    {
+        TTableReader reader(client, list, observer);
+        reader.Open("tarnel", host, version);
+        reader.Run(request, read.grid);
+    }
+    EXPECT_EQ(observer.Ends, 1);
+    read.outcome = observer.Outcome;
+    read.delivered = observer.Suffixes;
+    read.deliveries = observer.Deliveries;
+    return read;
+}
+
+// The grid as text: per row the index texts, then "?" for an empty cell or
+// the value, in the filled columns only.
+std::vector<std::string> Lines(const TTableGrid& grid) {
+    std::vector<std::string> lines;
+    const auto filled = grid.FilledColumns();
+    std::string header;
+    for (const auto& h : grid.IndexHeaders()) header += h + "|";
+    for (size_t c : filled) header += grid.Columns()[c].Header() + "|";
+    lines.push_back(header);
+    for (const TTableRow& row : grid.Rows()) {
+        std::string line;
+        for (const auto& text : row.Index) line += text + "|";
+        for (size_t c : filled) line += (row.Cells[c] ? row.Cells[c]->Value : "?") + "|";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TTableRequest Fixture(int table, std::vector<TTableColumn> columns, std::vector<TIndexPart> index = {}) {
+    return {"fixture" + std::to_string(table), Fixtures + "." + std::to_string(table), std::move(columns),
+            std::move(index)};
+}
+
+// snmptable reads the agent's tables through a module written for these
+// tests (no MIB files come with the test machine); -Ci puts the dotted
+// suffix first.
+const std::string TableMibs = TOLVANE_TEST_DATA_DIR "/table-mibs";
+
+struct TToolTable {
+    std::vector<std::string> headers; // without "index"
+    std::vector<std::vector<std::string>> rows; // index first
+    std::string output;
+};
+
+TToolTable SnmpTable(const std::string& table, const std::string& version = "2c",
+                     const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {FindProgram("snmptable"), "-v" + version, "-c", "tarnel",
+                                     "-Ci", "-Cf", "|", "-M", TableMibs, "-m", "TOLVANE-TABLE-TEST-MIB",
+                                     "-r", "0", "-t", "2"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("127.0.0.1");
+    argv.push_back(table);
+    TToolTable result;
+    result.output = RunProgram(argv, NetSnmpEnvironment()).out;
+    std::istringstream lines(result.output);
+    std::string line;
+    bool header = false;
+    while (std::getline(lines, line)) {
+        if (line.find('|') == std::string::npos) continue; // the title, "End of MIB"
+        std::vector<std::string> fields;
+        std::string field;
+        std::istringstream split(line);
+        while (std::getline(split, field, '|')) fields.push_back(field);
+        if (!header) {
+            header = true;
+            result.headers.assign(fields.begin() + 1, fields.end());
+        } else {
+            fields.resize(result.headers.size() + 1);
+            result.rows.push_back(fields);
+        }
+    }
+    return result;
+}
+
+// The grid's shape against snmptable's: the columns holding a value in some
+// row, the rows in order by their dotted suffix, the same cells empty.
+void ExpectSameShape(const TTableGrid& grid, const TToolTable& tool) {
+    std::vector<size_t> toolFilled;
+    for (size_t c = 0; c < tool.headers.size(); ++c)
+        if (std::any_of(tool.rows.begin(), tool.rows.end(), [&](const auto& r) { return r[c + 1] != "?"; }))
+            toolFilled.push_back(c);
+    std::vector<std::string> toolColumns, columns;
+    for (size_t c : toolFilled) toolColumns.push_back(tool.headers[c]);
+    for (size_t c : grid.FilledColumns()) columns.push_back(grid.Columns()[c].Header());
+    EXPECT_EQ(columns, toolColumns) << tool.output;
+    ASSERT_EQ(grid.Rows().size(), tool.rows.size()) << tool.output;
+    for (size_t r = 0; r < tool.rows.size(); ++r) {
+        const TTableRow& row = grid.Rows()[r];
+        EXPECT_EQ(DottedArcs(row.Suffix), tool.rows[r][0]);
+        std::string empties, toolEmpties;
+        for (size_t k = 0; k < toolFilled.size(); ++k) {
+            empties += row.Cells[grid.FilledColumns()[k]] ? '+' : '?';
+            toolEmpties += tool.rows[r][toolFilled[k] + 1] == "?" ? '?' : '+';
+        }
+        EXPECT_EQ(empties, toolEmpties) << "row " << tool.rows[r][0];
+    }
+}
+
+TEST(TableReadFake, SparseTableHasItsHolesInBothVersionsAsSnmptableShowsThem) {
+    FakeAgent agent("127.0.0.1", 161, MultiTableAgent(SparseTable()));
+    const TTableRequest request =
+        Fixture(1, {{1, "sparseIndex"}, {2, "sparseName"}, {3, "sparseCount"}, {4, "sparseNote"}},
+                {{"sparseIndex", TIndexKind::Integer}});
+    const std::vector<std::string> expected = {
+        "sparseIndex|sparseName|sparseCount|sparseNote|", "1|one|10|first|", "2|two|?|?|",
+        "5|five|?|fifth|", "10|ten|100|?|"};
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(version == TSnmpVersion::V1 ? "version 1" : "version 2c");
+        const TRead read = ReadTable(request, version);
+        EXPECT_EQ(Lines(read.grid), expected);
+        EXPECT_EQ(read.delivered, (std::vector<std::string>{"1", "2", "5", "10"}));
+        EXPECT_TRUE(read.outcome.starts_with("4 rows in ")) << read.outcome;
+        ExpectSameShape(read.grid, SnmpTable(Fixtures + ".1", version == TSnmpVersion::V1 ? "1" : "2c"));
+    }
+}
+
+TEST(TableReadFake, RowsComeAsEveryColumnPassesThem) {
+    std::vector<RawBinding> table;
+    for (int row = 1; row <= 60; ++row)
+        for (int column = 2; column <= 3; ++column)
+            table.push_back(IntegerBinding(Cell(2, column, std::to_string(row)), row));
+    FakeAgent agent("127.0.0.1", 161, MultiTableAgent(table));
+    const TRead read = ReadTable(Fixture(2, {{2, "a"}, {3, "b"}}), TSnmpVersion::V2c);
+    EXPECT_EQ(read.grid.Rows().size(), 60u);
+    EXPECT_GT(read.deliveries.size(), 1u); // 25 repetitions at a time
+    EXPECT_EQ(read.deliveries.front(), 25u);
+}
+
+TEST(TableReadFake, IndexesOfEveryShapeAreDecoded) {
+    struct TCase {
+        const char* what;
+        std::vector<TIndexPart> index;
+        std::vector<std::string> suffixes;
+        std::vector<std::string> firstRow;
+    };
+    const std::vector<TCase> cases = {
+        {"IMPLIED string", {{"name", TIndexKind::ImpliedString}}, {"98.108.117.101", "114.101.100"}, {"blue"}},
+        {"integer and IpAddress", {IfIndex, Address}, {"1.192.0.2.77", "2.10.0.0.1"}, {"1", "192.0.2.77"}},
+        {"InetAddressType and InetAddress", {InetType, Inet}, {"1.4.127.0.0.1", "1.4.192.0.2.77"},
+         {"ipv4", "127.0.0.1"}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<RawBinding> table;
+        for (const std::string& suffix : c.suffixes) table.push_back(OctetsBinding(Cell(3, 2, suffix), "x"));
+        FakeAgent agent("127.0.0.1", 161, MultiTableAgent(table));
+        const TRead read = ReadTable(Fixture(3, {{2, "value"}}, c.index), TSnmpVersion::V2c);
+        ASSERT_EQ(read.grid.Rows().size(), c.suffixes.size()) << c.what;
+        EXPECT_EQ(read.grid.Rows()[0].Index, c.firstRow) << c.what;
+        EXPECT_TRUE(read.grid.Rows()[1].IndexDecoded) << c.what;
+    }
+}
+
+TEST(TableReadFake, WithoutACatalogTheAgentShowsTheColumns) {
+    FakeAgent agent("127.0.0.1", 161, MultiTableAgent(SparseTable(true)));
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        const TRead read = ReadTable(Fixture(1, {}), version);
+        EXPECT_EQ(Lines(read.grid),
+                  (std::vector<std::string>{"Index|2|3|4|", "1|one|10|first|", "2|two|?|?|", "5|five|?|fifth|",
+                                            "7|?|?|seventh|", "10|ten|100|?|"}));
+    }
+}
+
+TEST(TableReadFake, EmptyTableAndAnAgentThatStopsAnswering) {
+    {
+        // Objects after the table only: the table has no rows.
+        FakeAgent agent("127.0.0.1", 161, MultiTableAgent({IntegerBinding(Fixtures + ".9.1", 1)}));
+        for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+            EXPECT_EQ(ReadTable(Fixture(4, {{2, "x"}}), version).outcome, "No entries");
+            EXPECT_EQ(ReadTable(Fixture(4, {}), version).outcome, "No entries");
+        }
+    }
+    {
+        FakeAgent agent("127.0.0.1", 161, FakeScript{});
+        TSnmpClient client;
+        client.ReceiveTimeout = 200;
+        TCollectingObserver observer;
+        TTableGrid grid;
+        TTableReader reader(client, BuildOIDList(), observer);
+        reader.Open("tarnel", "127.0.0.1", TSnmpVersion::V2c);
+        EXPECT_FALSE(reader.Run(Fixture(1, {{2, "x"}}), grid));
+        EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s");
+    }
+}
+
+// A hostile agent: bindings that are not in the column, go back, or carry
+// suffixes the INDEX cannot read, never crash the read.
+TEST(TableReadFake, HostileRepliesEndTheColumnOrFallBackToTheSuffix) {
+    FakeAgent agent("127.0.0.1", 161, FakeResponder([](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message) return std::nullopt;
+        MessageFields reply = message->fields;
+        reply.pduTag = GetResponseTag;
+        reply.errorStatus = reply.errorIndex = 0;
+        // Whatever was asked: a short suffix, an overlong one, then one going back.
+        return BuildMessage(reply, {OctetsBinding(Cell(5, 2, "1.192"), "short"),
+                                    OctetsBinding(Cell(5, 2, "2.10.0.0.1.7"), "long"),
+                                    OctetsBinding(Cell(5, 2, "0"), "back")});
+    }));
+    const TRead read = ReadTable(Fixture(5, {{2, "x"}}, {IfIndex, Address}), TSnmpVersion::V2c);
+    ASSERT_EQ(read.grid.Rows().size(), 2u);
+    EXPECT_EQ(read.grid.Rows()[0].Index, (std::vector<std::string>{"1.192", ""}));
+    EXPECT_EQ(read.grid.Rows()[1].Index, (std::vector<std::string>{"2.10.0.0.1.7", ""}));
+    EXPECT_TRUE(read.outcome.ends_with("did not go forward: " + Cell(5, 2, "0"))) << read.outcome;
+}
+
+// ------------------------------------------------------------------ snmpd
+
+TTableRequest BuiltIn(const std::string& oid) {
+    const TTableTarget target = FindTable(oid, BuildOIDList());
+    EXPECT_TRUE(target.Table) << oid;
+    return target.Table.value_or(TTableRequest{});
+}
+
+TEST(TableReadSnmpd, GridsHaveTheShapeSnmptableGives) {
+    SnmpdOptions options;
+    options.vethHardwareAddress = ZeroOctetHardwareAddress;
+    SnmpdProcess snmpd(options);
+    // A static neighbour on the veth interface fills ipNetToMediaTable.
+    RunProgram({FindProgram("ip"), "neigh", "replace", "192.0.2.77", "lladdr", "02:00:5e:00:53:a1",
+                "dev", "v0", "nud", "permanent"});
+    RunProgram({FindProgram("ip"), "addr", "add", "192.0.2.1/24", "dev", "v0"});
+    for (const char* table : {"1.3.6.1.2.1.2.2", "1.3.6.1.2.1.4.22", "1.3.6.1.2.1.6.13", "1.3.6.1.2.1.7.5"}) {
+        SCOPED_TRACE(table);
+        const TRead v2c = ReadTable(BuiltIn(table), TSnmpVersion::V2c);
+        ExpectSameShape(v2c.grid, SnmpTable(table));
+        EXPECT_FALSE(v2c.grid.Rows().empty()) << v2c.outcome;
+        // Version 1 gives the same grid; counters and time ticks move
+        // between the reads, so only their presence is compared.
+        const TRead v1 = ReadTable(BuiltIn(table), TSnmpVersion::V1);
+        ASSERT_EQ(v1.grid.Rows().size(), v2c.grid.Rows().size());
+        EXPECT_EQ(v1.grid.FilledColumns(), v2c.grid.FilledColumns());
+        for (size_t r = 0; r < v1.grid.Rows().size(); ++r) {
+            const TTableRow& a = v1.grid.Rows()[r];
+            const TTableRow& b = v2c.grid.Rows()[r];
+            EXPECT_EQ(a.Suffix, b.Suffix);
+            for (size_t c = 0; c < a.Cells.size(); ++c) {
+                ASSERT_EQ(a.Cells[c].has_value(), b.Cells[c].has_value()) << r << "," << c;
+                if (!a.Cells[c]) continue;
+                EXPECT_EQ(a.Cells[c]->Type, b.Cells[c]->Type);
+                const bool moves = a.Cells[c]->Type.starts_with("Counter") ||
+                                   a.Cells[c]->Type.starts_with("TimeTicks");
+                if (!moves) {
+                    EXPECT_EQ(a.Cells[c]->Value, b.Cells[c]->Value) << r << "," << c;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
