@@ -104,6 +104,7 @@ TWatchPoint TWatchTracker::TakeCounter(const TWatchReading& reading, uint64_t va
     point.State = TWatchPointState::Value;
     point.HasRate = true;
     point.Change = change;
+    point.Seconds = seconds;
     point.Wrapped = wrapped;
     point.Plotted = static_cast<double>(change) / seconds;
     SetBase(reading, value);

@@ -74,7 +74,8 @@ struct TWatchPoint {
     double Plotted = 0;   // a counter's rate per second, or the value itself
     uint64_t Change = 0;  // a counter's change since the last reading
     bool Wrapped = false; // the change went past the counter's top
-    bool HasRate = false; // Change and Plotted are a counter's
+    bool HasRate = false; // Change, Seconds and Plotted are a counter's
+    double Seconds = 0;   // the agent's seconds since the last reading
 };
 
 // Follows one object from reading to reading.

@@ -179,6 +179,7 @@ TEST_P(WatchScriptTest, PointsFollowTheScript) {
         if (step.state == S::Value) {
             EXPECT_EQ(point.Change, step.change);
             EXPECT_DOUBLE_EQ(point.Plotted, step.rate);
+            EXPECT_DOUBLE_EQ(point.Seconds, (step.upTime - script.steps[i - 1].upTime) / 100.0);
             EXPECT_EQ(point.Wrapped, step.wrapped);
         }
     }
