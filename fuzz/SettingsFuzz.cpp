@@ -3,7 +3,8 @@
 // widget on the offscreen platform. Any bytes in the file may leave the
 // stand-in as it was or change it; none may crash it. A file the load
 // refused stays byte for byte; whatever the load gave the boxes, a save and
-// a load into a fresh stand-in must give back.
+// a load into a fresh stand-in must give back, and two stand-ins open at once
+// both keep what they added.
 
 #include "core/Exceptions.h"
 #include "io/Settings.h"
@@ -150,5 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadSettings(again, &reopened.Form, reopened.ListView1->header(), executable);
     if (!again.IsActive()) std::abort(); // the program's own file must read
     if (reopened.Histories() != window.Histories()) std::abort();
+
+    // Both windows open at once, each adding an entry: whichever closes last
+    // keeps the other's too.
+    window.cbxHost->insertItem(0, QStringLiteral("fuzz-first"));
+    reopened.cbxHost->insertItem(0, QStringLiteral("fuzz-second"));
+    for (auto [form, open] : {std::pair{&window, &document}, std::pair{&reopened, &again}}) {
+        try {
+            SaveSettings(*open, &form->Form, form->ListView1->header(), executable);
+        } catch (const Exception&) {
+        }
+    }
+    window.Reset();
+    TSettingsDocument merged;
+    LoadSettings(merged, &window.Form, window.ListView1->header(), executable);
+    const QStringList hosts = window.Histories().front();
+    if (!hosts.contains(QStringLiteral("fuzz-first")) ||
+        !hosts.contains(QStringLiteral("fuzz-second")))
+        std::abort();
     return 0;
 }

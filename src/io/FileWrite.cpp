@@ -7,14 +7,19 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+[[noreturn]] void RaiseCreateError(const std::string& fileName, const std::string& reason) {
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
+}
+
 [[noreturn]] void RaiseCreateError(const std::string& fileName, int error) {
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+    RaiseCreateError(fileName, std::strerror(error));
 }
 
 std::string FolderOf(const std::string& fileName) {
@@ -173,10 +178,15 @@ bool FolderRefusesNewFiles(int error) {
 // disk leaves the old content whole; the old bytes past the new end go last.
 // Answers 0 or the errno of the failure.
 int WriteInPlace(const std::string& path, std::string_view bytes, mode_t mode) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // Not blocking: what was a regular file a moment ago may be a FIFO now.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return errno;
     struct stat status {};
     const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular) {
+        ::close(descriptor);
+        return EAGAIN; // changed under us: leave it alone
+    }
     const auto size = static_cast<off_t>(bytes.size());
     int error = regular && size > 0 ? ::posix_fallocate(descriptor, 0, size) : 0;
     if (error == 0 && !WriteAll(descriptor, bytes)) error = errno;
@@ -188,6 +198,59 @@ int WriteInPlace(const std::string& path, std::string_view bytes, mode_t mode) {
     return error;
 }
 
+// A FIFO's reader gets this long to take the next bytes; one that stops
+// reading fails the write rather than holding the window.
+constexpr int PipeStallMilliseconds = 2000;
+
+// Writes bytes to a descriptor opened without blocking, waiting for room
+// no longer than the stall limit at a time. Answers 0 or the errno.
+int WriteWithoutBlocking(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return errno;
+        pollfd room{descriptor, POLLOUT, 0};
+        const int ready = ::poll(&room, 1, PipeStallMilliseconds);
+        if (ready == 0) return ETIMEDOUT;
+        if (ready < 0 && errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// The reason a target that is no regular file is not written, or an empty
+// text for the kinds that are written directly.
+std::string RefusalOf(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISSOCK(mode)) return "Is a socket";
+    if (S_ISBLK(mode)) return "Is a block device";
+    if (S_ISCHR(mode) || S_ISFIFO(mode)) return {};
+    return "Is not a regular file";
+}
+
+// A character device (a terminal, /dev/null) or a FIFO is the user's way to
+// send the bytes somewhere else: it is written to, never replaced. Neither
+// the open nor the writes may hold the window: a FIFO without a reader is
+// refused.
+void WriteToSpecialFile(const std::string& fileName, const std::string& target, mode_t kind,
+                        std::string_view bytes) {
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENXIO && S_ISFIFO(kind))
+            RaiseCreateError(fileName, "Is a named pipe that no program reads");
+        RaiseCreateError(fileName, errno);
+    }
+    struct stat status {};
+    int error = ::fstat(descriptor, &status) != 0 ? errno : 0;
+    if (error == 0 && (status.st_mode & S_IFMT) != (kind & S_IFMT)) error = EAGAIN;
+    if (error == 0) error = WriteWithoutBlocking(descriptor, bytes);
+    if (::close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) RaiseCreateError(fileName, error);
+}
+
 } // namespace
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access) {
@@ -195,7 +258,12 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAc
     if (target.empty()) RaiseCreateError(fileName, errno);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) RaiseCreateError(fileName, EISDIR);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        if (const std::string refusal = RefusalOf(existing.st_mode); !refusal.empty())
+            RaiseCreateError(fileName, refusal);
+        WriteToSpecialFile(fileName, target, existing.st_mode, bytes);
+        return;
+    }
     if (exists && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(fileName, errno);
 
     const bool ownerOnly = access == TFileAccess::OwnerOnly;

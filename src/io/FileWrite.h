@@ -10,6 +10,12 @@
 // no new file (read-only to us) an existing file that we may write is
 // written in place instead (its new size reserved first, so a full disk
 // fails before a byte of it changes).
+//
+// Only a regular file is ever replaced. A character device (/dev/null, a
+// terminal) and a FIFO are written to directly, opened without blocking: a
+// FIFO that no program reads is refused, and a reader that takes nothing for
+// two seconds fails the write. A folder, a socket or a block device is
+// refused with that reason.
 
 #include <string>
 #include <string_view>
@@ -24,7 +30,7 @@ enum class TFileAccess {
 
 // Creates or replaces fileName with bytes. A target that exists but may not
 // be written (read-only to us, a folder, a read-only mount) is refused as it
-// would be when opened for writing. Every failure raises EFCreateError
-// "Cannot create file \"%s\". %s" with the system's reason, and the target
-// is left untouched.
+// would be when opened for writing; so is one of the kinds refused above.
+// Every failure raises EFCreateError "Cannot create file \"%s\". %s" with
+// the system's reason, and the target is left untouched.
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access);

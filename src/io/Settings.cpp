@@ -12,12 +12,21 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextStream>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +276,15 @@ void LoadPlacement(QWidget* form, QHeaderView* columns, const QDomElement& setti
     }
 }
 
+// A history's text content: a comment or an element a hand edit put inside
+// it is skipped, never a reason to lose the history.
+QString HistoryValueOf(const QDomElement& element) {
+    QString text;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (child.isText()) text += child.toText().data(); // CDATA is text too
+    return text;
+}
+
 QStringList HistoryItems(const QString& text) {
     QStringList items;
     for (const std::string& item : SplitDelimited(text.toStdString(), ','))
@@ -287,7 +305,7 @@ void LoadHistories(QWidget* form, const QDomElement& values) {
          child = child.nextSiblingElement()) {
         QComboBox* box = HistoryBox(FindComponent(components, child.tagName()));
         if (!box) continue;
-        if (const QString value = ValueOf(child); !value.isEmpty()) {
+        if (const QString value = HistoryValueOf(child); !value.isEmpty()) {
             box->clear();
             box->addItems(HistoryItems(value));
         }
@@ -353,13 +371,137 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
     return values;
 }
 
-void UpdateDocument(TSettingsDocument& document, const QString& path, QWidget* form,
-                    QHeaderView* columns, const QComboBox* versionBox) {
+// The window's own sections, as a save would write them, in a document of
+// their own: Settings, then Values.
+QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox) {
+    QDomDocument sections;
+    QDomElement root = sections.createElement(RootName);
+    sections.appendChild(root);
+    root.appendChild(SettingsElement(sections, form, columns, versionBox));
+    root.appendChild(ValuesElement(sections, form));
+    return sections;
+}
+
+// ---- two windows at once ----
+
+// How a child of a section merges with what another window wrote to the file
+// since this one read it. A value is taken whole: the window's own where it
+// changed it, the file's otherwise. A history keeps the window's entries
+// first, then those the other window added.
+enum class TMergeKind { Value, History };
+
+// The root's sections that a window writes. An element a later part of the
+// program adds to one of them merges by that section's kind; one that needs
+// another kind or a place of its own is a new row here.
+struct TSection {
+    const char* Name;
+    TMergeKind Kind;
+};
+constexpr TSection Sections[] = {
+    {"Settings", TMergeKind::Value},
+    {"Values", TMergeKind::History},
+};
+
+// Histories are matched to their boxes ignoring case, so they merge so too.
+Qt::CaseSensitivity NameCase(TMergeKind kind) {
+    return kind == TMergeKind::History ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+QDomElement ChildNamed(const QDomElement& parent, const QString& name, Qt::CaseSensitivity match) {
+    for (QDomElement child = parent.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        if (child.tagName().compare(name, match) == 0) return child;
+    return {};
+}
+
+QString Markup(const QDomNode& node) {
+    QString text;
+    QTextStream out(&text);
+    if (!node.isNull()) node.save(out, -1);
+    return text;
+}
+
+QStringList HistoryEntries(const QDomElement& element) {
+    const QString text = element.isNull() ? QString() : HistoryValueOf(element);
+    return text.isEmpty() ? QStringList() : HistoryItems(text);
+}
+
+bool HoldsIgnoringCase(const QStringList& items, const QString& item) {
+    return items.contains(item, Qt::CaseInsensitive); // as the boxes find an entry
+}
+
+// The four sides of one element: the window's now and at its load, the file's
+// as the window read it and as it is now.
+struct TVersions {
+    QDomElement Ours, Base, Read, Theirs;
+};
+
+QDomElement MergeChild(QDomDocument& document, const TVersions& v, TMergeKind kind) {
+    // Nobody else wrote it: the window's own, byte for byte as ever.
+    if (Markup(v.Theirs) == Markup(v.Read) || v.Theirs.isNull())
+        return document.importNode(v.Ours, true).toElement();
+    if (kind == TMergeKind::Value) {
+        const bool changedHere = Markup(v.Ours) != Markup(v.Base);
+        return document.importNode(changedHere ? v.Ours : v.Theirs, true).toElement();
+    }
+    QStringList entries = HistoryEntries(v.Ours);
+    // An entry the window had at its load and no longer has was deleted here.
+    const QStringList known = HistoryEntries(v.Base);
+    for (const QString& entry : HistoryEntries(v.Theirs))
+        if (!HoldsIgnoringCase(entries, entry) && !HoldsIgnoringCase(known, entry))
+            entries.append(entry);
+    std::vector<std::string> items;
+    for (const QString& entry : entries)
+        items.push_back(entry.toStdString());
+    QDomElement merged = document.createElement(v.Ours.tagName());
+    merged.appendChild(
+        document.createTextNode(XmlSafe(QString::fromStdString(JoinDelimited(items, ',')))));
+    return merged;
+}
+
+QDomElement SectionOf(const QDomDocument& document, const QString& name) {
+    return document.documentElement().firstChildElement(name);
+}
+
+// One section as the file is to hold it: the window's children merged one by
+// one, then the elements of the file's section that this program does not
+// write, as the file holds them.
+QDomElement MergeSection(QDomDocument& document, const TSection& section, const QDomDocument& ours,
+                         const QDomDocument& base, const QDomDocument& read) {
+    const QString name = QString::fromLatin1(section.Name);
+    const Qt::CaseSensitivity match = NameCase(section.Kind);
+    const QDomElement own = SectionOf(ours, name);
+    const QDomElement baseSection = SectionOf(base, name);
+    const QDomElement readSection = SectionOf(read, name);
+    const QDomElement theirs = SectionOf(document, name);
+    QDomElement merged = document.createElement(name);
+    for (QDomElement child = own.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        merged.appendChild(
+            MergeChild(document,
+                       {child, ChildNamed(baseSection, tag, match),
+                        ChildNamed(readSection, tag, match), ChildNamed(theirs, tag, match)},
+                       section.Kind));
+    }
+    for (QDomElement child = theirs.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        if (ChildNamed(own, child.tagName(), match).isNull())
+            merged.appendChild(child.cloneNode(true));
+    return merged;
+}
+
+void UpdateDocument(TSettingsDocument& document, const QString& path, const QDomDocument& ours) {
     document.Activate(path);
+    // What the file holds now: another window may have written it since.
+    document.Refresh();
     QDomDocument& dom = document.Document();
     QDomElement root = Root(dom);
-    ReplaceChild(root, SettingsElement(dom, form, columns, versionBox));
-    ReplaceChild(root, ValuesElement(dom, form));
+    std::vector<QDomElement> merged;
+    for (const TSection& section : Sections)
+        merged.push_back(MergeSection(dom, section, ours, document.Baseline(), document.AsRead()));
+    for (const QDomElement& section : merged)
+        ReplaceChild(root, section);
 }
 
 // ---- reading the file ----
@@ -388,6 +530,91 @@ void DeclareUtf8(QDomDocument& document) {
     declaration.setData(declaration.data().replace(encoding, QStringLiteral("encoding='UTF-8'")));
 }
 
+[[noreturn]] void RaiseCannotOpen(const QString& path, const QString& reason) {
+    RaiseSettingsError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
+// The file's bytes. Only a regular file is read, and the open never blocks:
+// a FIFO in the file's place would otherwise hold the start forever.
+QByteArray ReadSettingsBytes(const QString& path) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) RaiseCannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        RaiseCannotOpen(path, file.errorString());
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        RaiseCannotOpen(path, QStringLiteral("It is not a regular file"));
+    return file.readAll();
+}
+
+QDomDocument ParseSettingsFile(const QString& path) {
+    const QByteArray bytes = ReadSettingsBytes(path);
+    if (NestedTooDeeply(bytes))
+        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is nested deeper than %2 "
+                                          "elements")
+                               .arg(path)
+                               .arg(MaxElementDepth));
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(bytes, false, &error, &line, &column))
+        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is not well-formed: %2 "
+                                          "(line %3, column %4)")
+                               .arg(path, error)
+                               .arg(line)
+                               .arg(column));
+    DeclareUtf8(document);
+    return document;
+}
+
+QDomDocument Copy(const QDomDocument& document) {
+    return document.cloneNode(true).toDocument();
+}
+
+// Where the file belongs is made when missing. Failures raise EFCreateError
+// naming the file and the system's reason.
+void MakeSettingsFile(const QString& path, const QString& executablePath) {
+    const std::filesystem::path folder =
+        std::filesystem::path(QFile::encodeName(path).toStdString()).parent_path();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error)
+        throw EFCreateError(Octets(QStringLiteral("Cannot create file \"%1\". %2")
+                                       .arg(path, QString::fromLocal8Bit(error.message()))));
+    CreateSettingsFile(path, executablePath);
+}
+
+// Programs installed under these keep no file beside themselves, even where
+// the folder would take one (root may write /usr/bin).
+bool IsInstalled(const QString& executablePath) {
+    for (const char* prefix : {"/usr/", "/bin/", "/sbin/"})
+        if (executablePath.startsWith(QLatin1String(prefix))) return true;
+    return false;
+}
+
+QString ConfigHome() {
+    const auto absolute = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && value[0] == '/' ? QFile::decodeName(value) : QString();
+    };
+    if (const QString home = absolute("XDG_CONFIG_HOME"); !home.isEmpty()) return home;
+    QString home = absolute("HOME");
+    if (home.isEmpty())
+        if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir)
+            home = QFile::decodeName(user->pw_dir);
+    return home + QStringLiteral("/.config");
+}
+
+bool FolderTakesFiles(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 void TSettingsDocument::Activate(const QString& path) {
@@ -395,29 +622,22 @@ void TSettingsDocument::Activate(const QString& path) {
     FActive = false;
     FPath = path;
     FDocument.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseSettingsError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (NestedTooDeeply(bytes))
-        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is nested deeper than %2 "
-                                          "elements")
-                               .arg(path)
-                               .arg(MaxElementDepth));
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!FDocument.setContent(bytes, false, &error, &line, &column)) {
-        FDocument.clear();
-        RaiseSettingsError(QStringLiteral("The settings file \"%1\" is not well-formed: %2 "
-                                          "(line %3, column %4)")
-                               .arg(path, error)
-                               .arg(line)
-                               .arg(column));
-    }
-    DeclareUtf8(FDocument);
+    FDocument = ParseSettingsFile(path);
+    FRead = Copy(FDocument);
     FActive = true;
+}
+
+void TSettingsDocument::Refresh() {
+    try {
+        FDocument = ParseSettingsFile(FPath);
+    } catch (const Exception&) {
+        // Gone or unreadable since the load: what was read stands in for it.
+    }
+}
+
+void TSettingsDocument::Remember(const QDomDocument& sections, bool written) {
+    FBaseline = Copy(sections);
+    if (written) FRead = Copy(FDocument);
 }
 
 void TSettingsDocument::Write() const {
@@ -432,11 +652,21 @@ QString SettingsFilePath(const QString& executablePath) {
     return (hasExtension ? executablePath.left(dot) : executablePath) + QStringLiteral(".XML");
 }
 
+QString SettingsFileLocation(const QString& executablePath) {
+    if (!IsInstalled(executablePath)) {
+        const QString beside = SettingsFilePath(executablePath);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(beside).constData(), &status) == 0) return beside;
+        if (FolderTakesFiles(QFileInfo(beside).path())) return beside;
+    }
+    return ConfigHome() + QStringLiteral("/tolvane/tolvane.XML");
+}
+
 void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
                   const QString& executablePath, QComboBox* versionBox) {
     try {
-        const QString path = SettingsFilePath(executablePath);
-        if (!QFileInfo::exists(path)) CreateSettingsFile(path, executablePath);
+        const QString path = SettingsFileLocation(executablePath);
+        if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
         if (!QFileInfo::exists(path)) return;
         document.Activate(path);
         QDomDocument& dom = document.Document();
@@ -456,15 +686,20 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
+    // What the window changes from here on is its own; the rest of the file
+    // may meanwhile be another window's.
+    if (document.IsActive()) document.Remember(FormSections(form, columns, versionBox), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
                   const QString& executablePath, QComboBox* versionBox) {
-    const QString path = SettingsFilePath(executablePath);
-    if (!QFileInfo::exists(path)) return;
+    const QString path = SettingsFileLocation(executablePath);
+    // A file the load could not make is made now, or the close says why.
+    if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
+    const QDomDocument ours = FormSections(form, columns, versionBox);
     std::optional<Exception> stepFailure;
     try {
-        UpdateDocument(document, path, form, columns, versionBox);
+        UpdateDocument(document, path, ours);
     } catch (const Exception& failure) {
         stepFailure = failure;
     }
@@ -472,7 +707,10 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     // could not be read is not written, so the file stays as it was.
     const bool readable = document.IsActive() && document.Path() == path;
     if (!stepFailure) {
-        if (readable) document.Write();
+        if (readable) {
+            document.Write();
+            document.Remember(ours, true);
+        }
         return;
     }
     try {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings file: the main window's placement, its list's column widths
 // and the histories of its combo boxes, kept in an XML file beside the
-// executable (its path with ".XML" for its extension).
+// executable (its path with ".XML" for its extension), or for an installed
+// copy in the user's configuration folder (see SettingsFileLocation).
 //
 //   <Tolvane Path="/usr/bin/tolvane"><Settings><Left>120</Left><Top>80</Top>
 //   <FWidth>570</FWidth><FHeight>300</FHeight><State>0</State><Col0>75</Col0>...
@@ -20,6 +21,15 @@
 // The file holds community strings, so it is created and always rewritten
 // readable and writable by its owner alone (0600), and every write replaces
 // it whole (see FileWrite.h).
+//
+// Two windows may have the file open at once. A close merges with what the
+// file holds by then, element by element: a history keeps the window's own
+// entries first, then those the other window added (duplicates dropped,
+// letter case ignored, entries this window deleted left out); any other
+// element is the window's own where it changed it since its load, the
+// file's otherwise; elements this program does not write stay as the file
+// holds them. Nobody else having written, the file is what the window alone
+// would write.
 //
 // The window owns one TSettingsDocument from the load to the close. Its
 // handlers call:
@@ -47,10 +57,19 @@ class QWidget;
 class TSettingsDocument {
 public:
     // Reads and parses the file unless the document is already active on this
-    // path. A file that cannot be read, is not well-formed or nests elements
-    // more than 64 levels deep is no settings file: it raises Exception and
-    // leaves the document inactive, so that the save never overwrites it.
+    // path. A file that cannot be read, is not a regular file (it is opened
+    // without blocking), is not well-formed or nests elements more than 64
+    // levels deep is no settings file: it raises Exception and leaves the
+    // document inactive, so that the save never overwrites it.
     void Activate(const QString& path);
+    // Reads the file again, as another window may have written it; one that
+    // can no longer be read leaves the document as it is.
+    void Refresh();
+    // The window's own sections as of its load or its last save, and (once
+    // written) the file as this window left it: what a merge compares with.
+    void Remember(const QDomDocument& sections, bool written);
+    const QDomDocument& Baseline() const { return FBaseline; }
+    const QDomDocument& AsRead() const { return FRead; }
     bool IsActive() const { return FActive; }
     const QString& Path() const { return FPath; }
     QDomDocument& Document() { return FDocument; }
@@ -61,6 +80,8 @@ public:
 
 private:
     QDomDocument FDocument;
+    QDomDocument FRead;
+    QDomDocument FBaseline;
     QString FPath;
     bool FActive = false;
 };
@@ -69,18 +90,26 @@ private:
 // appended when it has none.
 QString SettingsFilePath(const QString& executablePath);
 
-// Creates the file (a root "Tolvane" with the attribute Path) when it is
-// missing, then applies it to the form step by step. Any failure ends the
+// Where the settings file lives. A copy installed under /usr (or /bin, /sbin)
+// keeps it in $XDG_CONFIG_HOME/tolvane/tolvane.XML (~/.config by default),
+// root included. Any other copy keeps it beside the executable
+// (SettingsFilePath) where one is there or the folder takes one, and in the
+// configuration folder otherwise.
+QString SettingsFileLocation(const QString& executablePath);
+
+// Creates the file (a root "Tolvane" with the attribute Path, and the folders
+// to it) when it is missing, then applies it to the form step by step. Any failure ends the
 // load silently; what was applied before it stays. A bad placement value
 // ends only the placement: the histories are still read. Never raises.
 // Without a versionBox, the Version element is neither read nor written.
 void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
                   const QString& executablePath, QComboBox* versionBox = nullptr);
 
-// Does nothing when the file is missing. Otherwise replaces the root's
-// "Settings" and "Values" with the form's state of the moment, appended as
-// its last two children, and writes the document even when a step failed;
-// that failure is then raised. A document that cannot be read is not
-// written, and the file stays as it was.
+// Creates the file when it is missing; where it cannot, raises
+// EFCreateError naming the file and the reason. Then replaces the root's
+// "Settings" and "Values" with the form's state of the moment merged with
+// the file's (see above), appended as its last two children, and writes the
+// document even when a step failed; that failure is then raised. A document
+// that cannot be read is not written, and the file stays as it was.
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
                   const QString& executablePath, QComboBox* versionBox = nullptr);

@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -104,7 +105,19 @@ protected:
         std::filesystem::create_directory(programFolder);
         ExecutablePath = QString::fromStdString(programFolder + "/tolvane");
         FilePath = programFolder + "/tolvane.XML";
+        // An installed copy's file goes here, never to the user's own folder.
+        ConfigHome = Folder / "config";
+        if (const char* saved = std::getenv("XDG_CONFIG_HOME")) SavedConfigHome = saved;
+        ::setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1);
     }
+    void TearDown() override {
+        if (SavedConfigHome)
+            ::setenv("XDG_CONFIG_HOME", SavedConfigHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string ConfigHome;
+    std::optional<std::string> SavedConfigHome;
 
     std::string PathAttribute() const { return ExecutablePath.toHtmlEscaped().toStdString(); }
 
@@ -402,7 +415,8 @@ TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
          "<FHeight>263</FHeight><Col0>x</Col0></Settings>" +
              values,
          true, true, hosts},
-        {"history with children", "<Values><cbxHost>h1<x/></cbxHost></Values>", false, false, {}},
+        {"history with children", "<Values><cbxHost>h1<x>y</x>,h2</cbxHost></Values>", false,
+         false, hosts},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,23 +554,203 @@ TEST_F(SettingsFile, NestingUpToTheLimitIsStillASettingsFile) {
     EXPECT_EQ(window->Texts(), QStringList({"deep", "tarnel", "1.3.6.1.2.1.1.1.0"}));
 }
 
-TEST_F(SettingsFile, SaveWithoutAFileWritesNothing) {
+// A window whose load found no file (it could not be made then, or it went
+// since) makes it at the close.
+TEST_F(SettingsFile, SaveWithoutAFileMakesIt) {
     TSettingsDocument document;
     TStandInWindow window;
+    window.cbxHost->addItem("h1");
     Save(window, document);
-    EXPECT_FALSE(std::filesystem::exists(FilePath));
+    EXPECT_NE(ReadFileBytes(FilePath).find("<cbxHost>h1</cbxHost>"), std::string::npos);
+    EXPECT_EQ(FileMode(FilePath), 0600u);
 }
 
-TEST_F(SettingsFile, FolderThatCannotHoldTheFileLeavesTheDefaults) {
-    // Where the file cannot be created the load gives up silently, and the
-    // save then finds no file to update.
+// Where the executable's folder takes no file, the file lives in the
+// configuration folder; where that cannot hold it either, the close says
+// where and why.
+TEST_F(SettingsFile, FolderThatCannotHoldTheFileMovesItToTheConfigurationFolder) {
     ExecutablePath = QString::fromStdString(Folder / "missing/tolvane");
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        ExpectDefaults(*window);
+        window->cbxHost->addItem("h1");
+        Save(*window, document);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+    EXPECT_NE(ReadFileBytes(ConfigHome + "/tolvane/tolvane.XML").find("<cbxHost>h1</cbxHost>"),
+              std::string::npos);
+
+    // A regular file where the configuration folder should be.
+    WriteFileBytes(Folder / "blocked", "");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "blocked").c_str(), 1);
+    TSettingsDocument document;
+    auto window = Start(document);
+    try {
+        Save(*window, document);
+        ADD_FAILURE() << "the close kept nothing and said nothing";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(),
+                  "Cannot create file \"" + Folder / "blocked/tolvane/tolvane.XML" +
+                      "\". Not a directory");
+    }
+}
+
+TEST_F(SettingsFile, WhereTheFileLives) {
+    WriteFileBytes(Folder / "plain", "");
+    const std::string beside = Folder / "Gr\xc3\xbc\xc3\x9f"
+                                        "e bin/tolvane.XML";
+    const std::string configured = ConfigHome + "/tolvane/tolvane.XML";
+    struct Case {
+        std::string executable;
+        std::string file;
+    } cases[] = {
+        {ExecutablePath.toStdString(), beside},
+        {"/usr/bin/tolvane", configured},
+        {"/usr/local/bin/tolvane", configured},
+        {"/bin/tolvane", configured},
+        {Folder / "missing/tolvane", configured},
+        {Folder / "plain/tolvane", configured},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsFileLocation(QString::fromStdString(c.executable)).toStdString(), c.file)
+            << c.executable;
+
+    // A file beside the executable is used wherever the folder is.
+    const std::string readOnly = Folder / "ro";
+    std::filesystem::create_directory(readOnly);
+    WriteFileBytes(readOnly + "/tolvane.XML", "<Tolvane/>");
+    ::chmod(readOnly.c_str(), 0555);
+    EXPECT_EQ(SettingsFileLocation(QString::fromStdString(readOnly + "/tolvane")).toStdString(),
+              readOnly + "/tolvane.XML");
+    ::chmod(readOnly.c_str(), 0755);
+
+    // Without the variable (or with a relative one) the home's .config.
+    const std::optional<std::string> home =
+        std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+    ::setenv("HOME", (Folder / "home").c_str(), 1);
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+        if (value)
+            ::setenv("XDG_CONFIG_HOME", value, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SettingsFileLocation("/usr/bin/tolvane").toStdString(),
+                  Folder / "home/.config/tolvane/tolvane.XML")
+            << (value ? value : "(unset)");
+    }
+    if (home)
+        ::setenv("HOME", home->c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+// An installed copy keeps the same file in the configuration folder.
+TEST_F(SettingsFile, InstalledCopyKeepsItsFileInTheConfigurationFolder) {
+    ExecutablePath = "/usr/bin/tolvane";
+    {
+        TSettingsDocument document;
+        auto window = Start(document);
+        window->cbxHost->addItems({"10.0.0.1"});
+        Save(*window, document);
+    }
+    const std::string file = ConfigHome + "/tolvane/tolvane.XML";
+    EXPECT_EQ(ReadFileBytes(file).rfind("<Tolvane Path=\"/usr/bin/tolvane\"><Settings><Left>", 0),
+              0u);
+    EXPECT_EQ(FileMode(file), 0600u);
+    TSettingsDocument document;
+    auto window = Start(document);
+    EXPECT_EQ(Items(window->cbxHost), QStringList({"10.0.0.1"}));
+}
+
+// A FIFO (or anything but a regular file) in the file's place is refused
+// like an unreadable file, at once: the start never waits for a writer.
+TEST_F(SettingsFile, FileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(FilePath.c_str(), 0600), 0);
     TSettingsDocument document;
     auto window = Start(document);
     ExpectDefaults(*window);
-    Save(*window, document);
-    EXPECT_EQ(FolderEntries(Folder.Path()), std::vector<std::string>{"Gr\xc3\xbc\xc3\x9f"
-                                                                     "e bin"});
+    EXPECT_FALSE(document.IsActive());
+    try {
+        Save(*window, document);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + FilePath + "\". It is not a regular file");
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(FilePath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A comment or an element inside a history is skipped: the history arrives,
+// and the close writes it back whole.
+TEST_F(SettingsFile, HistoryHoldingACommentOrAnElementKeepsItsText) {
+    for (const char* inside : {"<!-- lab routers -->", "<b/>", "<b>x</b><?pi y?>"}) {
+        SCOPED_TRACE(inside);
+        WriteFileBytes(FilePath, std::string("<Tolvane><Settings><State>0</State></Settings>"
+                                             "<Values><cbxHost>10.0.0.1,10.0.0.2") +
+                                     inside +
+                                     "</cbxHost><cbxCommunity>c1</cbxCommunity>"
+                                     "<cbxOID>o1</cbxOID></Values></Tolvane>");
+        {
+            TSettingsDocument document;
+            auto window = Start(document);
+            EXPECT_EQ(Items(window->cbxHost), QStringList({"10.0.0.1", "10.0.0.2"}));
+            Save(*window, document);
+        }
+        EXPECT_NE(ReadFileBytes(FilePath).find("<Values><cbxHost>10.0.0.1,10.0.0.2</cbxHost>"
+                                               "<cbxCommunity>c1</cbxCommunity><cbxOID>o1</cbxOID>"
+                                               "</Values>"),
+                  std::string::npos)
+            << ReadFileBytes(FilePath);
+    }
+}
+
+// Two windows open at once: the one closed last keeps what the first added,
+// element by element, and what neither program part writes stays.
+TEST_F(SettingsFile, TwoWindowsMergeAtTheirCloses) {
+    WriteFileBytes(FilePath, "<Tolvane Path=\"p\"><Mine>keep</Mine><Settings><Left>10</Left>"
+                             "<Top>20</Top><FWidth>500</FWidth><FHeight>250</FHeight>"
+                             "<State>0</State><Col0>75</Col0><Future>f1</Future></Settings>"
+                             "<Values><cbxHost>h0,gone</cbxHost><cbxCommunity>c0</cbxCommunity>"
+                             "<cbxOID></cbxOID></Values></Tolvane>");
+    TSettingsDocument firstDocument, secondDocument;
+    auto first = Start(firstDocument);
+    auto second = Start(secondDocument);
+
+    first->cbxHost->insertItem(0, "a1");
+    first->cbxOID->addItem("o1");
+    first->Columns()->resizeSection(0, 90);
+    Save(*first, firstDocument);
+
+    // Meanwhile a later program adds an element of its own.
+    std::string written = ReadFileBytes(FilePath);
+    written.replace(written.find("</Settings>"), 0, "<Later>x</Later>");
+    WriteFileBytes(FilePath, written);
+
+    second->cbxHost->insertItem(0, "b1");
+    second->cbxHost->insertItem(0, "A1"); // the same entry as the first's, in other letters
+    second->cbxHost->removeItem(second->cbxHost->findText("gone"));
+    second->SetFrame(QRect(30, 40, 520, 260));
+    Save(*second, secondDocument);
+
+    EXPECT_EQ(ReadFileBytes(FilePath),
+              "<Tolvane Path=\"p\"><Mine>keep</Mine><Settings><Left>30</Left><Top>40</Top>"
+              "<FWidth>520</FWidth><FHeight>260</FHeight><State>0</State><Col0>90</Col0>"
+              "<Col1>75</Col1><Col2>150</Col2><Col3>100</Col3><Col4>125</Col4>"
+              "<Future>f1</Future><Later>x</Later></Settings><Values>"
+              "<cbxHost>A1,b1,h0</cbxHost><cbxCommunity>c0</cbxCommunity><cbxOID>o1</cbxOID>"
+              "</Values></Tolvane>");
+
+    // The first, closed again, keeps the second's work as well; its own
+    // entries come first, the one the second deleted included.
+    first->cbxCommunity->insertItem(0, "c2");
+    Save(*first, firstDocument);
+    auto reopened = StartOn(ReadFileBytes(FilePath));
+    EXPECT_EQ(Items(reopened->cbxHost), QStringList({"a1", "h0", "gone", "b1"}));
+    EXPECT_EQ(Items(reopened->cbxCommunity), QStringList({"c2", "c0"}));
+    EXPECT_EQ(reopened->Form.frameGeometry(), QRect(30, 40, 520, 260));
+    EXPECT_EQ(reopened->ColumnWidths(), QList<int>({90, 75, 150, 100, 125}));
 }
 
 TEST_F(SettingsFile, ReplacingTheFileThatWasReadFailsTheSave) {

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -266,6 +267,76 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Two windows open at once: the one closed last keeps what the first added.
+TEST_F(DataSafetyTest, TwoWindowsClosedOneAfterTheOtherKeepBothHistories) {
+    const QString folder = FFolder.path();
+    auto first = OpenWindow(folder);
+    auto second = OpenWindow(folder);
+    Get(*first, "first", SysDescr);
+    Get(*second, "second", SysName);
+    Close(*first);
+    Close(*second);
+    EXPECT_FALSE(second->isVisible());
+    const std::string saved = FileBytes(SettingsPath(folder));
+    EXPECT_NE(saved.find("<cbxCommunity>second,first</cbxCommunity><cbxOID>1.3.6.1.2.1.1.5.0,"
+                         "1.3.6.1.2.1.1.1.0</cbxOID>"),
+              std::string::npos)
+        << saved;
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("|").toStdString();
+}
+
+// A FIFO in the file's place neither holds the start nor is replaced: the
+// window opens, and its close says why nothing was saved.
+TEST_F(DataSafetyTest, AFifoInTheSettingsFilesPlaceIsRefusedAtOnce) {
+    const QString folder = FFolder.path();
+    const std::string fifo = QFile::encodeName(SettingsPath(folder)).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto form = OpenWindow(folder);
+    Get(*form, "tarnel", SysDescr);
+    Close(*form);
+    EXPECT_EQ(FMessages, QStringList({"Cannot open file \"" + SettingsPath(folder) +
+                                      "\". It is not a regular file.\n\nThe settings could not "
+                                      "be saved. Close without saving them?"}));
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A program folder that takes no file: the settings go to the configuration
+// folder; where that cannot hold them either, the close tells why and asks.
+TEST_F(DataSafetyTest, AFolderThatTakesNoFileSendsTheSettingsToTheConfigurationFolder) {
+    const QString program = FFolder.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    TTinyMount disk(program);
+    ASSERT_TRUE(disk.Mounted()) << "no tmpfs could be mounted here: " << disk.Error();
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    const QString blocked = FFolder.filePath("blocked");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    const QString config = FFolder.filePath("config");
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool hadSaved = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked));
+
+    auto form = OpenWindow(program);
+    Get(*form, "tarnel", SysDescr);
+    Close(*form);
+    EXPECT_EQ(FMessages, QStringList({"Cannot create file \"" + blocked +
+                                      "/tolvane/tolvane.XML\". Not a directory.\n\nThe settings "
+                                      "could not be saved. Close without saving them?"}));
+    EXPECT_TRUE(form->isVisible());
+
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    Close(*form);
+    EXPECT_FALSE(form->isVisible());
+    if (hadSaved)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_NE(FileBytes(config + "/tolvane/tolvane.XML").find("<cbxCommunity>tarnel</cbxCommunity>"),
+              std::string::npos);
+    EXPECT_EQ(FolderEntries(program), QStringList());
 }
 
 } // namespace
