@@ -1,17 +1,19 @@
 // The Watch's rates against snmpd: the octets lo received, as the agent
 // counts them, against what the namespace's own /proc/net/dev counts over
-// the same span.
+// the same span; and polls beside a Walk, each on a socket of its own.
 
+#include "app/QueryDriver.h"
 #include "app/WatchPoll.h"
 #include "core/BerTypes.h"
-
+#include "mib/OidList.h"
+#include "snmp/SnmpClient.h"
 #include "support/SnmpdProcess.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -143,6 +145,94 @@ TEST(WatchSnmpdTest, LoopbackRatesMatchTheKernelsCount) {
             << list.Objects[o].Name << ": " << change[o] << " octets in " << agentSeconds[o]
             << " s of the agent's, the kernel " << kernelEnd - kernelStart << " in " << wallSeconds
             << " s";
+    }
+}
+
+// The rows a Walk of one subtree lists, each as its OID, type and value;
+// values that change from one reading to the next are left out.
+std::vector<std::string> WalkRows(TSnmpVersion version, const std::string& subtree) {
+    static const TOIDList catalog = BuildOIDList();
+    TSnmpClient client;
+    client.ReceiveTimeout = 5000;
+    TQueryObserver observer;
+    TQueryDriver driver(client, catalog, observer);
+    driver.Open("tarnel", "127.0.0.1", version);
+    TResultRows rows;
+    EXPECT_TRUE(driver.Run(TQueryCommand::Walk, subtree, rows));
+    EXPECT_EQ(driver.Progress().End, TQueryEnd::Listed) << StatusText(driver.Progress());
+    std::vector<std::string> listed;
+    for (TResultRowView row : rows) {
+        const std::string oid(row.SubItem(1));
+        const bool steady = oid.rfind("1.3.6.1.2.1.1.", 0) == 0 && oid != "1.3.6.1.2.1.1.3.0";
+        listed.push_back(oid + " " + std::string(row.SubItem(2)) + " " +
+                         (steady ? std::string(row.SubItem(3)) : std::string()));
+    }
+    return listed;
+}
+
+// Pollers hammering the agent from threads of their own while a Walk runs on
+// another: every poll is answered whole, and the Walk lists what it lists
+// alone (the system group's values, and the interfaces' OIDs and types).
+TEST(WatchSnmpdTest, PollsBesideAWalkLeaveItsRowsAsTheyAre) {
+    testsupport::SnmpdProcess agent;
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(version == TSnmpVersion::V1 ? "version 1" : "version 2c");
+        std::vector<std::string> alone = WalkRows(version, "1.3.6.1.2.1.1");
+        const std::vector<std::string> aloneInterfaces = WalkRows(version, "1.3.6.1.2.1.2");
+        alone.insert(alone.end(), aloneInterfaces.begin(), aloneInterfaces.end());
+        ASSERT_GT(alone.size(), 30u);
+
+        TWatchList list;
+        list.Host = agent.Address();
+        list.Community = "tarnel";
+        list.SnmpVersion = version == TSnmpVersion::V1 ? 0 : 1;
+        // 50 objects: lo's counters (the columns ifInOctets to ifOutErrors),
+        // each several times over.
+        for (int i = 0; i < 50; ++i) {
+            TWatchObject counter;
+            counter.Oid = "1.3.6.1.2.1.2.2.1." + std::to_string(10 + i % 11) + ".1";
+            counter.Name = counter.Oid + " #" + std::to_string(i);
+            counter.Type = TagCounter;
+            list.Objects.push_back(counter);
+        }
+        std::atomic<bool> walking{true};
+        std::atomic<int> cycles{0};
+        std::atomic<int> incomplete{0};
+        std::vector<std::thread> pollers;
+        for (int p = 0; p < 4; ++p)
+            pollers.emplace_back([&] {
+                TWatchPoller poller(list);
+                poller.SetPort(agent.Port());
+                poller.Open();
+                while (walking) {
+                    const TWatchCycle cycle = poller.Poll();
+                    ++cycles;
+                    const bool gap = std::any_of(cycle.Points.begin(), cycle.Points.end(),
+                                                 [](const TWatchPoint& point) {
+                                                     return point.State == TWatchPointState::Gap;
+                                                 });
+                    if (!cycle.Error.empty() || cycle.Points.size() != list.Objects.size() || gap)
+                        ++incomplete;
+                }
+            });
+        // The Walk starts once every poller is under way.
+        while (cycles < 8)
+            std::this_thread::sleep_for(1ms);
+        const int cyclesBefore = cycles;
+        std::vector<std::string> beside;
+        std::thread walker([&] {
+            beside = WalkRows(version, "1.3.6.1.2.1.1");
+            const std::vector<std::string> interfaces = WalkRows(version, "1.3.6.1.2.1.2");
+            beside.insert(beside.end(), interfaces.begin(), interfaces.end());
+        });
+        walker.join();
+        const int cyclesDuringTheWalk = cycles - cyclesBefore;
+        walking = false;
+        for (std::thread& poller : pollers)
+            poller.join();
+        EXPECT_EQ(beside, alone);
+        EXPECT_GT(cyclesDuringTheWalk, 0);
+        EXPECT_EQ(incomplete, 0);
     }
 }
 
