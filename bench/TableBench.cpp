@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a table for the Table View:
 //   table_fast/read_vs_walk  a table of 10,000 rows by 20 columns from a fast
 //                            agent of its own (127.0.0.2:161, answered from a
@@ -13,6 +14,7 @@
 #include "BenchSupport.h"
 #include "app/QueryDriver.h"
 #include "app/TableRead.h"
+#include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
 
@@ -132,11 +134,10 @@ private:
 };
 
 size_t ReadTable(const std::string& host, const TTableRequest& request) {
-    static const TOIDList list = BuildOIDList();
     TSnmpClient client;
     TTableObserver observer;
     TTableGrid grid;
-    TTableReader reader(client, list, observer);
+    TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
     reader.Open("tarnel", host, TSnmpVersion::V2c);
     reader.Run(request, grid);
     size_t cells = 0;
@@ -147,11 +148,10 @@ size_t ReadTable(const std::string& host, const TTableRequest& request) {
 }
 
 size_t WalkColumns() {
-    static const TOIDList list = BuildOIDList();
     TSnmpClient client;
     TQueryObserver observer;
     TResultRows rows;
-    TQueryDriver driver(client, list, observer);
+    TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), observer);
     driver.Open("tarnel", FastHost, TSnmpVersion::V2c);
     driver.Run(TQueryCommand::Walk, Entry, rows);
     return rows.size();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table as a grid: one row per index, in the agent's index order, one
 // column per column object. The index of a row is decoded into its parts when

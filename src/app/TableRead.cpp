@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableRead.h"
 
 #include "app/OidOrder.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/TextInteger.h"
+#include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
@@ -61,7 +63,7 @@ TTableTarget FindTable(const std::string& oid, const TOIDList& oidList) {
     }
     TTableTarget target;
     if (table.empty()) {
-        const std::string named = LookupOID(oid, oidList, false);
+        const std::string named(FindListedParent(oid, oidList).Value);
         const std::string shown = !name.empty() ? std::string(name)
                                   : !named.empty() ? std::string(Descriptor(named))
                                                    : oid;
@@ -121,8 +123,9 @@ struct TTableReader::TColumnRead {
     bool Done = false;
 };
 
-TTableReader::TTableReader(TSnmpClient& client, const TOIDList& oidList, TTableObserver& observer)
-    : FClient(client), FOIDList(oidList), FObserver(observer) {
+TTableReader::TTableReader(TSnmpClient& client, const TObjectCatalog& catalog,
+                           TTableObserver& observer)
+    : FClient(client), FCatalog(catalog), FObserver(observer) {
     FClient.WhileWaiting = [this] { return Tick(); };
 }
 
@@ -282,7 +285,7 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
     TResultRows rows;
     std::exception_ptr failure;
     try {
-        AddReplyRows(reply, FOIDList, rows);
+        AddReplyRows(reply, FCatalog, rows);
     } catch (...) {
         failure = std::current_exception();
     }

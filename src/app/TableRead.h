@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a table for the Table View, without a window: every column of the
 // entry at once, with multi-binding GetBulk in version 2c (the bulk Walk's
@@ -26,6 +27,7 @@
 #include <vector>
 
 class TOIDList;
+class TObjectCatalog;
 class TSnmpClient;
 
 // What the caller knows of the table, from the built-in list or a loaded
@@ -82,7 +84,7 @@ public:
 
 class TTableReader {
 public:
-    TTableReader(TSnmpClient& client, const TOIDList& oidList, TTableObserver& observer);
+    TTableReader(TSnmpClient& client, const TObjectCatalog& catalog, TTableObserver& observer);
     ~TTableReader(); // closes the client's socket
     TTableReader(const TTableReader&) = delete;
     TTableReader& operator=(const TTableReader&) = delete;
@@ -112,7 +114,7 @@ private:
     void Ask(const std::vector<std::string>& oids, int32_t repetitions);
 
     TSnmpClient& FClient;
-    const TOIDList& FOIDList;
+    const TObjectCatalog& FCatalog;
     TTableObserver& FObserver;
     TSnmpVersion FVersion = TSnmpVersion::V1;
     std::atomic<bool> FStopRequested{false};

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
+#include "io/WatchLists.h"
 #include "platform/WindowFrame.h"
 
 #include <QComboBox>
@@ -197,8 +198,8 @@ TSpan SpanOnArea(TSpan wanted, TSpan area, int minimum) {
 QRect AvailableArea(const QWidget* form, const TOuterFrame& frame) {
     const auto middle = [](int start, int length) {
         return static_cast<int>(std::clamp<qint64>(qint64(start) + length / 2,
-                                                    std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
+                                                   std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
     };
     QScreen* screen = QGuiApplication::screenAt(
         QPoint(middle(frame.Left, frame.Width), middle(frame.Top, frame.Height)));
@@ -215,10 +216,10 @@ void PlaceOuterFrame(QWidget* form, const TOuterFrame& wanted) {
     const QMargins frame = FrameMargins(*form);
     const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize minimum = form->minimumSizeHint().expandedTo(form->minimumSize()) + margins;
-    const TSpan x = SpanOnArea({wanted.Left, wanted.Width}, {area.x(), area.width()},
-                               minimum.width());
-    const TSpan y = SpanOnArea({wanted.Top, wanted.Height}, {area.y(), area.height()},
-                               minimum.height());
+    const TSpan x =
+        SpanOnArea({wanted.Left, wanted.Width}, {area.x(), area.width()}, minimum.width());
+    const TSpan y =
+        SpanOnArea({wanted.Top, wanted.Height}, {area.y(), area.height()}, minimum.height());
     // The client area, worked out from the frame: while the window manager
     // is still framing the window, the position Qt reports may not be its own.
     form->setGeometry(x.Start + frame.left(), y.Start + frame.top(), x.Length - margins.width(),
@@ -373,11 +374,13 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
 }
 
 // The window's own sections, as a save would write them, in a document of
-// their own: Settings, then Values.
-QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox) {
+// their own: the saved watch lists when there are any, Settings, then Values.
+QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox,
+                          const std::vector<TWatchList>& watchLists) {
     QDomDocument sections;
     QDomElement root = sections.createElement(RootName);
     sections.appendChild(root);
+    if (!watchLists.empty()) root.appendChild(WatchListsElement(sections, watchLists));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -388,8 +391,10 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
 // How a child of a section merges with what another window wrote to the file
 // since this one read it. A value is taken whole: the window's own where it
 // changed it, the file's otherwise. A history keeps the window's entries
-// first, then those the other window added.
-enum class TMergeKind { Value, History };
+// first, then those the other window added. A keyed section's children are
+// matched by their Name attribute, and each is a value whose absence counts:
+// one the window deleted stays deleted.
+enum class TMergeKind { Value, History, Keyed };
 
 // The root's sections that a window writes. An element a later part of the
 // program adds to one of them merges by that section's kind; one that needs
@@ -399,6 +404,7 @@ struct TSection {
     TMergeKind Kind;
 };
 constexpr TSection Sections[] = {
+    {"WatchLists", TMergeKind::Keyed},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -492,6 +498,44 @@ QDomElement MergeSection(QDomDocument& document, const TSection& section, const 
     return merged;
 }
 
+QDomElement ChildKeyed(const QDomElement& parent, const QString& key) {
+    for (QDomElement child = parent.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        if (child.attribute(QStringLiteral("Name")) == key) return child;
+    return {};
+}
+
+// A keyed section: the window's children in its order, each its own where it
+// changed it since its load, the file's otherwise (and gone where the other
+// window deleted what this one left alone); then what the file holds that the
+// window never had: another window's additions, and what this program did not
+// read. What the window deleted is left out.
+QDomElement MergeKeyedSection(QDomDocument& document, const QString& name, const QDomDocument& ours,
+                              const QDomDocument& base, const QDomDocument& read) {
+    const QDomElement own = SectionOf(ours, name);
+    const QDomElement baseSection = SectionOf(base, name);
+    const QDomElement readSection = SectionOf(read, name);
+    const QDomElement theirs = SectionOf(document, name);
+    QDomElement merged = document.createElement(name);
+    const QString keyName = QStringLiteral("Name");
+    for (QDomElement child = own.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString key = child.attribute(keyName);
+        const TVersions v{child, ChildKeyed(baseSection, key), ChildKeyed(readSection, key),
+                          ChildKeyed(theirs, key)};
+        const bool deletedThere = v.Theirs.isNull() && !v.Read.isNull();
+        if (deletedThere && Markup(v.Ours) == Markup(v.Base)) continue;
+        merged.appendChild(MergeChild(document, v, TMergeKind::Value));
+    }
+    for (QDomElement child = theirs.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString key = child.attribute(keyName);
+        if (ChildKeyed(own, key).isNull() && ChildKeyed(baseSection, key).isNull())
+            merged.appendChild(child.cloneNode(true));
+    }
+    return merged;
+}
+
 void UpdateDocument(TSettingsDocument& document, const QString& path, const QDomDocument& ours) {
     document.Activate(path);
     // What the file holds now: another window may have written it since.
@@ -499,8 +543,18 @@ void UpdateDocument(TSettingsDocument& document, const QString& path, const QDom
     QDomDocument& dom = document.Document();
     QDomElement root = Root(dom);
     std::vector<QDomElement> merged;
-    for (const TSection& section : Sections)
-        merged.push_back(MergeSection(dom, section, ours, document.Baseline(), document.AsRead()));
+    for (const TSection& section : Sections) {
+        const QString name = QString::fromLatin1(section.Name);
+        if (section.Kind != TMergeKind::Keyed) {
+            merged.push_back(
+                MergeSection(dom, section, ours, document.Baseline(), document.AsRead()));
+            continue;
+        }
+        QDomElement keyed =
+            MergeKeyedSection(dom, name, ours, document.Baseline(), document.AsRead());
+        // A file that never held the section is not given an empty one.
+        if (keyed.hasChildNodes() || !SectionOf(dom, name).isNull()) merged.push_back(keyed);
+    }
     for (const QDomElement& section : merged)
         ReplaceChild(root, section);
 }
@@ -684,12 +738,15 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
         }
         if (const QDomElement values = root.firstChildElement(ValuesName); !values.isNull())
             LoadHistories(form, values);
+        document.SetWatchLists(
+            ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
-    if (document.IsActive()) document.Remember(FormSections(form, columns, versionBox), false);
+    if (document.IsActive())
+        document.Remember(FormSections(form, columns, versionBox, document.WatchLists()), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -697,7 +754,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     const QString path = SettingsFileLocation(executablePath);
     // A file the load could not make is made now, or the close says why.
     if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
-    const QDomDocument ours = FormSections(form, columns, versionBox);
+    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists());
     std::optional<Exception> stepFailure;
     try {
         UpdateDocument(document, path, ours);

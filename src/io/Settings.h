@@ -47,8 +47,11 @@
 // named component whose class is exactly QComboBox (so a dialog left parented
 // to the form would add its boxes too).
 
+#include "io/WatchList.h"
+
 #include <QDomDocument>
 #include <QString>
+#include <vector>
 
 class QComboBox;
 class QHeaderView;
@@ -75,6 +78,11 @@ public:
     const QString& Path() const { return FPath; }
     QDomDocument& Document() { return FDocument; }
 
+    // The saved watch lists (see WatchLists.h): what the load read, and what
+    // the next save is to write. They merge by name with another window's.
+    const std::vector<TWatchList>& WatchLists() const { return FWatchLists; }
+    void SetWatchLists(std::vector<TWatchList> lists) { FWatchLists = std::move(lists); }
+
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
     void Write() const;
@@ -85,6 +93,7 @@ private:
     QDomDocument FBaseline;
     QString FPath;
     bool FActive = false;
+    std::vector<TWatchList> FWatchLists;
 };
 
 // The executable's path with its extension replaced by ".XML", or ".XML"

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Table View's reader and grid without a window: index decoding, tables
 // served by a scripted agent, and the tables of net-snmp's snmpd beside what
 // snmptable makes of them, inside the test's own network namespace.
 #include "app/TableRead.h"
+#include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
 #include "support/FakeAgent.h"
@@ -219,12 +221,11 @@ struct TRead {
 
 TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
                 const std::string& host = "127.0.0.1") {
-    static const TOIDList list = BuildOIDList();
     TSnmpClient client;
     TCollectingObserver observer;
     TRead read;
     {
-        TTableReader reader(client, list, observer);
+        TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
         reader.Open("tarnel", host, version);
         reader.Run(request, read.grid);
     }
@@ -402,7 +403,7 @@ TEST(TableReadFake, EmptyTableAndAnAgentThatStopsAnswering) {
         client.ReceiveTimeout = 200;
         TCollectingObserver observer;
         TTableGrid grid;
-        TTableReader reader(client, BuildOIDList(), observer);
+        TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
         reader.Open("tarnel", "127.0.0.1", TSnmpVersion::V2c);
         EXPECT_FALSE(reader.Run(Fixture(1, {{2, "x"}}), grid));
         EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s");

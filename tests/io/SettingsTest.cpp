@@ -2,7 +2,9 @@
 #include "io/Settings.h"
 
 #include "TempFolder.h"
+#include "core/BerTypes.h"
 #include "core/Exceptions.h"
+#include "io/WatchLists.h"
 
 #include <QComboBox>
 #include <QDomDocument>
@@ -311,7 +313,8 @@ TEST_F(SettingsFile, DeclaredEncodingIsReadAndWhatIsWrittenIsWhatIsDeclared) {
         const char* what;
         std::string content;
     } cases[] = {
-        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + tree.toLatin1().toStdString()},
+        {"ISO-8859-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + tree.toLatin1().toStdString()},
         {"single quotes and standalone",
          "<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?>" +
              tree.toLatin1().toStdString()},
@@ -416,8 +419,8 @@ TEST_F(SettingsFile, LoadStopsSilentlyAtTheFirstBadStep) {
          "<FHeight>263</FHeight><Col0>x</Col0></Settings>" +
              values,
          true, true, hosts},
-        {"history with children", "<Values><cbxHost>h1<x>y</x>,h2</cbxHost></Values>", false,
-         false, hosts},
+        {"history with children", "<Values><cbxHost>h1<x>y</x>,h2</cbxHost></Values>", false, false,
+         hosts},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,8 +452,8 @@ TEST_F(SettingsFile, BadPlacementValueKeepsTheHistoriesThroughTheNextClose) {
     };
     for (const auto& [what, settings] : cases) {
         SCOPED_TRACE(what);
-        WriteFileBytes(FilePath, "<Tolvane><Settings>" + settings + "</Settings>" + values +
-                                     "</Tolvane>");
+        WriteFileBytes(FilePath,
+                       "<Tolvane><Settings>" + settings + "</Settings>" + values + "</Tolvane>");
         {
             TSettingsDocument document;
             auto window = Start(document);
@@ -591,9 +594,8 @@ TEST_F(SettingsFile, FolderThatCannotHoldTheFileMovesItToTheConfigurationFolder)
         Save(*window, document);
         ADD_FAILURE() << "the close kept nothing and said nothing";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(),
-                  "Cannot create file \"" + Folder / "blocked/tolvane/tolvane.XML" +
-                      "\". Not a directory");
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + Folder / "blocked/tolvane/tolvane.XML" +
+                                   "\". Not a directory");
     }
 }
 
@@ -606,12 +608,9 @@ TEST_F(SettingsFile, WhereTheFileLives) {
         std::string executable;
         std::string file;
     } cases[] = {
-        {ExecutablePath.toStdString(), beside},
-        {"/usr/bin/tolvane", configured},
-        {"/usr/local/bin/tolvane", configured},
-        {"/bin/tolvane", configured},
-        {Folder / "missing/tolvane", configured},
-        {Folder / "plain/tolvane", configured},
+        {ExecutablePath.toStdString(), beside},   {"/usr/bin/tolvane", configured},
+        {"/usr/local/bin/tolvane", configured},   {"/bin/tolvane", configured},
+        {Folder / "missing/tolvane", configured}, {Folder / "plain/tolvane", configured},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettingsFileLocation(QString::fromStdString(c.executable)).toStdString(), c.file)
@@ -797,12 +796,10 @@ public:
 
 class VersionSetting : public SettingsFile {
 protected:
-    void LoadWithVersion(TStandInWindow& window, TSettingsDocument& document,
-                         QComboBox* version) {
+    void LoadWithVersion(TStandInWindow& window, TSettingsDocument& document, QComboBox* version) {
         LoadSettings(document, &window.Form, window.Columns(), ExecutablePath, version);
     }
-    void SaveWithVersion(TStandInWindow& window, TSettingsDocument& document,
-                         QComboBox* version) {
+    void SaveWithVersion(TStandInWindow& window, TSettingsDocument& document, QComboBox* version) {
         SaveSettings(document, &window.Form, window.Columns(), ExecutablePath, version);
     }
 };
@@ -821,9 +818,10 @@ TEST_F(VersionSetting, IsKeptLastInSettingsAndComesBack) {
         SaveWithVersion(window, document, version);
     }
     const std::string file = ReadFileBytes(FilePath);
-    EXPECT_NE(file.find("<Col4>125</Col4><Version>2c</Version></Settings><Values>"
-                        "<cbxHost>h1</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"),
-              std::string::npos)
+    EXPECT_NE(
+        file.find("<Col4>125</Col4><Version>2c</Version></Settings><Values>"
+                  "<cbxHost>h1</cbxHost><cbxCommunity></cbxCommunity><cbxOID></cbxOID></Values>"),
+        std::string::npos)
         << file;
 
     TSettingsDocument document;
@@ -839,7 +837,8 @@ TEST_F(VersionSetting, IsKeptLastInSettingsAndComesBack) {
 TEST_F(VersionSetting, AnyOtherValueOrNoneMeansVersion1) {
     const std::string placement = "<State>0</State><Left>7</Left><Top>5</Top><FWidth>562</FWidth>"
                                   "<FHeight>263</FHeight>";
-    const std::string values = "<Values><cbxHost>h1,h2</cbxHost><cbxVersion>2c</cbxVersion></Values>";
+    const std::string values =
+        "<Values><cbxHost>h1,h2</cbxHost><cbxVersion>2c</cbxVersion></Values>";
     const std::pair<std::string, const char*> cases[] = {
         {"<Settings>" + placement + "</Settings>", "1"},
         {"<Settings>" + placement + "<Version>2c</Version></Settings>", "2c"},
@@ -867,6 +866,187 @@ TEST_F(VersionSetting, AnyOtherValueOrNoneMeansVersion1) {
         EXPECT_EQ(window.Form.frameGeometry().x() == 7, placed);
         EXPECT_EQ(Items(window.cbxHost), QStringList({"h1", "h2"}));
     }
+}
+
+// ---- saved watch lists ----
+
+TWatchList EdgeList() {
+    TWatchList list;
+    list.Name = "edge \xc3\xa9 <1> & \"2\"";
+    list.Host = "10.0.0.1";
+    list.Community = "s3cret-community";
+    list.SnmpVersion = 1;
+    list.IntervalSeconds = 3600;
+    TWatchObject octets;
+    octets.Name = "ifHCInOctets.2";
+    octets.Oid = "1.3.6.1.2.1.31.1.1.1.6.2";
+    octets.Type = TagCounter64;
+    octets.Units = "octets";
+    octets.DiscontinuityOid = "1.3.6.1.2.1.31.1.1.1.19.2";
+    octets.SpeedOid = "1.3.6.1.2.1.31.1.1.1.15.2";
+    octets.SpeedScale = 1e6;
+    TWatchObject load;
+    load.Name = "laLoadInt.1";
+    load.Oid = "1.3.6.1.4.1.2021.10.1.5.1";
+    load.Type = TagInteger;
+    list.Objects = {octets, load};
+    for (const int32_t type : {TagCounter, TagGauge, TagTimeTicks}) {
+        TWatchObject other = load;
+        other.Type = type;
+        other.Oid = "0.4294967295";
+        list.Objects.push_back(other);
+    }
+    return list;
+}
+
+TWatchList WithoutCommunity(TWatchList list) {
+    list.Community.clear();
+    return list;
+}
+
+std::vector<std::string> ListNames(const std::vector<TWatchList>& lists) {
+    std::vector<std::string> names;
+    for (const TWatchList& list : lists)
+        names.push_back(list.Name);
+    return names;
+}
+
+// A list comes back whole but for its community, which the file never
+// holds; a file without lists gets no section, and Settings and Values stay
+// the last two children, where older versions read them.
+TEST_F(SettingsFile, WatchListsComeBackWithoutTheirCommunities) {
+    TSettingsDocument document;
+    auto window = Start(document);
+    EXPECT_TRUE(document.WatchLists().empty());
+    TWatchList second = EdgeList();
+    second.Name = "second";
+    second.SnmpVersion = 0;
+    second.Objects.resize(1);
+    TWatchList sameName = EdgeList();
+    sameName.Host = "10.0.0.9";
+    document.SetWatchLists({EdgeList(), second, sameName});
+    Save(*window, document);
+
+    const std::string written = ReadFileBytes(FilePath);
+    EXPECT_EQ(written.find("s3cret"), std::string::npos) << written;
+    EXPECT_EQ(written.find("10.0.0.9"), std::string::npos) << written;
+    EXPECT_NE(written.find("</WatchLists><Settings>"), std::string::npos) << written;
+
+    TSettingsDocument reopened;
+    auto again = Start(reopened);
+    EXPECT_EQ(reopened.WatchLists(),
+              (std::vector<TWatchList>{WithoutCommunity(EdgeList()), WithoutCommunity(second)}));
+    EXPECT_EQ(again->Texts(), window->Texts());
+
+    // Deleting every list leaves an empty section, never the old lists.
+    reopened.SetWatchLists({});
+    Save(*again, reopened);
+    TSettingsDocument emptied;
+    Start(emptied);
+    EXPECT_TRUE(emptied.WatchLists().empty());
+}
+
+// What the file holds is outside input: a bad list or object is left out,
+// the rest is read, and the left-out element stays in the file.
+TEST_F(SettingsFile, BadWatchListValuesAreRefusedAndTheRestRead) {
+    const std::string good = "<Object Name=\"ok\" Oid=\"1.3.6.1.2.1.1.3.0\" Type=\"TimeTicks\"/>";
+    struct Case {
+        std::string List; // a List element's attributes
+        std::string Object;
+        bool ListKept, ObjectKept;
+    };
+    const std::string attributes = "Name=\"n\" Host=\"h\" Version=\"2c\" Interval=\"5\"";
+    const auto object = [](const std::string& oid, const std::string& rest) {
+        return "<Object Name=\"o\" Oid=\"" + oid + "\" Type=\"Counter32\" " + rest + "/>";
+    };
+    const Case cases[] = {
+        {attributes, object("1.3.6", ""), true, true},
+        {"Host=\"h\" Version=\"2c\" Interval=\"5\"", "", false, false},
+        {"Name=\"n\" Version=\"2c\" Interval=\"5\"", "", false, false},
+        {"Name=\"n\" Host=\"h\" Version=\"3\" Interval=\"5\"", "", false, false},
+        {"Name=\"n\" Host=\"h\" Version=\"2c\" Interval=\"0\"", "", false, false},
+        {"Name=\"n\" Host=\"h\" Version=\"2c\" Interval=\"3601\"", "", false, false},
+        {"Name=\"n\" Host=\"h\" Version=\"2c\" Interval=\"5x\"", "", false, false},
+        {"Name=\"n\" Host=\"h&#xA;\" Version=\"2c\" Interval=\"5\"", "", false, false},
+        {"Name=\"n\" Host=\"" + std::string(256, 'h') + "\" Version=\"2c\" Interval=\"5\"", "",
+         false, false},
+        {attributes, object("1.3.6.4294967296", ""), true, false},
+        {attributes, object("1", ""), true, false},
+        {attributes, object("1..3", ""), true, false},
+        {attributes, object("1.3.", ""), true, false},
+        {attributes, object("-1.3", ""), true, false},
+        {attributes, object("1.3", "Speed=\"x\""), true, false},
+        {attributes, object("1.3", "Discontinuity=\"1.3 \""), true, false},
+        {attributes, object("1.3", "SpeedScale=\"1000\""), true, false},
+        {attributes, "<Object Name=\"o\" Oid=\"1.3\" Type=\"OCTET STRING\"/>", true, false},
+        {attributes, "<Object Oid=\"1.3\" Type=\"Gauge32\"/>", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.List + c.Object);
+        const std::string file = "<Tolvane><WatchLists><List " + c.List + ">" + c.Object + good +
+                                 "</List><List Name=\"last\" Host=\"h2\" Version=\"1\" "
+                                 "Interval=\"1\">" +
+                                 good + "</List></WatchLists></Tolvane>";
+        WriteFileBytes(FilePath, file);
+        TSettingsDocument document;
+        auto window = Start(document);
+        const std::vector<TWatchList>& lists = document.WatchLists();
+        ASSERT_EQ(lists.size(), c.ListKept ? 2u : 1u);
+        EXPECT_EQ(lists.back().Name, "last");
+        if (c.ListKept) {
+            EXPECT_EQ(lists.front().Objects.size(), c.ObjectKept ? 2u : 1u);
+        }
+        Save(*window, document);
+        QDomDocument saved;
+        ASSERT_TRUE(saved.setContent(QByteArray::fromStdString(ReadFileBytes(FilePath))));
+        EXPECT_EQ(saved.documentElement()
+                      .firstChildElement("WatchLists")
+                      .elementsByTagName("List")
+                      .size(),
+                  2);
+    }
+}
+
+// Two windows at once: each keeps the lists the other added, changed or
+// deleted, and its own changes and deletions win.
+TEST_F(SettingsFile, TwoWindowsMergeTheirWatchLists) {
+    TSettingsDocument setup;
+    auto setupWindow = Start(setup);
+    const auto named = [](const std::string& name, int32_t interval) {
+        TWatchList list = EdgeList();
+        list.Name = name;
+        list.IntervalSeconds = interval;
+        return list;
+    };
+    setup.SetWatchLists({named("kept", 5), named("changedThere", 5), named("deletedThere", 5),
+                         named("changedHere", 5), named("deletedHere", 5)});
+    Save(*setupWindow, setup);
+
+    TSettingsDocument firstDocument, secondDocument;
+    auto first = Start(firstDocument);
+    auto second = Start(secondDocument);
+    std::vector<TWatchList> lists = firstDocument.WatchLists();
+    lists[3].IntervalSeconds = 60;
+    lists.erase(lists.begin() + 4);
+    lists.push_back(named("addedHere", 7));
+    firstDocument.SetWatchLists(lists);
+
+    lists = secondDocument.WatchLists();
+    lists[1].IntervalSeconds = 30;
+    lists.erase(lists.begin() + 2);
+    lists.push_back(named("addedThere", 9));
+    secondDocument.SetWatchLists(lists);
+    Save(*second, secondDocument);
+    Save(*first, firstDocument);
+
+    TSettingsDocument reopened;
+    Start(reopened);
+    const std::vector<TWatchList>& merged = reopened.WatchLists();
+    EXPECT_EQ(ListNames(merged), (std::vector<std::string>{"kept", "changedThere", "changedHere",
+                                                           "addedHere", "addedThere"}));
+    ASSERT_EQ(merged.size(), 5u);
+    EXPECT_EQ(merged[1].IntervalSeconds, 30);
+    EXPECT_EQ(merged[2].IntervalSeconds, 60);
 }
 
 #include "SettingsTest.moc"
