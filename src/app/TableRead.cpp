@@ -63,7 +63,11 @@ TTableTarget FindTable(const std::string& oid, const TOIDList& oidList) {
     }
     TTableTarget target;
     if (table.empty()) {
-        const std::string named(FindListedParent(oid, oidList).Value);
+        // The listed prefix's name with the arcs after it, as a row names it.
+        const TListedParent parent = FindListedParent(oid, oidList);
+        const std::string named = parent.Value.empty() || parent.Dot == std::string::npos
+                                      ? std::string(parent.Value)
+                                      : std::string(parent.Value) + oid.substr(parent.Dot);
         const std::string shown = !name.empty() ? std::string(name)
                                   : !named.empty() ? std::string(Descriptor(named))
                                                    : oid;
