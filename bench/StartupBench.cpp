@@ -1,4 +1,4 @@
-// Start-up to the main window's first paint, offscreen: the real TForm1 (its
+// Start-up to the main window's first paint, offscreen: the real TMainWindow (its
 // OID list built and the settings file loaded when it is first shown) beside
 // a bare QMainWindow, each created and shown until it or one of its widgets
 // has been painted.
@@ -14,7 +14,11 @@
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
-#include "app/Unit1.h"
+#include "WindowParts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QEvent>
@@ -72,10 +76,9 @@ enum class TWindowKind { Tolvane, Bare, Label };
 
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
     if (kind == TWindowKind::Tolvane) {
-        auto form = std::make_unique<TForm1>();
-        form->Desktop =
-            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
-        TForm1* shown = form.get();
+        auto form = std::make_unique<TMainWindow>();
+        form->SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
+        TMainWindow* shown = form.get();
         if (!ShowUntilPainted(*form, [shown] { return shown->OIDList() != nullptr; }))
             FailCheck("the main window was not painted");
         if (shown->OIDList()->Count() != 754) FailCheck("the OID list is not complete");

@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 #include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
-#include "app/Unit1.h"
+#include "WindowParts.h"
 #include "snmp/SnmpClient.h"
 
 #include <QAction>
@@ -109,17 +109,17 @@ public:
 class TWalkWindow {
 public:
     TWalkWindow() {
-        FForm.Desktop =
-            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+        FForm.SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
         FForm.show();
-        FForm.cbxHost->setEditText(AgentHost);
-        FForm.cbxCommunity->setEditText("tarnel");
-        FForm.cbxOID->setEditText(QString::fromStdString(Base));
+        benchwindow::Part<QComboBox>(FForm, "cbxHost")->setEditText(AgentHost);
+        benchwindow::Part<QComboBox>(FForm, "cbxCommunity")->setEditText("tarnel");
+        benchwindow::Part<QComboBox>(FForm, "cbxOID")->setEditText(QString::fromStdString(Base));
         QApplication::processEvents();
     }
 
     size_t Streamed() {
-        FForm.acWalk->trigger();
+        benchwindow::Part<QAction>(FForm, "acWalk")->trigger();
+        benchwindow::WaitForCommand(FForm);
         return Shown();
     }
 
@@ -128,12 +128,12 @@ public:
         TResultRows rows;
         {
             TPaintingObserver observer;
-            TQueryDriver driver(FForm.SnmpClient1, *FForm.OIDList(), observer);
+            TQueryDriver driver(FClient, *FForm.OIDList(), observer);
             driver.Open("tarnel", AgentHost);
             driver.Run(TQueryCommand::Walk, Base, rows);
         }
         FForm.ResultList().AppendRows(std::move(rows));
-        FForm.ListView1->scrollToBottom();
+        benchwindow::Part<QTreeView>(FForm, "ListView1")->scrollToBottom();
         return Shown();
     }
 
@@ -144,7 +144,8 @@ private:
         return FForm.ResultList().Rows().size();
     }
 
-    TForm1 FForm;
+    TMainWindow FForm;
+    TSnmpClient FClient;
 };
 
 void Measure(benchmark::State& state, TWalkWindow* window, size_t (TWalkWindow::*walk)()) {
