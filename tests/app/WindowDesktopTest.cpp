@@ -51,6 +51,7 @@ protected:
     void Walk(const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
         W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         Settle();
     }
     QWidget* Focused() const {
@@ -167,6 +168,7 @@ TEST_F(DesktopWindowTest, TypedTextIsNeverCompletedInline) {
 TEST_F(DesktopWindowTest, NamesOfTheListRunAsTheirOIDsAndTheHistoryKeepsTheName) {
     Type("tarnel", "127.0.0.1", "ifDescr.2");
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.2.2"});
     EXPECT_EQ(Items(W().cbxOID), QStringList({"ifDescr.2"}));
 
@@ -182,6 +184,7 @@ TEST_F(DesktopWindowTest, UnknownNameIsRefusedAndNothingIsSent) {
         SCOPED_TRACE(typed);
         Type("tarnel", "127.0.0.1", typed);
         W().acGet->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(Messages(), QStringList({"Unknown object name \"" + QString(typed) + "\"."}));
         EXPECT_EQ(FAgent->RequestCount(), 0u);
         EXPECT_TRUE(Items(W().cbxOID).isEmpty());

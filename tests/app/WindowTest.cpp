@@ -445,6 +445,7 @@ TEST_F(WindowTest, WalkTestsTheBaseAsTextAndDropsOneTrailingZero) {
         SCOPED_TRACE(c.typed);
         Type("tarnel", "127.0.0.1", c.typed);
         W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(ShownOIDs(*FForm), c.oids);
     }
     EXPECT_EQ(ShownRows(*FForm).at(0).at(4), "softwareLoopback(24)");
@@ -455,6 +456,7 @@ TEST_F(WindowTest, WalkWhoseFirstAnswerLeavesTheBaseListsNothingButKeepsTheTexts
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.4");
     W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_EQ(Items(W().cbxOID), QStringList({"1.3.6.1.2.1.1.4"}));
 }
@@ -485,6 +487,7 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
                         }));
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
         W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(ShownRows(*FForm).size(), 1u);
         EXPECT_EQ(agent.RequestCount(), 2u);
         EXPECT_TRUE(Messages().isEmpty());
@@ -500,6 +503,7 @@ TEST_F(WindowTest, HistoryMatchIgnoresCaseAndKeepsTheStoredText) {
     SetHistory(W().cbxCommunity, {"public", "tarnel"});
     Type("TARNEL", "127.0.0.1", SysDescr);
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(Items(W().cbxCommunity), QStringList({"tarnel", "public"}));
     EXPECT_EQ(W().cbxCommunity->currentText(), "tarnel");
 }
@@ -509,6 +513,7 @@ TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
     StartAgent({OctetsBinding(SysDescr, octets)});
     Type(QString::fromUtf8("t\xC3\xA4rnel"), "127.0.0.1", SysDescr);
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
 
     const auto requests = FAgent->Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -526,12 +531,15 @@ TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
 TEST_F(WindowTest, NoAgentOnThePortGivesAnEmptyListAndNoMessage) {
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     ASSERT_EQ(ShownRows(*FForm).size(), 1u);
     FAgent.reset();
     SetHistory(W().cbxOID, {"1.3.6.1.2.1.1.5.0"});
     Type("tarnel", "127.0.0.1", SysDescr);
 
     W().acGet->trigger();
+
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(Items(W().cbxOID), QStringList({"1.3.6.1.2.1.1.5.0"}));
@@ -542,6 +550,7 @@ TEST_F(WindowTest, GetOfAnObjectTheAgentLacksIsLikeNoAnswer) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.9.0");
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_EQ(W().cbxOID->count(), 0);
     EXPECT_TRUE(Messages().isEmpty());
@@ -576,6 +585,7 @@ TEST_F(WindowTest, SenderThatIsNoActionFailsAfterOpeningAndLeavesNothingBehind) 
     // The window is still usable.
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(ShownRows(*FForm).size(), 1u);
 }
 
@@ -608,6 +618,7 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
         FakeAgent agent("127.0.0.1", 161, script);
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
         W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
 
         EXPECT_EQ(Messages(), QStringList({c.message}));
         ASSERT_EQ(ShownRows(*FForm).size(), c.rows);
@@ -738,6 +749,7 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         QObject::connect(&unstopped, &QTimer::timeout, W().acStop, &QAction::trigger);
         unstopped.start(5000);
         W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         // The Walk has ended; a close then saves the settings and goes.
         EXPECT_LT(sinceStop.elapsed(), 200);
         if (way.closes) {
@@ -792,6 +804,7 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
         W().acStop->trigger();
     });
     W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
 
     EXPECT_GT(rowsFirst, 0u);
     EXPECT_GT(rowsLater, rowsFirst);
@@ -824,6 +837,7 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
         W().ListView1->viewport()->update();
     });
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     Settle();
     QTest::qWait(300);
     EXPECT_EQ(agent.RequestCount(), 1u);
@@ -871,6 +885,7 @@ TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
         W().acStop->trigger();
     });
     W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     list->hide();
     EXPECT_TRUE(closedAtStart);
     EXPECT_EQ(textsAfterPicks, QStringList({walked, walked}))
@@ -948,7 +963,10 @@ TEST_F(WindowTest, DeleteInADroppedDownHistoryDeletesTheHighlightedEntry) {
     EXPECT_EQ(Items(W().cbxHost), QStringList({"10.0.0.1", "10.0.0.3"}));
 }
 
-TEST_F(WindowTest, CtrlCAndCtrlAInABoxActOnTheListRows) {
+// In a box the editing keys act on its text, as in any desktop text field;
+// on the list, and from the menus and tool bar wherever the focus is, Copy
+// and Select All act on the rows.
+TEST_F(WindowTest, EditingKeysInABoxActOnItsTextAndTheCommandsOnTheRows) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
     W().acWalk->trigger();
@@ -957,17 +975,31 @@ TEST_F(WindowTest, CtrlCAndCtrlAInABoxActOnTheListRows) {
     QLineEdit* edit = W().cbxOID->lineEdit();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 4);
-    EXPECT_TRUE(edit->selectedText().isEmpty());
-
-    W().ListView1->clearSelection();
-    W().ListView1->selectionModel()->select(W().ListView1->model()->index(0, 0),
-                                               QItemSelectionModel::Select |
-                                                   QItemSelectionModel::Rows);
+    EXPECT_EQ(edit->selectedText(), "1.3.6.1.2.1.1");
+    EXPECT_TRUE(W().ListView1->selectionModel()->selectedRows().isEmpty());
     QGuiApplication::clipboard()->setText("before");
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1.3.6.1.2.1.1");
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(W().cbxOID->currentText(), "");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W().cbxOID->currentText(), "1.3.6.1.2.1.11.3.6.1.2.1.1");
+
+    // The menu's commands act on the rows though the focus is in the box.
+    W().acSelectAll->trigger();
+    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 4);
+    W().ListView1->clearSelection();
+    W().ListView1->selectionModel()->select(W().ListView1->model()->index(0, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+    W().acCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
+    // On the list, the keys act on the rows.
+    W().ListView1->setFocus();
+    QTest::keyClick(W().ListView1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -1048,6 +1080,7 @@ TEST_F(WindowTest, FailedSaveAsksWhetherToCloseWithoutSaving) {
 TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     QWidget* exportButton = W().ToolBar2->widgetForAction(W().acExport);
 
     QTest::mouseClick(exportButton, Qt::LeftButton); // cancelled
@@ -1076,6 +1109,7 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
 TEST_F(WindowTest, SaveDialogRefusesANameInAMissingFolder) {
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString missing = FFolder.filePath("missing/rows.csv");
     FDesktop->SaveAs = {missing};
     W().acExport->trigger();
@@ -1101,6 +1135,7 @@ TEST_F(WindowTest, SaveDialogRefusesANameInAMissingFolder) {
 TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAFile) {
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString name = FFolder.filePath("<h1>rows.csv");
     WriteFile(name, "old");
     for (const QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
@@ -1123,6 +1158,7 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
     FForm->SetDesktop(std::make_unique<TDesktop>());
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString chosen = FFolder.filePath("rows.txt");
     QString title;
     const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
@@ -1145,6 +1181,7 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
 TEST_F(WindowTest, SaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
     StartAgent();
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     FDesktop->SaveAs = {FFolder.filePath("rows")}; // the first kind, comma separated, is selected
     W().acExport->trigger();
     EXPECT_EQ(FForm->SaveDialog().FileName, FFolder.filePath("rows.csv"));
@@ -1158,6 +1195,7 @@ TEST_F(WindowTest, RowsOfAWalkThatFailedOnAValueExportAsAPage) {
                 OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")});
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
     W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     const TResultRows& rows = FForm->ResultList().Rows();
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[1].TextCount(), 4u) << "the failing row is listed with its value";
@@ -1186,6 +1224,7 @@ TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
     W().acAbout->trigger();
     W().acHelp->trigger();
     W().acCheckVersion->trigger();
+    WaitUntilIdle(*FForm);
     ASSERT_EQ(FDesktop->Dialogs.size(), 3u);
     EXPECT_EQ(FDesktop->Dialogs[0].ClassName, "TAboutBox");
     EXPECT_EQ(FDesktop->Dialogs[1].ObjectName, "HelpViewer") << "the help file was not found";
@@ -1212,6 +1251,7 @@ TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
         FForm->close();
     });
     W().acCheckVersion->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_LT(sinceClose.elapsed(), 2000) << "the check was not stopped";
     EXPECT_EQ(statusDuring, "Checking the version");
     EXPECT_TRUE(FDesktop->Dialogs.empty());
@@ -1263,6 +1303,7 @@ TEST_F(WindowTest, AgentTextInAFailureIsNoMarkup) {
         shownAs = text->text();
     };
     W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(shownAs, QString("'%1' is not a valid integer value.").arg(hostile.c_str()));
 }
 

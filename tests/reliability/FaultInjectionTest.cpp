@@ -82,6 +82,7 @@ protected:
     void Run(QAction* action, const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
         action->trigger();
+        WaitUntilIdle(*FForm); // the agent may go once the command has ended
     }
     void ExpectCommandLeftNoTrace() {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -81,6 +81,8 @@ TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
         }
 
         W().acCheckVersion->trigger();
+
+        WaitUntilIdle(*FForm);
         ASSERT_EQ(desktop->Dialogs.size(), 1u);
         EXPECT_EQ(desktop->Dialogs[0].Text, "Unable to check version.");
         // A version file is a few octets: the window hung up once the reply
