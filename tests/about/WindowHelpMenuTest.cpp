@@ -74,6 +74,7 @@ TEST_F(AboutWindowHelpMenu, CheckVersionWithoutNetworkGivesTheErrorDialog) {
     if (qEnvironmentVariableIsEmpty("TOLVANE_IN_NETNS"))
         GTEST_SKIP() << "runs only inside the private network namespace (ctest)";
     Choose(TWindowParts(Form).acCheckVersion);
+    windowtest::WaitUntilIdle(Form);
     ASSERT_EQ(Desktop->Dialogs.size(), 1u);
     EXPECT_EQ(Desktop->Dialogs[0].Title, "Error");
     EXPECT_EQ(Desktop->Dialogs[0].Text, "Unable to check version.");

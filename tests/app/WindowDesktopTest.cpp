@@ -144,7 +144,7 @@ TEST_F(DesktopWindowTest, EnterInEachBoxRunsGet) {
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.1.0");
         box->lineEdit()->setFocus();
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        Settle();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(FAgent->RequestCount(), static_cast<size_t>(++gets)) << box->objectName().toStdString();
         EXPECT_EQ(ShownRows(*FForm).size(), 1u);
     }

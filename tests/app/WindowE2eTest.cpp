@@ -55,6 +55,7 @@ protected:
     void Run(QAction* action, const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
         action->trigger();
+        WaitUntilIdle(*FForm);
     }
 };
 

@@ -738,17 +738,17 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         size_t listedAtStop = 0;
         bool stopEnabled = false;
         During(300, [&] {
-            stopEnabled = W().acStop->isEnabled();
-            listedAtStop = ShownRows(*FForm).size();
+            stopEnabled = Now().acStop->isEnabled();
+            listedAtStop = static_cast<size_t>(Now().ListView1->model()->rowCount());
             sinceStop.start();
             way.stop(*FForm);
         });
         // A way that fails to stop fails the case below instead of running on.
         QTimer unstopped;
         unstopped.setSingleShot(true);
-        QObject::connect(&unstopped, &QTimer::timeout, W().acStop, &QAction::trigger);
+        QObject::connect(&unstopped, &QTimer::timeout, Now().acStop, &QAction::trigger);
         unstopped.start(5000);
-        W().acWalk->trigger();
+        Now().acWalk->trigger();
         WaitUntilIdle(*FForm);
         // The Walk has ended; a close then saves the settings and goes.
         EXPECT_LT(sinceStop.elapsed(), 200);
@@ -757,18 +757,18 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         }
         EXPECT_TRUE(stopEnabled);
         EXPECT_GT(listedAtStop, 0u) << "no rows listed during the Walk";
-        const size_t rows = ShownRows(*FForm).size();
+        const size_t rows = static_cast<size_t>(Now().ListView1->model()->rowCount());
         EXPECT_GE(rows, listedAtStop);
         EXPECT_EQ(agent.RequestCount(), rows);
         EXPECT_EQ(Status(), QString("Stopped after %L1 objects").arg(rows));
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(Items(W().cbxOID), QStringList({QString::fromStdString(Endless)}));
+        EXPECT_EQ(Items(Now().cbxOID), QStringList({QString::fromStdString(Endless)}));
         ExpectCommandLeftNoTrace();
         if (way.inFindBar) {
             // The bar stays open on the search; Esc, with nothing running, closes it.
-            ASSERT_EQ(QApplication::focusWidget(), W().FindBar1->Field());
-            QTest::keyClick(W().FindBar1->Field(), Qt::Key_Escape);
-            EXPECT_FALSE(W().FindBar1->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), Now().FindBar1->Field());
+            QTest::keyClick(Now().FindBar1->Field(), Qt::Key_Escape);
+            EXPECT_FALSE(Now().FindBar1->isVisible());
         }
         if (way.closes) {
             EXPECT_EQ(FForm->OIDList(), nullptr);
@@ -784,26 +784,25 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
 TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
     Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
-    TPaintCounter listPaints(*FForm, W().ListView1->viewport());
+    TPaintCounter listPaints(*FForm, Now().ListView1->viewport());
     QStringList statuses;
     size_t rowsFirst = 0, rowsLater = 0;
     bool followed = false, stayedAway = false, waitCursor = false;
-    QScrollBar* bar = W().ListView1->verticalScrollBar();
+    QScrollBar* bar = Now().ListView1->verticalScrollBar();
     During(400, [&] {
-        rowsFirst = ShownRows(*FForm).size();
-        statuses << Status();
+        rowsFirst = static_cast<size_t>(Now().ListView1->model()->rowCount());
+        statuses << Now().StatusBar1->currentMessage();
         followed = bar->maximum() > 0 && bar->value() == bar->maximum();
-        waitCursor = QApplication::overrideCursor() &&
-                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        waitCursor = FForm->cursor().shape() == Qt::BusyCursor;
         bar->setValue(0); // the user scrolls to the top
     });
     During(800, [&] {
-        rowsLater = ShownRows(*FForm).size();
-        statuses << Status();
+        rowsLater = static_cast<size_t>(Now().ListView1->model()->rowCount());
+        statuses << Now().StatusBar1->currentMessage();
         stayedAway = bar->value() == 0;
-        W().acStop->trigger();
+        Now().acStop->trigger();
     });
-    W().acWalk->trigger();
+    Now().acWalk->trigger();
     WaitUntilIdle(*FForm);
 
     EXPECT_GT(rowsFirst, 0u);
@@ -827,22 +826,22 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
 TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
     FakeAgent agent("127.0.0.1", 161, FakeScript{});
     Type("tarnel", "127.0.0.1", SysDescr);
-    TPaintCounter paints(*FForm, W().ListView1->viewport());
+    TPaintCounter paints(*FForm, Now().ListView1->viewport());
     During(200, [&] {
         for (int i = 0; i < 3; ++i)
             PressInWindow(Qt::Key_G, Qt::ControlModifier);
-        QTest::mouseClick(W().ToolBar2->widgetForAction(W().acGet), Qt::LeftButton);
-        QTest::keyClicks(W().cbxOID->lineEdit(), "99");
-        QTest::mouseClick(W().cbxHost, Qt::LeftButton);
-        W().ListView1->viewport()->update();
+        QTest::mouseClick(Now().ToolBar2->widgetForAction(Now().acGet), Qt::LeftButton);
+        QTest::keyClicks(Now().cbxOID->lineEdit(), "99");
+        QTest::mouseClick(Now().cbxHost, Qt::LeftButton);
+        Now().ListView1->viewport()->update();
     });
-    W().acGet->trigger();
+    Now().acGet->trigger();
     WaitUntilIdle(*FForm);
     Settle();
     QTest::qWait(300);
     EXPECT_EQ(agent.RequestCount(), 1u);
-    EXPECT_EQ(W().cbxOID->currentText(), SysDescr);
-    EXPECT_FALSE(W().cbxHost->view()->isVisible());
+    EXPECT_EQ(Now().cbxOID->currentText(), SysDescr);
+    EXPECT_FALSE(Now().cbxHost->view()->isVisible());
     EXPECT_GT(paints.Count, 0);
     EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
     EXPECT_TRUE(Messages().isEmpty());
@@ -854,12 +853,12 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
 TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
     FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
     const QString walked = QString::fromStdString(Endless);
-    SetHistory(W().cbxOID, {walked + ".1", walked + ".2"});
+    SetHistory(Now().cbxOID, {walked + ".1", walked + ".2"});
     Type("tarnel", "127.0.0.1", "");
-    QLineEdit* edit = W().cbxOID->lineEdit();
+    QLineEdit* edit = Now().cbxOID->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, walked);
-    QCompleter* completer = W().cbxOID->completer();
+    QCompleter* completer = Now().cbxOID->completer();
     QAbstractItemView* list = completer->popup();
     ASSERT_TRUE(list->isVisible());
     bool closedAtStart = false;
@@ -880,18 +879,18 @@ TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
             completer->complete(); // shown again, so the guard itself is tried
             EXPECT_TRUE(list->isVisible());
             pick();
-            textsAfterPicks << W().cbxOID->currentText();
+            textsAfterPicks << Now().cbxOID->currentText();
         }
-        W().acStop->trigger();
+        Now().acStop->trigger();
     });
-    W().acWalk->trigger();
+    Now().acWalk->trigger();
     WaitUntilIdle(*FForm);
     list->hide();
     EXPECT_TRUE(closedAtStart);
     EXPECT_EQ(textsAfterPicks, QStringList({walked, walked}))
         << textsAfterPicks.join(", ").toStdString();
-    EXPECT_EQ(W().cbxOID->currentText(), walked);
-    EXPECT_EQ(Items(W().cbxOID).value(0), walked);
+    EXPECT_EQ(Now().cbxOID->currentText(), walked);
+    EXPECT_EQ(Items(Now().cbxOID).value(0), walked);
     EXPECT_GT(agent.RequestCount(), 0u);
 }
 

@@ -93,6 +93,8 @@ protected:
     // The window's parts once its running command has ended: what a test
     // sees after the command it started.
     TWindowParts W() const;
+    // The window's parts as they are, while a command may run.
+    TWindowParts Now() const { return TWindowParts(*FForm); }
     // Types the three texts into the boxes.
     void Type(const QString& community, const QString& host, const QString& oid);
     // Gives the window a history of entries, most recent first.
