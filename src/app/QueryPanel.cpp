@@ -156,9 +156,11 @@ void TQueryPanel::SetInputEnabled(bool enabled) {
                                                                  : nullptr;
     for (QComboBox* box : {FHost, FCommunity, FOID, static_cast<QComboBox*>(FVersion)}) {
         // An open list would put its entry into a box while the command runs.
-        if (!enabled) {
-            box->hidePopup();
-            if (const QCompleter* completer = box->completer()) completer->popup()->hide();
+        if (!enabled) box->hidePopup();
+        // The completion list is a window of its own, not disabled with its box.
+        if (const QCompleter* completer = box->completer()) {
+            if (!enabled) completer->popup()->hide();
+            completer->popup()->setEnabled(enabled);
         }
         box->setEnabled(enabled);
     }

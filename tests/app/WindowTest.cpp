@@ -1245,7 +1245,7 @@ TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
     QString statusDuring;
     QElapsedTimer sinceClose;
     During(300, [&] {
-        statusDuring = Status();
+        statusDuring = Now().StatusBar1->currentMessage();
         sinceClose.start();
         FForm->close();
     });
