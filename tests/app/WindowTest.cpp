@@ -820,6 +820,36 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     EXPECT_GE(listPaints.Count, 5);
 }
 
+// The Walk runs beside the window: with the SNMP menu open, rows keep
+// arriving and the status keeps counting; Stop in the menu ends it.
+TEST_F(WindowTest, RowsKeepArrivingWhileTheSnmpMenuIsOpen) {
+    FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
+    Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
+    int rowsAtOpen = -1, rowsLater = -1;
+    bool menuOpen = false;
+    During(200, [&] {
+        QTimer::singleShot(0, FForm.get(), [&] {
+            QMenu* menu = WaitForPopup();
+            menuOpen = menu == Now().MainMenu1[0];
+            rowsAtOpen = Now().ListView1->model()->rowCount();
+            QTimer::singleShot(400, FForm.get(), [&, menu] {
+                rowsLater = Now().ListView1->model()->rowCount();
+                EXPECT_TRUE(menu && menu->isVisible());
+                if (menu) ClickAction(menu, Now().acStop);
+            });
+        });
+        auto* button = Now().ToolBar1->widgetForAction(Now().MainMenu1[0]->menuAction());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
+    EXPECT_TRUE(menuOpen);
+    EXPECT_GT(rowsAtOpen, 0);
+    EXPECT_GT(rowsLater, rowsAtOpen + 10);
+    EXPECT_GE(ShownRows(*FForm).size(), static_cast<size_t>(rowsLater));
+    EXPECT_FALSE(FForm->CommandRunning());
+}
+
 // Input during a command is dropped, not replayed afterwards: three Ctrl+G,
 // a click on Get and typing during a timeout leave one request and the boxes
 // as they were.
