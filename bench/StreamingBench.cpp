@@ -6,6 +6,10 @@
 //   stream_walk/at_end   the same Walk by the same driver, the window kept
 //                        painted but its rows listed only when it ends.
 // Wall time of each, from the command to the rows laid out in the view.
+//   key_latency_p99/walking  a key press posted to the list every 5 ms while
+//                            the window's Walk runs: the 99th percentile of
+//                            the time from posting to handling (goal 50 ms);
+//   key_latency_p99/idle     the same with the window idle, for as long.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
@@ -15,6 +19,10 @@
 #include "snmp/SnmpClient.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
 #include <QApplication>
 #include <QComboBox>
 #include <QTreeView>
@@ -137,6 +145,8 @@ public:
         return Shown();
     }
 
+    TMainWindow& Window() { return FForm; }
+
 private:
     // The rows laid out and painted, as the user sees them.
     size_t Shown() {
@@ -159,6 +169,68 @@ void Measure(benchmark::State& state, TWalkWindow* window, size_t (TWalkWindow::
     }
 }
 
+// Key presses posted to the result list every few milliseconds, each timed
+// from its posting to its handling; the 99th percentile while a Walk of the
+// fast agent runs (walking) or with the window idle for as long.
+class TKeyLatency : public QObject {
+public:
+    explicit TKeyLatency(TMainWindow& window)
+        : FWindow(window), FList(benchwindow::Part<QTreeView>(window, "ListView1")) {
+        FList->installEventFilter(this);
+    }
+
+    double P99Ms(bool walking) {
+        FLatencies.clear();
+        QTimer poster;
+        connect(&poster, &QTimer::timeout, this, [this] {
+            FPosted.push_back(std::chrono::steady_clock::now());
+            QCoreApplication::postEvent(FList, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down,
+                                                             Qt::NoModifier));
+        });
+        poster.start(5);
+        const auto start = std::chrono::steady_clock::now();
+        if (walking) {
+            benchwindow::Part<QAction>(FWindow, "acWalk")->trigger();
+            benchwindow::WaitForCommand(FWindow);
+            FIdleSpan = std::chrono::steady_clock::now() - start;
+        } else {
+            while (std::chrono::steady_clock::now() - start < FIdleSpan)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        poster.stop();
+        QCoreApplication::processEvents();
+        if (FLatencies.empty()) FailCheck("no key press was handled");
+        std::sort(FLatencies.begin(), FLatencies.end());
+        return FLatencies[FLatencies.size() * 99 / 100];
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !FPosted.empty()) {
+            FLatencies.push_back(std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - FPosted.front())
+                                     .count());
+            FPosted.pop_front();
+        }
+        return false;
+    }
+
+private:
+    TMainWindow& FWindow;
+    QTreeView* FList;
+    std::deque<std::chrono::steady_clock::time_point> FPosted;
+    std::vector<double> FLatencies;
+    std::chrono::steady_clock::duration FIdleSpan = std::chrono::seconds(1);
+};
+
+void MeasureKeys(benchmark::State& state, TKeyLatency* keys, bool walking) {
+    for (auto _ : state) {
+        const double p99 = keys->P99Ms(walking);
+        state.SetIterationTime(p99 / 1000.0);
+        state.counters["p99_ms"] = p99;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +244,14 @@ int main(int argc, char** argv) {
     for (auto [name, walk] : {std::pair{"stream_walk/tolvane", &TWalkWindow::Streamed},
                               std::pair{"stream_walk/at_end", &TWalkWindow::AtEnd}})
         benchmark::RegisterBenchmark(name, Measure, &window, walk)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    // Idle after walking, so that the idle figure spans as long as the Walk.
+    TKeyLatency keys(window.Window());
+    for (auto [name, walking] : {std::pair{"key_latency_p99/walking", true},
+                                 std::pair{"key_latency_p99/idle", false}})
+        benchmark::RegisterBenchmark(name, MeasureKeys, &keys, walking)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
