@@ -10,7 +10,11 @@
 #include "BenchSupport.h"
 #include "BindingMix.h"
 #include "app/ResultListModel.h"
-#include "app/Unit1.h"
+#include "WindowParts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -43,18 +47,18 @@ void CountFirst(size_t& bytes, size_t before) {
     if (bytes == 0) bytes = HeapInUse() - before;
 }
 
-void BM_ModelTolvane(benchmark::State& state, TForm1* form) {
+void BM_ModelTolvane(benchmark::State& state, TMainWindow* form) {
     TResultListModel& model = form->ResultList();
     static size_t bytes = 0;
     for (auto _ : state) {
         model.Clear();
-        ShowNow(*form->ListView1);
+        ShowNow(*benchwindow::Part<QTreeView>(*form, "ListView1"));
         // The rows' memory moves into the model with them, so it counts.
         const size_t before = HeapInUse();
         TResultRows rows = MixRows();
         const auto t0 = std::chrono::steady_clock::now();
         model.AppendRows(std::move(rows));
-        ShowNow(*form->ListView1);
+        ShowNow(*benchwindow::Part<QTreeView>(*form, "ListView1"));
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         CountFirst(bytes, before);
@@ -84,17 +88,17 @@ void BM_ModelVector(benchmark::State& state) {
 // The usual way without a model of one's own: an item per cell, the texts
 // decoded once, filled before the view sees the model so no row is announced
 // to it one by one.
-void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
+void BM_ModelStandardItem(benchmark::State& state, TMainWindow* form) {
     static size_t bytes = 0;
     for (auto _ : state) {
         QTreeView view;
         view.setRootIsDecorated(false);
         view.setItemsExpandable(false);
-        view.setUniformRowHeights(form->ListView1->uniformRowHeights());
+        view.setUniformRowHeights(benchwindow::Part<QTreeView>(*form, "ListView1")->uniformRowHeights());
         view.setSelectionMode(QAbstractItemView::ExtendedSelection);
         view.setSelectionBehavior(QAbstractItemView::SelectRows);
         view.setAllColumnsShowFocus(true);
-        view.resize(form->ListView1->size());
+        view.resize(benchwindow::Part<QTreeView>(*form, "ListView1")->size());
         view.show();
         ShowNow(view);
         const size_t before = HeapInUse();
@@ -126,9 +130,8 @@ void BM_ModelStandardItem(benchmark::State& state, TForm1* form) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TForm1 form;
-    form.Desktop =
-        std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
+    TMainWindow form;
+    form.SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
     form.show();
     QApplication::processEvents();
     MixRows();

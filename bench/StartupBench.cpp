@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up to the main window's first paint, offscreen: the real TForm1 (its
+// Start-up to the main window's first paint, offscreen: the real TMainWindow (its
 // OID list built and the settings file loaded when it is first shown) beside
 // a bare QMainWindow, each created and shown until it or one of its widgets
 // has been painted.
@@ -15,7 +15,11 @@
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
-#include "app/Unit1.h"
+#include "WindowParts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QEvent>
@@ -73,13 +77,12 @@ enum class TWindowKind { Tolvane, Bare, Label };
 
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
     if (kind == TWindowKind::Tolvane) {
-        auto form = std::make_unique<TForm1>();
-        form->Desktop =
-            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); });
-        TForm1* shown = form.get();
-        if (!ShowUntilPainted(*form, [shown] { return shown->OIDList() != nullptr; }))
+        auto form = std::make_unique<TMainWindow>();
+        form->SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
+        TMainWindow* shown = form.get();
+        if (!ShowUntilPainted(*form, [shown] { return shown->Catalog() != nullptr; }))
             FailCheck("the main window was not painted");
-        if (shown->OIDList()->OIDOf("radiusAccClientMIBGroups") != "1.3.6.1.3.79.2.2.2.2")
+        if (shown->Catalog()->OIDOf("radiusAccClientMIBGroups") != "1.3.6.1.3.79.2.2.2.2")
             FailCheck("the OID list is not complete");
         return form;
     }

@@ -22,7 +22,7 @@
 #include "BenchSupport.h"
 #include "DelayRelay.h"
 #include "app/ResultListModel.h"
-#include "app/Unit1.h"
+#include "WindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,16 +75,16 @@ TCpu SelfCpu() {
 class TWindowWalker {
 public:
     TWindowWalker() {
-        FForm.Desktop =
-            std::make_unique<TBenchDesktop>([this](const std::string& text) { FFailure = text; });
+        FForm.SetDesktop(std::make_unique<TBenchDesktop>([this](const std::string& text) { FFailure = text; }));
         FForm.show();
         QApplication::processEvents();
     }
     std::vector<std::string> Walk() {
-        FForm.cbxHost->setEditText(AgentHost);
-        FForm.cbxCommunity->setEditText(Community);
-        FForm.cbxOID->setEditText(QString::fromStdString(WalkRoot()));
-        FForm.acWalk->trigger();
+        benchwindow::Part<QComboBox>(FForm, "cbxHost")->setEditText(AgentHost);
+        benchwindow::Part<QComboBox>(FForm, "cbxCommunity")->setEditText(Community);
+        benchwindow::Part<QComboBox>(FForm, "cbxOID")->setEditText(QString::fromStdString(WalkRoot()));
+        benchwindow::Part<QAction>(FForm, "acWalk")->trigger();
+        benchwindow::WaitForCommand(FForm);
         if (!FFailure.empty()) FailCheck("the window's Walk failed: " + FFailure);
         std::vector<std::string> oids;
         for (TResultRowView row : FForm.ResultList().Rows())
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    TForm1 FForm;
+    TMainWindow FForm;
     std::string FFailure;
 };
 

@@ -7,7 +7,6 @@
 #include "about/VersionReply.h"
 #include "platform/Desktop.h"
 
-#include <QEventLoop>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
@@ -40,77 +39,104 @@ QByteArray VersionRequest(const QUrl& url) {
 
 } // namespace
 
-std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs,
-                                           TVersionCheckStop* stop) {
-    const QUrl address(url);
-    if (address.scheme() != QLatin1String("http") || address.host().isEmpty()) return std::nullopt;
+TVersionFetch::TVersionFetch(QObject* parent) : QObject(parent) {}
 
-    // The exchange runs on this thread and its socket: when the time is up,
-    // it ends at once, whatever the server is sending meanwhile.
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.setReadBufferSize(TVersionReplyReader::MaxBodySize);
-    TVersionReplyReader reader;
-    QEventLoop loop;
-    bool ended = false;
-    const auto end = [&] {
-        ended = true;
-        loop.quit();
-    };
-    const auto take = [&] {
-        if (reader.Add(socket.readAll()) != TVersionReplyReader::TState::Reading) end();
-    };
-    QObject::connect(&socket, &QTcpSocket::connected, &loop,
-                     [&] { socket.write(VersionRequest(address)); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, take);
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop,
-                     [&](QAbstractSocket::SocketError error) {
-                         take();
-                         if (error == QAbstractSocket::RemoteHostClosedError) reader.End();
-                         end();
-                     });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
-        take();
-        reader.End();
-        end();
+TVersionFetch::~TVersionFetch() = default;
+
+void TVersionFetch::Start(const QString& url, int timeoutMs) {
+    const QUrl address(url);
+    if (address.scheme() != QLatin1String("http") || address.host().isEmpty()) {
+        FEnded = true;
+        // Told as every other outcome is: after the caller has connected.
+        QTimer::singleShot(0, this, [this] { emit Finished(std::nullopt); });
+        return;
+    }
+    FRequest = VersionRequest(address);
+    FReader = std::make_unique<TVersionReplyReader>();
+    FSocket = std::make_unique<QTcpSocket>();
+    FSocket->setProxy(QNetworkProxy::NoProxy);
+    FSocket->setReadBufferSize(TVersionReplyReader::MaxBodySize);
+    QTcpSocket* socket = FSocket.get();
+    connect(socket, &QTcpSocket::connected, this, [this] { FSocket->write(FRequest); });
+    connect(socket, &QTcpSocket::readyRead, this, &TVersionFetch::Take);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        Take();
+        if (error == QAbstractSocket::RemoteHostClosedError) FReader->End();
+        End();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        Take();
+        FReader->End();
+        End();
     });
     // One limit for the whole exchange: look-up, connection, headers and body.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, end);
-    deadline.start(timeoutMs);
-    if (stop) {
-        if (stop->Stopped()) end();
-        stop->AbortRequest = end;
-    }
-    socket.connectToHost(address.host(), static_cast<quint16>(address.port(80)));
-    // With a stop, the user's input reaches the window, which lets only its
-    // Stop command through.
-    if (!ended) loop.exec(stop ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (stop) stop->AbortRequest = nullptr;
-    socket.abort();
-
-    if (reader.State() != TVersionReplyReader::TState::Complete) return std::nullopt;
-    return reader.Body();
+    FDeadline = new QTimer(this);
+    FDeadline->setSingleShot(true);
+    connect(FDeadline, &QTimer::timeout, this, &TVersionFetch::End);
+    FDeadline->start(timeoutMs);
+    socket->connectToHost(address.host(), static_cast<quint16>(address.port(80)));
 }
 
-void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
-                           const TVersionCheckOptions& options, TVersionCheckStop* stop) {
-    // Created as the command's first steps and freed with it; the box is
-    // never shown, it lends its version reader.
-    const auto aboutBox = std::make_unique<TAboutBox>();
-    std::optional<QByteArray> published;
+void TVersionFetch::Stop() {
+    if (FReader) FReader = std::make_unique<TVersionReplyReader>(); // nothing complete
+    End();
+}
+
+void TVersionFetch::Take() {
+    if (FEnded || !FSocket) return;
+    if (FReader->Add(FSocket->readAll()) != TVersionReplyReader::TState::Reading) End();
+}
+
+void TVersionFetch::End() {
+    if (FEnded) return;
+    FEnded = true;
+    if (FDeadline) FDeadline->stop();
+    std::optional<QByteArray> body;
+    if (FReader && FReader->State() == TVersionReplyReader::TState::Complete)
+        body = FReader->Body();
+    // The socket's signals end here; it goes once its own handler is done.
+    if (FSocket) {
+        FSocket->disconnect(this);
+        FSocket->abort();
+        FSocket.release()->deleteLater();
+    }
+    emit Finished(body);
+}
+
+TVersionCheck::TVersionCheck(QWidget* mainWindow, TDesktop& desktop,
+                             TVersionCheckOptions options, QObject* parent)
+    : QObject(parent), FMainWindow(mainWindow), FDesktop(desktop), FOptions(std::move(options)),
+      FFetch(new TVersionFetch(this)) {
+    connect(FFetch, &TVersionFetch::Finished, this, &TVersionCheck::Show);
+}
+
+void TVersionCheck::Start() {
+    FFetch->Start(FOptions.ServerUrl + VersionFilePath, FOptions.TimeoutMs);
+}
+
+void TVersionCheck::Stop() {
+    FStopped = true;
+    FFetch->Stop();
+}
+
+void TVersionCheck::Show(const std::optional<QByteArray>& fetched) {
+    if (FStopped) {
+        emit Ended();
+        return;
+    }
+    std::optional<QByteArray> published = fetched;
     std::string running;
     try {
-        published = FetchVersionFile(options.ServerUrl + VersionFilePath, options.TimeoutMs, stop);
-        running = aboutBox->GetFileVersionText(options.RunningExecutable.empty()
+        // Created as the command's last steps and freed with it; the box is
+        // never shown, it lends its version reader.
+        const auto aboutBox = std::make_unique<TAboutBox>();
+        running = aboutBox->GetFileVersionText(FOptions.RunningExecutable.empty()
                                                    ? RunningExecutablePath()
-                                                   : options.RunningExecutable);
+                                                   : FOptions.RunningExecutable);
     } catch (...) {
         // Any failure while fetching or comparing ends in the one error text.
         published.reset();
     }
-    if (stop && stop->Stopped()) return;
     const TVersionCheckMessage message = VersionCheckMessage(published, running);
 
     // The published text is shown as it stands, never read as markup; the
@@ -119,9 +145,10 @@ void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
                                         QString::fromLocal8Bit(message.Text).replace("\r\n", "\n"),
                                         QMessageBox::Ok);
     dialog->adjustSize();
-    if (mainWindow)
+    if (QWidget* mainWindow = FMainWindow)
         PlaceDialog(*dialog, mainWindow, [mainWindow](const QSize& outer) {
             return MessageDialogPosition(mainWindow->frameGeometry(), outer);
         });
-    desktop.ExecDialog(*dialog);
+    FDesktop.ExecDialog(*dialog);
+    emit Ended();
 }

@@ -5,23 +5,27 @@
 //
 // Entry point for the main window (action acCheckVersion):
 //
-//     acCheckVersionExecute(this, desktop);
+//     auto* check = new TVersionCheck(this, desktop, options, this);
+//     connect(check, &TVersionCheck::Ended, check, &QObject::deleteLater);
+//     check->Start();
 //
-// The request blocks the command but not the window's painting: a local event
-// loop runs that takes no user input, so nothing else starts meanwhile. Given
-// a TVersionCheckStop, the loop takes the user's input too, and the caller
-// keeps away all of it but its Stop command.
+// The check runs beside the window, driven by its socket's signals; the
+// window's Stop ends it.
 
 #include "about/Maker.h"
 
 #include <QByteArray>
 #include <QMessageBox>
 #include <QString>
-#include <functional>
+#include <QObject>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QTcpSocket;
+class QTimer;
 class QWidget;
+class TVersionReplyReader;
 class TDesktop;
 
 struct TVersionCheckOptions {
@@ -34,22 +38,6 @@ struct TVersionCheckOptions {
     std::string RunningExecutable;
 };
 
-// Stops a running check from outside: the window's Stop command. A stopped
-// check shows no dialog.
-class TVersionCheckStop {
-public:
-    void Stop() {
-        FStopped = true;
-        if (AbortRequest) AbortRequest();
-    }
-    bool Stopped() const { return FStopped; }
-    // Set by the check while its request runs.
-    std::function<void()> AbortRequest;
-
-private:
-    bool FStopped = false;
-};
-
 // The dialog's content for an outcome: the published text, or nullopt when
 // the fetch failed, against the running version.
 struct TVersionCheckMessage {
@@ -60,14 +48,58 @@ struct TVersionCheckMessage {
 TVersionCheckMessage VersionCheckMessage(const std::optional<QByteArray>& published,
                                          const std::string& running);
 
-// The body of a successful GET of url (plain HTTP), or nullopt for every
+// Fetches the body of a successful GET of a plain HTTP address, driven by
+// its socket's signals: Finished gives the body, or nullopt for every
 // failure: no connection, no name, a status other than 2xx (redirects
 // included: they are not followed), the time limit, headers or a body over
 // 64 KiB (cut off as they arrive; see VersionReply.h), or a stop.
-std::optional<QByteArray> FetchVersionFile(const QString& url, int timeoutMs,
-                                           TVersionCheckStop* stop = nullptr);
+class TVersionFetch : public QObject {
+    Q_OBJECT
 
-// Runs the check and shows its dialog modally over mainWindow (may be null).
-void acCheckVersionExecute(QWidget* mainWindow, TDesktop& desktop,
-                           const TVersionCheckOptions& options = {},
-                           TVersionCheckStop* stop = nullptr);
+public:
+    explicit TVersionFetch(QObject* parent = nullptr);
+    ~TVersionFetch() override;
+    // Once; timeoutMs limits the whole exchange.
+    void Start(const QString& url, int timeoutMs);
+    // Ends the fetch at once; Finished follows with nullopt.
+    void Stop();
+
+signals:
+    void Finished(const std::optional<QByteArray>& body);
+
+private:
+    void Take();
+    void End();
+
+    std::unique_ptr<QTcpSocket> FSocket;
+    std::unique_ptr<TVersionReplyReader> FReader;
+    QTimer* FDeadline = nullptr;
+    QByteArray FRequest;
+    bool FEnded = false;
+};
+
+// The whole command: fetch, compare with the running version, and show the
+// dialog modally over mainWindow (may be null). A stopped check shows none.
+// Ended follows either way.
+class TVersionCheck : public QObject {
+    Q_OBJECT
+
+public:
+    TVersionCheck(QWidget* mainWindow, TDesktop& desktop, TVersionCheckOptions options,
+                  QObject* parent = nullptr);
+    void Start();
+    void Stop();
+    bool Stopped() const { return FStopped; }
+
+signals:
+    void Ended();
+
+private:
+    void Show(const std::optional<QByteArray>& published);
+
+    QWidget* FMainWindow;
+    TDesktop& FDesktop;
+    const TVersionCheckOptions FOptions;
+    TVersionFetch* FFetch;
+    bool FStopped = false;
+};

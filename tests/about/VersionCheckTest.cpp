@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,9 +76,17 @@ protected:
         options.ServerUrl = serverUrl;
         options.TimeoutMs = timeoutMs;
         options.RunningExecutable = std::move(running);
-        acCheckVersionExecute(&Main, desktop, options);
+        RunCheck(desktop, options);
         EXPECT_EQ(desktop.Dialogs.size(), 1u);
         return desktop.Dialogs.empty() ? TShownDialog{} : desktop.Dialogs[0];
+    }
+
+    // Starts the check and lets it run to its end.
+    void RunCheck(TDesktop& desktop, const TVersionCheckOptions& options) {
+        TVersionCheck check(&Main, desktop, options);
+        QSignalSpy ended(&check, &TVersionCheck::Ended);
+        check.Start();
+        EXPECT_TRUE(ended.count() == 1 || ended.wait(options.TimeoutMs + 5000));
     }
 
     QSize MainFrameMargins() const { return Main.frameGeometry().size() - Main.size(); }
@@ -190,7 +199,7 @@ TEST_F(AboutVersionCheck, RealDialogIsShownAndClosed) {
     });
     TVersionCheckOptions options;
     options.ServerUrl = server.Url();
-    acCheckVersionExecute(&Main, desktop, options);
+    RunCheck(desktop, options);
     EXPECT_TRUE(desktop.SeenVisible);
     EXPECT_EQ(desktop.ShownGeometry.topLeft(),
               MessageDialogPosition(Main.frameGeometry(), desktop.ShownGeometry.size()));

@@ -51,7 +51,8 @@ protected:
     }
     void Walk(const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
-        FForm->acWalk->trigger();
+        W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         Settle();
     }
     QWidget* Focused() const {
@@ -70,7 +71,7 @@ protected:
     }
     QToolButton* MenuButton(int index) const {
         return qobject_cast<QToolButton*>(
-            FForm->ToolBar1->widgetForAction(FForm->MainMenu1[static_cast<size_t>(index)]->menuAction()));
+            W().ToolBar1->widgetForAction(W().MainMenu1[static_cast<size_t>(index)]->menuAction()));
     }
 
     std::unique_ptr<FakeAgent> FAgent;
@@ -87,22 +88,22 @@ TEST_F(DesktopWindowTest, F1ShowsTheHelpAtTheWindowsContext) {
 }
 
 TEST_F(DesktopWindowTest, F10OpensTheMenusArrowsMoveAcrossAndEscClosesThem) {
-    QCursor::setPos(FForm->ListView1->mapToGlobal(QPoint(40, 40))); // the keyboard alone
+    QCursor::setPos(W().ListView1->mapToGlobal(QPoint(40, 40))); // the keyboard alone
     QTest::keyClick(Focused(), Qt::Key_F10);
     QMenu* menu = OpenPopup();
-    ASSERT_EQ(menu, FForm->MainMenu1[0]);
+    ASSERT_EQ(menu, W().MainMenu1[0]);
     EXPECT_TRUE(MenuButton(0)->isDown());
 
     QTest::keyClick(menu, Qt::Key_Right);
     menu = OpenPopup();
-    ASSERT_EQ(menu, FForm->MainMenu1[1]);
+    ASSERT_EQ(menu, W().MainMenu1[1]);
     EXPECT_FALSE(MenuButton(0)->isDown());
     QTest::keyClick(menu, Qt::Key_Right); // round to the first again
     menu = OpenPopup();
-    ASSERT_EQ(menu, FForm->MainMenu1[0]);
+    ASSERT_EQ(menu, W().MainMenu1[0]);
     QTest::keyClick(menu, Qt::Key_Left);
     menu = OpenPopup();
-    ASSERT_EQ(menu, FForm->MainMenu1[1]);
+    ASSERT_EQ(menu, W().MainMenu1[1]);
 
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(OpenPopup(), nullptr);
@@ -123,7 +124,7 @@ TEST_F(DesktopWindowTest, MenuOpenedByTheMouseLeavesItsButtonUnpressed) {
     });
     QTest::mouseClick(button, Qt::LeftButton);
     // The pointer went elsewhere while the menu was open.
-    QCursor::setPos(FForm->ListView1->mapToGlobal(QPoint(40, 40)));
+    QCursor::setPos(W().ListView1->mapToGlobal(QPoint(40, 40)));
     Settle();
     EXPECT_FALSE(button->isDown());
     EXPECT_FALSE(button->underMouse());
@@ -131,20 +132,20 @@ TEST_F(DesktopWindowTest, MenuOpenedByTheMouseLeavesItsButtonUnpressed) {
 }
 
 TEST_F(DesktopWindowTest, ShiftF10OpensTheListsShortcutMenu) {
-    FForm->ListView1->setFocus();
-    QTest::keyClick(FForm->ListView1, Qt::Key_F10, Qt::ShiftModifier);
+    W().ListView1->setFocus();
+    QTest::keyClick(W().ListView1, Qt::Key_F10, Qt::ShiftModifier);
     QMenu* menu = OpenPopup();
-    EXPECT_EQ(menu, FForm->PopupMenu1);
+    EXPECT_EQ(menu, W().PopupMenu1);
     if (menu) menu->close();
 }
 
 TEST_F(DesktopWindowTest, EnterInEachBoxRunsGet) {
     int gets = 0;
-    for (QComboBox* box : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID}) {
+    for (QComboBox* box : {W().cbxCommunity, W().cbxHost, W().cbxOID}) {
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.1.0");
         box->lineEdit()->setFocus();
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        Settle();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(FAgent->RequestCount(), static_cast<size_t>(++gets)) << box->objectName().toStdString();
         EXPECT_EQ(ShownRows(*FForm).size(), 1u);
     }
@@ -154,22 +155,23 @@ TEST_F(DesktopWindowTest, EnterInEachBoxRunsGet) {
 // Typing
 
 TEST_F(DesktopWindowTest, TypedTextIsNeverCompletedInline) {
-    SetHistory(FForm->cbxOID, {"1.3.6.1.2.1.1.1.0"});
-    FForm->cbxOID->setEditText("");
-    FForm->cbxOID->lineEdit()->setFocus();
-    QTest::keyClicks(FForm->cbxOID->lineEdit(), "1.3.6.1.2.1.2");
-    EXPECT_EQ(FForm->cbxOID->currentText(), "1.3.6.1.2.1.2");
-    EXPECT_EQ(FForm->cbxOID->completer()->completionMode(), QCompleter::PopupCompletion);
-    QTest::keyClick(FForm->cbxOID->lineEdit(), Qt::Key_W, Qt::ControlModifier);
+    SetHistory(W().cbxOID, {"1.3.6.1.2.1.1.1.0"});
+    W().cbxOID->setEditText("");
+    W().cbxOID->lineEdit()->setFocus();
+    QTest::keyClicks(W().cbxOID->lineEdit(), "1.3.6.1.2.1.2");
+    EXPECT_EQ(W().cbxOID->currentText(), "1.3.6.1.2.1.2");
+    EXPECT_EQ(W().cbxOID->completer()->completionMode(), QCompleter::PopupCompletion);
+    QTest::keyClick(W().cbxOID->lineEdit(), Qt::Key_W, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(ShownRows(*FForm).size(), 7u); // the interfaces subtree, not sysDescr
 }
 
 TEST_F(DesktopWindowTest, NamesOfTheListRunAsTheirOIDsAndTheHistoryKeepsTheName) {
     Type("tarnel", "127.0.0.1", "ifDescr.2");
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.2.2"});
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({"ifDescr.2"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({"ifDescr.2"}));
 
     Walk("RFC1213-MIB::ifType");
     EXPECT_EQ(Column(1), (std::vector<std::string>{"ifType.1", "ifType.2", "ifType.10"}));
@@ -182,10 +184,11 @@ TEST_F(DesktopWindowTest, UnknownNameIsRefusedAndNothingIsSent) {
     for (const char* typed : {"xyz", "1..3.6.1.2.1.1", "1.3.6.1.2.1.1.4294967297.0"}) {
         SCOPED_TRACE(typed);
         Type("tarnel", "127.0.0.1", typed);
-        FForm->acGet->trigger();
+        W().acGet->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(Messages(), QStringList({"Unknown object name \"" + QString(typed) + "\"."}));
         EXPECT_EQ(FAgent->RequestCount(), 0u);
-        EXPECT_TRUE(Items(FForm->cbxOID).isEmpty());
+        EXPECT_TRUE(Items(W().cbxOID).isEmpty());
         FDesktop->Dialogs.clear();
     }
 }
@@ -193,14 +196,14 @@ TEST_F(DesktopWindowTest, UnknownNameIsRefusedAndNothingIsSent) {
 TEST_F(DesktopWindowTest, AnAbsoluteOIDWalksItsSubtreeAndTheHistoryKeepsItAsTyped) {
     Walk(".1.3.6.1.2.1.2.2.1.002");
     EXPECT_EQ(Column(1), (std::vector<std::string>{"ifDescr.1", "ifDescr.2", "ifDescr.10"}));
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({".1.3.6.1.2.1.2.2.1.002"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({".1.3.6.1.2.1.2.2.1.002"}));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDelete) {
     const QString longEntry = "1.3.6.1.4.1.8072.3.2.10.1.2.3.4.5.6.7.8.9.10.11.12.13";
-    SetHistory(FForm->cbxOID, {"a", longEntry, "b", "c"});
-    QComboBox* box = FForm->cbxOID;
+    SetHistory(W().cbxOID, {"a", longEntry, "b", "c"});
+    QComboBox* box = W().cbxOID;
     box->showPopup();
     QAbstractItemView* view = box->view();
     ASSERT_TRUE(view->isVisible());
@@ -224,24 +227,24 @@ TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDel
 
 TEST_F(DesktopWindowTest, OIDColumnIsCutInTheMiddleAndACutCellTellsItsWholeText) {
     Walk("1.3.6.1.2.1.2.2.1.2");
-    FForm->ListView1->header()->resizeSection(2, 90);
-    const QModelIndex oid = FForm->ListView1->model()->index(0, 2);
-    auto* delegate = dynamic_cast<TResultCellDelegate*>(FForm->ListView1->itemDelegate());
+    W().ListView1->header()->resizeSection(2, 90);
+    const QModelIndex oid = W().ListView1->model()->index(0, 2);
+    auto* delegate = dynamic_cast<TResultCellDelegate*>(W().ListView1->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     QStyleOptionViewItem option;
-    option.initFrom(FForm->ListView1);
-    option.widget = FForm->ListView1;
-    option.rect = FForm->ListView1->visualRect(oid);
+    option.initFrom(W().ListView1);
+    option.widget = W().ListView1;
+    option.rect = W().ListView1->visualRect(oid);
     delegate->initStyleOption(&option, oid);
     EXPECT_EQ(option.textElideMode, Qt::ElideMiddle);
     EXPECT_TRUE(delegate->IsCut(option, oid));
 
-    const QModelIndex type = FForm->ListView1->model()->index(0, 3);
+    const QModelIndex type = W().ListView1->model()->index(0, 3);
     QStyleOptionViewItem typeOption;
-    typeOption.initFrom(FForm->ListView1);
-    typeOption.widget = FForm->ListView1;
-    typeOption.textElideMode = FForm->ListView1->textElideMode();
-    typeOption.rect = FForm->ListView1->visualRect(type);
+    typeOption.initFrom(W().ListView1);
+    typeOption.widget = W().ListView1;
+    typeOption.textElideMode = W().ListView1->textElideMode();
+    typeOption.rect = W().ListView1->visualRect(type);
     delegate->initStyleOption(&typeOption, type);
     EXPECT_EQ(typeOption.textElideMode, Qt::ElideRight);
     EXPECT_FALSE(delegate->IsCut(typeOption, type));
@@ -250,7 +253,7 @@ TEST_F(DesktopWindowTest, OIDColumnIsCutInTheMiddleAndACutCellTellsItsWholeText)
 TEST_F(DesktopWindowTest, HeaderClicksSortReverseAndRestoreAndCopyFollowsTheShownOrder) {
     Walk("1.3.6.1.2.1.2.2.1");
     const std::vector<std::string> walked = Column(2);
-    QHeaderView* header = FForm->ListView1->header();
+    QHeaderView* header = W().ListView1->header();
     const auto click = [header](int section) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(section) + 5, 5));
@@ -268,15 +271,15 @@ TEST_F(DesktopWindowTest, HeaderClicksSortReverseAndRestoreAndCopyFollowsTheShow
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     // Copy and export read the rows as shown.
-    FForm->ListView1->selectionModel()->select(
-        FForm->ListView1->model()->index(0, 0),
+    W().ListView1->selectionModel()->select(
+        W().ListView1->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    FForm->acCopy->trigger();
+    W().acCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "RFC1213-MIB,ifType.10,1.3.6.1.2.1.2.2.1.3.10,Integer,ethernet-csmacd(6)\r\n");
     const QString csv = FFolder.filePath("rows.csv");
     FDesktop->SaveAs = {csv};
-    FForm->acExport->trigger();
+    W().acExport->trigger();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -291,38 +294,38 @@ TEST_F(DesktopWindowTest, HeaderClicksSortReverseAndRestoreAndCopyFollowsTheShow
 TEST_F(DesktopWindowTest, FindBarMovesToRowsHoldingTheTextAndEscClosesIt) {
     Walk("1.3.6.1.2.1.2.2.1");
     QTest::keyClick(Focused(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(FForm->FindBar1->isVisible());
-    QLineEdit* field = FForm->FindBar1->Field();
+    ASSERT_TRUE(W().FindBar1->isVisible());
+    QLineEdit* field = W().FindBar1->Field();
     EXPECT_EQ(QApplication::focusWidget(), field);
 
     QTest::keyClicks(field, "ETHERNET"); // letter case ignored
-    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 4);
+    EXPECT_EQ(W().ListView1->currentIndex().row(), 4);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 5);
+    EXPECT_EQ(W().ListView1->currentIndex().row(), 5);
     QTest::keyClick(field, Qt::Key_Return); // round to the first again
-    EXPECT_EQ(FForm->ListView1->currentIndex().row(), 4);
-    EXPECT_EQ(FForm->ListView1->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(W().ListView1->currentIndex().row(), 4);
+    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 1);
 
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(FForm->FindBar1->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), FForm->ListView1);
+    EXPECT_FALSE(W().FindBar1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), W().ListView1);
 }
 
 TEST_F(DesktopWindowTest, ShortcutMenuRunsGetAndWalkOnTheSelectedRow) {
     Walk("1.3.6.1.2.1.2.2.1.2");
-    FForm->ListView1->setCurrentIndex(FForm->ListView1->model()->index(1, 0));
-    FForm->acGetThisObject->trigger();
+    W().ListView1->setCurrentIndex(W().ListView1->model()->index(1, 0));
+    W().acGetThisObject->trigger();
     Settle();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
     EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.2.2"});
-    EXPECT_EQ(FForm->cbxOID->currentText(), "1.3.6.1.2.1.2.2.1.2.2");
+    EXPECT_EQ(W().cbxOID->currentText(), "1.3.6.1.2.1.2.2.1.2.2");
 
     Walk("1.3.6.1.2.1.2");
-    FForm->ListView1->setCurrentIndex(FForm->ListView1->model()->index(0, 0)); // ifNumber.0
-    FForm->acWalkFromHere->trigger();
+    W().ListView1->setCurrentIndex(W().ListView1->model()->index(0, 0)); // ifNumber.0
+    W().acWalkFromHere->trigger();
     Settle();
     EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{"1.3.6.1.2.1.2.1.0"});
-    EXPECT_EQ(Items(FForm->cbxOID).first(), "1.3.6.1.2.1.2.1.0");
+    EXPECT_EQ(Items(W().cbxOID).first(), "1.3.6.1.2.1.2.1.0");
 }
 
 // ---------------------------------------------------------------------------
@@ -334,10 +337,10 @@ TEST_F(DesktopWindowTest, ExportTellsTheStatusBarWhatItWroteOrWhyNot) {
     const QString html = FFolder.filePath("rows.html");
     const QString bare = FFolder.filePath("rows");
     FDesktop->SaveAs = {csv, html};
-    FForm->acExport->trigger();
-    EXPECT_EQ(FForm->StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
-    FForm->acExport->trigger();
-    EXPECT_EQ(FForm->StatusBar1->currentMessage(),
+    W().acExport->trigger();
+    EXPECT_EQ(W().StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    W().acExport->trigger();
+    EXPECT_EQ(W().StatusBar1->currentMessage(),
               "Nothing exported: .html is not one of .csv, .txt, .htm, .xml");
     EXPECT_FALSE(QFile::exists(html));
     EXPECT_TRUE(Messages().isEmpty());
@@ -352,12 +355,12 @@ TEST_F(DesktopWindowTest, FailedExportTellsTheStatusBarItFailed) {
     const QString loop = FFolder.filePath("loop.csv");
     ASSERT_TRUE(QFile::link("loop.csv", loop));
     FDesktop->SaveAs = {csv, loop};
-    FForm->acExport->trigger();
-    ASSERT_EQ(FForm->StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
-    FForm->acExport->trigger();
+    W().acExport->trigger();
+    ASSERT_EQ(W().StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    W().acExport->trigger();
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Cannot create file \"" + loop + "\".")) << Messages()[0].toStdString();
-    EXPECT_EQ(FForm->StatusBar1->currentMessage(), "Export to " + loop + " failed");
+    EXPECT_EQ(W().StatusBar1->currentMessage(), "Export to " + loop + " failed");
 }
 
 } // namespace

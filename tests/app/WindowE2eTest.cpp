@@ -56,12 +56,13 @@ protected:
     void Run(QAction* action, const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
         action->trigger();
+        WaitUntilIdle(*FForm);
     }
 };
 
 TEST_F(WindowE2eTest, GetGivesTheRowOfWhatSnmpgetReturns) {
     SnmpdProcess agent;
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     const auto tool =
         ParseToolOutput(RunTool(SnmpToolArgs("snmpget", agent.Address(), {SysDescr})));
     ASSERT_EQ(tool.size(), 1u);
@@ -69,11 +70,11 @@ TEST_F(WindowE2eTest, GetGivesTheRowOfWhatSnmpgetReturns) {
     EXPECT_EQ(value, SnmpdConfigTexts::SysDescr);
     EXPECT_EQ(ShownRows(*FForm), (std::vector<std::vector<std::string>>{
                                      {"RFC1213-MIB", "sysDescr.0", SysDescr, "String", value}}));
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({SysDescr}));
     EXPECT_TRUE(Messages().isEmpty());
 
     // An object the agent lacks is answered with noSuchName: like no answer.
-    Run(FForm->acGet, "1.3.6.1.2.1.1.1.5");
+    Run(W().acGet, "1.3.6.1.2.1.1.1.5");
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_TRUE(Messages().isEmpty());
 }
@@ -85,7 +86,7 @@ TEST_F(WindowE2eTest, WalksListTheObjectsSnmpwalkListsInItsOrder) {
 
     for (const char* subtree : {"1.3.6.1.2.1.1", "1.3.6.1.2.1.2.2"}) {
         SCOPED_TRACE(subtree);
-        Run(FForm->acWalk, subtree);
+        Run(W().acWalk, subtree);
         const auto tool = Snmpwalk(agent, subtree);
         ASSERT_FALSE(tool.empty());
         EXPECT_EQ(ShownOIDs(*FForm), OIDsOf(tool));
@@ -121,7 +122,7 @@ TEST_F(WindowE2eTest, WalksListTheObjectsSnmpwalkListsInItsOrder) {
 
 TEST_F(WindowE2eTest, HostResourcesWalkShowsTheDateWithItsOffsetAndGoesOn) {
     SnmpdProcess agent;
-    Run(FForm->acWalk, "1.3.6.1.2.1.25.1");
+    Run(W().acWalk, "1.3.6.1.2.1.25.1");
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(ShownOIDs(*FForm), OIDsOf(Snmpwalk(agent, "1.3.6.1.2.1.25.1")));
 
@@ -138,19 +139,19 @@ TEST_F(WindowE2eTest, HostResourcesWalkShowsTheDateWithItsOffsetAndGoesOn) {
 
 TEST_F(WindowE2eTest, WalkFromSysDescrZeroListsOneRow) {
     SnmpdProcess agent;
-    Run(FForm->acWalk, SysDescr);
+    Run(W().acWalk, SysDescr);
     EXPECT_EQ(ShownOIDs(*FForm), std::vector<std::string>{SysDescr});
 }
 
 TEST_F(WindowE2eTest, NoAgentOnThePortGivesAnEmptyListAtOnce) {
     {
         SnmpdProcess agent;
-        Run(FForm->acGet, SysDescr);
+        Run(W().acGet, SysDescr);
         ASSERT_EQ(ShownRows(*FForm).size(), 1u);
     }
     QElapsedTimer clock;
     clock.start();
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     // The refusal comes back at once; only a silent agent costs the wait.
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(ShownRows(*FForm).empty());
@@ -162,12 +163,12 @@ TEST_F(WindowE2eTest, SilentListenerGivesAnEmptyListAfterTheWait) {
     FakeAgent silent("127.0.0.1", 161, FakeScript{});
     QElapsedTimer clock;
     clock.start();
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_EQ(silent.RequestCount(), 1u);
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(FForm->cbxOID->count(), 0);
+    EXPECT_EQ(W().cbxOID->count(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -55,10 +55,10 @@ protected:
 
     // A window started as main() starts it, on the settings file of the
     // fixture's folder, shown until the window manager has framed it.
-    std::unique_ptr<TForm1> StartWindow() {
-        auto form = std::make_unique<TForm1>();
-        form->ExecutablePath = FFolder.filePath("tolvane");
-        form->Desktop = std::make_unique<TRecordingDesktop>(); // no box waits on a test
+    std::unique_ptr<TMainWindow> StartWindow() {
+        auto form = std::make_unique<TMainWindow>();
+        form->SetExecutablePath(FFolder.filePath("tolvane"));
+        form->SetDesktop(std::make_unique<TRecordingDesktop>()); // no box waits on a test
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;

@@ -3,6 +3,8 @@
 // list's shortcut menu) against a scripted agent on 127.0.0.1:161 inside the
 // test's own network namespace.
 #include "WindowTestSupport.h"
+#include "app/CommandRunner.h"
+#include "app/FailureText.h"
 #include "about/Maker.h"
 #include "app/Application.h"
 #include "app/FindBar.h"
@@ -81,12 +83,14 @@ protected:
     }
     void ExpectCommandLeftNoTrace() {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(FForm->SnmpClient1.Active());
+        // Each command's socket goes with it.
+        Settle();
+        EXPECT_TRUE(FForm->findChildren<TRunningCommand*>().isEmpty());
         EXPECT_FALSE(FForm->CommandRunning());
-        EXPECT_FALSE(FForm->acStop->isEnabled());
-        EXPECT_TRUE(FForm->acGet->isEnabled());
+        EXPECT_FALSE(W().acStop->isEnabled());
+        EXPECT_TRUE(W().acGet->isEnabled());
     }
-    QString Status() const { return FForm->StatusBar1->currentMessage(); }
+    QString Status() const { return W().StatusBar1->currentMessage(); }
 
     std::unique_ptr<FakeAgent> FAgent;
 };
@@ -127,10 +131,10 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_EQ(FForm->size(), QSize(562, 263));
     EXPECT_EQ(FForm->font().family(), "Tahoma");
     EXPECT_EQ(FForm->font().pixelSize(), 13);
-    EXPECT_EQ(FForm->CoolBar1->height(), 56);
-    EXPECT_EQ(FForm->Panel1->height(), 73);
-    EXPECT_EQ(FForm->StatusBar1->height(), 19);
-    EXPECT_TRUE(FForm->StatusBar1->currentMessage().isEmpty());
+    EXPECT_EQ(W().CoolBar1->height(), 56);
+    EXPECT_EQ(W().Panel1->height(), 73);
+    EXPECT_EQ(W().StatusBar1->height(), 19);
+    EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty());
 
     // The settings file keeps the history boxes in the window's component
     // order; the version box comes after them.
@@ -138,12 +142,12 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     for (const QComboBox* combo : FForm->findChildren<QComboBox*>())
         order << combo->objectName();
     EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
-    EXPECT_FALSE(FForm->cbxVersion->isEditable());
-    EXPECT_EQ(Items(FForm->cbxVersion), QStringList({"1", "2c"}));
-    EXPECT_EQ(FForm->cbxVersion->currentText(), "1");
-    EXPECT_EQ(FForm->lblVersion->text(), "&Version:");
-    EXPECT_EQ(FForm->lblVersion->buddy(), FForm->cbxVersion);
-    EXPECT_EQ(FForm->lblVersion->pos(), QPoint(248, 44));
+    EXPECT_FALSE(W().cbxVersion->isEditable());
+    EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c"}));
+    EXPECT_EQ(W().cbxVersion->currentText(), "1");
+    EXPECT_EQ(W().lblVersion->text(), "&Version:");
+    EXPECT_EQ(W().lblVersion->buddy(), W().cbxVersion);
+    EXPECT_EQ(W().lblVersion->pos(), QPoint(248, 44));
 
     struct BoxCase {
         QComboBox* combo;
@@ -153,13 +157,13 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
         QRect geometry;
     };
     for (const BoxCase& c : {
-             BoxCase{FForm->cbxCommunity,
-                     FForm->lblCommunity,
+             BoxCase{W().cbxCommunity,
+                     W().lblCommunity,
                      "&Community:",
                      "tarnel",
                      {80, 8, 145, 24}},
-             BoxCase{FForm->cbxHost, FForm->lblHost, "&Host:", "127.0.0.1", {80, 40, 145, 24}},
-             BoxCase{FForm->cbxOID, FForm->lblOID, "&OID:", SysDescr, {320, 8, 145, 24}},
+             BoxCase{W().cbxHost, W().lblHost, "&Host:", "127.0.0.1", {80, 40, 145, 24}},
+             BoxCase{W().cbxOID, W().lblOID, "&OID:", SysDescr, {320, 8, 145, 24}},
          }) {
         SCOPED_TRACE(c.combo->objectName().toStdString());
         EXPECT_TRUE(c.combo->isEditable());
@@ -169,28 +173,28 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
         EXPECT_EQ(c.label->text(), c.labelText);
         EXPECT_EQ(c.label->buddy(), c.combo);
     }
-    EXPECT_EQ(FForm->lblCommunity->pos(), QPoint(8, 12));
-    EXPECT_EQ(FForm->lblHost->pos(), QPoint(8, 44));
-    EXPECT_EQ(FForm->lblOID->pos(), QPoint(248, 12));
+    EXPECT_EQ(W().lblCommunity->pos(), QPoint(8, 12));
+    EXPECT_EQ(W().lblHost->pos(), QPoint(8, 44));
+    EXPECT_EQ(W().lblOID->pos(), QPoint(248, 12));
 
-    const QHeaderView* header = FForm->ListView1->header();
+    const QHeaderView* header = W().ListView1->header();
     const QStringList captions = {"MIB", "Name", "OID", "Type", "Value"};
     const int widths[] = {75, 75, 150, 100, 125};
     ASSERT_EQ(header->count(), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(FForm->ListView1->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
+        EXPECT_EQ(W().ListView1->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
         EXPECT_EQ(header->sectionSize(i), widths[i]);
     }
-    EXPECT_EQ(FForm->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(FForm->ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(FForm->ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(FForm->ListView1->rootIsDecorated());
-    EXPECT_TRUE(FForm->ListView1->uniformRowHeights());
-    const QPalette palette = FForm->ListView1->palette();
+    EXPECT_EQ(W().ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(W().ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(W().ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(W().ListView1->rootIsDecorated());
+    EXPECT_TRUE(W().ListView1->uniformRowHeights());
+    const QPalette palette = W().ListView1->palette();
     EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
               palette.color(QPalette::Active, QPalette::Highlight));
 
-    EXPECT_NE(FForm->OIDList(), nullptr);
+    EXPECT_NE(FForm->Catalog(), nullptr);
 }
 
 TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOIDVersion) {
@@ -198,10 +202,10 @@ TEST_F(WindowTest, FocusStartsOnTheListAndTabGoesCommunityHostOIDVersion) {
         QWidget* focus = QApplication::focusWidget();
         return focus == widget || widget->isAncestorOf(focus);
     };
-    EXPECT_TRUE(holdsFocus(FForm->ListView1));
+    EXPECT_TRUE(holdsFocus(W().ListView1));
     for (QWidget* next :
-         {static_cast<QWidget*>(FForm->cbxCommunity), static_cast<QWidget*>(FForm->cbxHost),
-          static_cast<QWidget*>(FForm->cbxOID), static_cast<QWidget*>(FForm->cbxVersion)}) {
+         {static_cast<QWidget*>(W().cbxCommunity), static_cast<QWidget*>(W().cbxHost),
+          static_cast<QWidget*>(W().cbxOID), static_cast<QWidget*>(W().cbxVersion)}) {
         PressInWindow(Qt::Key_Tab, Qt::NoModifier);
         EXPECT_TRUE(holdsFocus(next)) << next->objectName().toStdString();
     }
@@ -234,11 +238,11 @@ TEST_F(WindowTest, ActionsCarryTheirCaptionsPicturesAndShortcuts) {
         {"acCheckVersion", "Check Version", "Check Version", 9, {}, 0},
         {"acStop", "&Stop", "Stop", 10, QKeySequence(Qt::Key_Escape), 0},
     };
-    ASSERT_EQ(FForm->ActionList1.size(), std::size(cases));
-    ASSERT_EQ(FForm->ImageList1.size(), 11u);
+    ASSERT_EQ(W().ActionList1.size(), std::size(cases));
+    ASSERT_EQ(FForm->Pictures().size(), 11u);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const ActionCase& c = cases[i];
-        const QAction* action = FForm->ActionList1[i];
+        const QAction* action = W().ActionList1[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(action->objectName(), c.name);
         if (c.caption) {
@@ -251,13 +255,13 @@ TEST_F(WindowTest, ActionsCarryTheirCaptionsPicturesAndShortcuts) {
         EXPECT_EQ(action->icon().isNull(), c.picture < 0);
         if (c.picture >= 0) {
             EXPECT_EQ(action->icon().pixmap(16, 16).toImage(),
-                      FForm->ImageList1[static_cast<size_t>(c.picture)].pixmap(16, 16).toImage());
+                      FForm->Pictures()[static_cast<size_t>(c.picture)].pixmap(16, 16).toImage());
         }
         EXPECT_EQ(action->shortcut(), c.shortcut);
         EXPECT_EQ(action->property("Tag").toInt(), c.tag);
     }
-    EXPECT_FALSE(FForm->acQuenmark->text().isEmpty());
-    for (const QIcon& picture : FForm->ImageList1)
+    EXPECT_FALSE(W().acQuenmark->text().isEmpty());
+    for (const QIcon& picture : FForm->Pictures())
         EXPECT_EQ(picture.pixmap(16, 16).size(), QSize(16, 16));
 }
 
@@ -282,10 +286,10 @@ TEST_F(WindowTest, IconsDrawTheirOwnFilesInEverySize) {
     }
     const QImage get(":/icons/2-get.png");
     ASSERT_FALSE(get.isNull());
-    EXPECT_EQ(FForm->acGet->icon().pixmap(16, 16).toImage().convertToFormat(
+    EXPECT_EQ(W().acGet->icon().pixmap(16, 16).toImage().convertToFormat(
                   QImage::Format_ARGB32_Premultiplied),
               get.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    EXPECT_EQ(FForm->acGet->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(W().acGet->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
 }
 
 QStringList Entries(const QWidget* owner) {
@@ -296,22 +300,23 @@ QStringList Entries(const QWidget* owner) {
 }
 
 TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
-    ASSERT_EQ(FForm->MainMenu1.size(), 2u);
-    EXPECT_EQ(FForm->MainMenu1[0]->title(), "SNMP");
-    EXPECT_EQ(Entries(FForm->MainMenu1[0]),
-              QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport",
-                           "-", "acExit"}));
-    EXPECT_EQ(FForm->MainMenu1[1]->title(), "Help");
-    EXPECT_EQ(Entries(FForm->MainMenu1[1]),
+    ASSERT_EQ(W().MainMenu1.size(), 2u);
+    EXPECT_EQ(W().MainMenu1[0]->title(), "SNMP");
+    EXPECT_EQ(
+        Entries(W().MainMenu1[0]),
+        QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport", "-",
+                     "acExit"}));
+    EXPECT_EQ(W().MainMenu1[1]->title(), "Help");
+    EXPECT_EQ(Entries(W().MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
-    EXPECT_EQ(Entries(FForm->PopupMenu1),
+    EXPECT_EQ(Entries(W().PopupMenu1),
               QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
                            "acGetThisObject", "acWalkFromHere"}));
 
     QStringList captions;
-    for (QAction* action : FForm->ToolBar1->actions()) {
+    for (QAction* action : W().ToolBar1->actions()) {
         captions << action->text();
-        auto* button = qobject_cast<QToolButton*>(FForm->ToolBar1->widgetForAction(action));
+        auto* button = qobject_cast<QToolButton*>(W().ToolBar1->widgetForAction(action));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
         EXPECT_GE(button->width(), 40);
@@ -319,11 +324,11 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(captions, QStringList({"SNMP", "Help"}));
 
     QStringList buttons;
-    for (QAction* action : FForm->ToolBar2->actions())
+    for (QAction* action : W().ToolBar2->actions())
         buttons << (action->objectName().isEmpty() ? "|" : action->objectName());
     EXPECT_EQ(buttons,
               QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll"}));
-    EXPECT_EQ(FForm->ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(W().ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 // ---------------------------------------------------------------------------
@@ -331,7 +336,7 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
 
 struct WayCase {
     const char* name;
-    std::function<void(TForm1&)> run;
+    std::function<void(TMainWindow&)> run;
 };
 
 QMenu* WaitForPopup() {
@@ -349,29 +354,29 @@ void ClickAction(QMenu* menu, QAction* action) {
 
 const WayCase GetWays[] = {
     {"Shortcut",
-     [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }},
+     [](TMainWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }},
     {"ToolButton",
-     [](TForm1& form) {
-         QTest::mouseClick(form.ToolBar2->widgetForAction(form.acGet), Qt::LeftButton);
+     [](TMainWindow& form) {
+         QTest::mouseClick(TWindowParts(form).ToolBar2->widgetForAction(TWindowParts(form).acGet), Qt::LeftButton);
      }},
     {"SnmpMenu",
-     [](TForm1& form) {
+     [](TMainWindow& form) {
          // The caption button's menu runs modally: answer it from inside.
          QTimer::singleShot(0, &form, [&form] {
-             if (QMenu* menu = WaitForPopup()) ClickAction(menu, form.acGet);
+             if (QMenu* menu = WaitForPopup()) ClickAction(menu, TWindowParts(form).acGet);
          });
-         auto* button = form.ToolBar1->widgetForAction(form.MainMenu1[0]->menuAction());
+         auto* button = TWindowParts(form).ToolBar1->widgetForAction(TWindowParts(form).MainMenu1[0]->menuAction());
          QTest::mouseClick(button, Qt::LeftButton);
      }},
     {"ShortcutMenu",
-     [](TForm1& form) {
+     [](TMainWindow& form) {
          const QPoint at(20, 20);
          QContextMenuEvent request(QContextMenuEvent::Mouse, at,
-                                   form.ListView1->viewport()->mapToGlobal(at));
-         QCoreApplication::sendEvent(form.ListView1->viewport(), &request);
+                                   TWindowParts(form).ListView1->viewport()->mapToGlobal(at));
+         QCoreApplication::sendEvent(TWindowParts(form).ListView1->viewport(), &request);
          QMenu* menu = WaitForPopup();
-         ASSERT_EQ(menu, form.PopupMenu1);
-         ClickAction(menu, form.acGet);
+         ASSERT_EQ(menu, TWindowParts(form).PopupMenu1);
+         ClickAction(menu, TWindowParts(form).acGet);
      }},
 };
 
@@ -383,15 +388,15 @@ class GetWayTest : public WindowTest, public ::testing::WithParamInterface<WayCa
 
 TEST_P(GetWayTest, ListsTheObjectAndPutsTheTextsOnTopOfTheHistories) {
     StartAgent();
-    SetHistory(FForm->cbxHost, {"10.1.1.1"});
+    SetHistory(W().cbxHost, {"10.1.1.1"});
     Type("tarnel", "127.0.0.1", SysDescr);
     GetParam().run(*FForm);
     Settle();
 
     EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow});
-    EXPECT_EQ(Items(FForm->cbxCommunity), QStringList({"tarnel"}));
-    EXPECT_EQ(Items(FForm->cbxHost), QStringList({"127.0.0.1", "10.1.1.1"}));
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
+    EXPECT_EQ(Items(W().cbxCommunity), QStringList({"tarnel"}));
+    EXPECT_EQ(Items(W().cbxHost), QStringList({"127.0.0.1", "10.1.1.1"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({SysDescr}));
     EXPECT_EQ(FAgent->RequestCount(), 1u);
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(Status(), "1 object");
@@ -419,7 +424,7 @@ TEST_F(WindowTest, WalkListsTheSubtreeAndStopsAtItsEnd) {
         }));
     // Four objects and the one that left the subtree.
     EXPECT_EQ(FAgent->RequestCount(), 5u);
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({"1.3.6.1.2.1.1"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({"1.3.6.1.2.1.1"}));
     ExpectCommandLeftNoTrace();
 }
 
@@ -439,7 +444,8 @@ TEST_F(WindowTest, WalkTestsTheBaseByArcsAndDropsOneTrailingZero) {
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.typed);
         Type("tarnel", "127.0.0.1", c.typed);
-        FForm->acWalk->trigger();
+        W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(ShownOIDs(*FForm), c.oids);
     }
     EXPECT_EQ(ShownRows(*FForm).at(0).at(4), "softwareLoopback(24)");
@@ -449,9 +455,10 @@ TEST_F(WindowTest, WalkTestsTheBaseByArcsAndDropsOneTrailingZero) {
 TEST_F(WindowTest, WalkWhoseFirstAnswerLeavesTheBaseListsNothingButKeepsTheTexts) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.4");
-    FForm->acWalk->trigger();
+    W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({"1.3.6.1.2.1.1.4"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({"1.3.6.1.2.1.1.4"}));
 }
 
 TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
@@ -479,7 +486,8 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
                                 c.answer(message->bindings.at(0).oid, message->fields.requestId));
                         }));
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
-        FForm->acWalk->trigger();
+        W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         EXPECT_EQ(ShownRows(*FForm).size(), 1u);
         EXPECT_EQ(agent.RequestCount(), 2u);
         EXPECT_TRUE(Messages().isEmpty());
@@ -492,18 +500,20 @@ TEST_F(WindowTest, WalkEndsWhenTheAgentDoesNotGoForward) {
 
 TEST_F(WindowTest, HistoryMatchIgnoresCaseAndKeepsTheStoredText) {
     StartAgent();
-    SetHistory(FForm->cbxCommunity, {"public", "tarnel"});
+    SetHistory(W().cbxCommunity, {"public", "tarnel"});
     Type("TARNEL", "127.0.0.1", SysDescr);
-    FForm->acGet->trigger();
-    EXPECT_EQ(Items(FForm->cbxCommunity), QStringList({"tarnel", "public"}));
-    EXPECT_EQ(FForm->cbxCommunity->currentText(), "tarnel");
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
+    EXPECT_EQ(Items(W().cbxCommunity), QStringList({"tarnel", "public"}));
+    EXPECT_EQ(W().cbxCommunity->currentText(), "tarnel");
 }
 
 TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
     const std::string octets = "caf\xC3\xA9 \xE2\x82\xAC!";
     StartAgent({OctetsBinding(SysDescr, octets)});
     Type(QString::fromUtf8("t\xC3\xA4rnel"), "127.0.0.1", SysDescr);
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
 
     const auto requests = FAgent->Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -511,7 +521,7 @@ TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
               QString::fromUtf8("t\xC3\xA4rnel").toLocal8Bit().toStdString());
     ASSERT_EQ(FForm->ResultList().Rows().size(), 1u);
     EXPECT_EQ(FForm->ResultList().Rows()[0].SubItem(3), octets);
-    EXPECT_EQ(FForm->ListView1->model()->index(0, 4).data().toString(),
+    EXPECT_EQ(W().ListView1->model()->index(0, 4).data().toString(),
               QString::fromLocal8Bit(octets.data(), static_cast<qsizetype>(octets.size())));
 }
 
@@ -520,25 +530,29 @@ TEST_F(WindowTest, TypedTextsTravelAsLocaleOctetsAndValuesKeepTheirOctets) {
 
 TEST_F(WindowTest, NoAgentOnThePortGivesAnEmptyListAndNoMessage) {
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     ASSERT_EQ(ShownRows(*FForm).size(), 1u);
     FAgent.reset();
-    SetHistory(FForm->cbxOID, {"1.3.6.1.2.1.1.5.0"});
+    SetHistory(W().cbxOID, {"1.3.6.1.2.1.1.5.0"});
     Type("tarnel", "127.0.0.1", SysDescr);
 
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({"1.3.6.1.2.1.1.5.0"}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({"1.3.6.1.2.1.1.5.0"}));
     ExpectCommandLeftNoTrace();
 }
 
 TEST_F(WindowTest, GetOfAnObjectTheAgentLacksIsLikeNoAnswer) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1.9.0");
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_TRUE(ShownRows(*FForm).empty());
-    EXPECT_EQ(FForm->cbxOID->count(), 0);
+    EXPECT_EQ(W().cbxOID->count(), 0);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -554,7 +568,7 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
         {"", ""},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(TForm1::WithFullStop(message), shown);
+        EXPECT_EQ(WithFullStop(message), shown);
 
     FForm->RunGuarded([] { throw EAbort("silent"); });
     EXPECT_TRUE(Messages().isEmpty());
@@ -564,13 +578,14 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
 
 TEST_F(WindowTest, SenderThatIsNoActionFailsAfterOpeningAndLeavesNothingBehind) {
     QObject notAnAction;
-    FForm->RunGuarded([&] { FForm->acGetExecute(&notAnAction); });
+    FForm->RunGuarded([&] { FForm->StartQuery(&notAnAction); });
     EXPECT_EQ(Messages(), QStringList({"Invalid class parameter."}));
-    EXPECT_EQ(FForm->cbxOID->count(), 0);
+    EXPECT_EQ(W().cbxOID->count(), 0);
     ExpectCommandLeftNoTrace();
     // The window is still usable.
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(ShownRows(*FForm).size(), 1u);
 }
 
@@ -602,14 +617,15 @@ TEST_F(WindowTest, FailureInTheMiddleOfAWalkKeepsTheRowsSoFar) {
         script.push_back({FromAgent(BuildGetResponse({}))});
         FakeAgent agent("127.0.0.1", 161, script);
         Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
-        FForm->acWalk->trigger();
+        W().acWalk->trigger();
+        WaitUntilIdle(*FForm);
 
         EXPECT_EQ(Messages(), QStringList({c.message}));
         ASSERT_EQ(ShownRows(*FForm).size(), c.rows);
         EXPECT_EQ(ShownRows(*FForm)[0],
                   (std::vector<std::string>{"RFC1213-MIB", "ifDescr.1", "1.3.6.1.2.1.2.2.1.2.1",
                                             "String", "lo"}));
-        EXPECT_EQ(FForm->cbxOID->count(), 0);
+        EXPECT_EQ(W().cbxOID->count(), 0);
         ExpectCommandLeftNoTrace();
     }
     EXPECT_EQ(ShownRows(*FForm)[1],
@@ -630,9 +646,9 @@ TEST_F(WindowTest, RealMessageBoxIsTitledTolvaneWithTheErrorIconAndOK) {
         buttons = box->standardButtons();
         box->button(QMessageBox::Ok)->click();
     });
-    FForm->Desktop.reset(desktop);
+    FForm->SetDesktop(std::unique_ptr<TDesktop>(desktop));
     QObject notAnAction;
-    FForm->RunGuarded([&] { FForm->acGetExecute(&notAnAction); });
+    FForm->RunGuarded([&] { FForm->StartQuery(&notAnAction); });
     EXPECT_TRUE(desktop->SeenVisible);
     EXPECT_EQ(title, "Tolvane");
     EXPECT_EQ(text, "Invalid class parameter.");
@@ -645,7 +661,7 @@ TEST_F(WindowTest, RealMessageBoxIsTitledTolvaneWithTheErrorIconAndOK) {
 
 // Counts the paints of a widget while a command runs.
 struct TPaintCounter : QObject {
-    explicit TPaintCounter(TForm1& form, QWidget* widget) : Form(form), Widget(widget) {
+    explicit TPaintCounter(TMainWindow& form, QWidget* widget) : Form(form), Widget(widget) {
         Widget->installEventFilter(this);
     }
     ~TPaintCounter() override { Widget->removeEventFilter(this); }
@@ -653,7 +669,7 @@ struct TPaintCounter : QObject {
         if (event->type() == QEvent::Paint && Form.CommandRunning()) ++Count;
         return false;
     }
-    TForm1& Form;
+    TMainWindow& Form;
     QWidget* Widget;
     int Count = 0;
 };
@@ -680,36 +696,38 @@ void During(int after, std::function<void()> step) {
 TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
     struct StopCase {
         const char* name;
-        std::function<void(TForm1&)> stop;
+        std::function<void(TMainWindow&)> stop;
         bool closes;
         bool inFindBar = false;
     };
     const StopCase ways[] = {
-        {"Esc", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        {"Esc", [](TMainWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
          false},
         // Esc would close the find bar; a running command comes first.
         {"EscInTheFindBar",
-         [](TForm1&) {
+         [](TMainWindow&) {
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          },
          false, true},
         {"StopButton",
-         [](TForm1& form) {
-             QTest::mouseClick(form.ToolBar2->widgetForAction(form.acStop), Qt::LeftButton);
+         [](TMainWindow& form) {
+             QTest::mouseClick(TWindowParts(form).ToolBar2->widgetForAction(TWindowParts(form).acStop), Qt::LeftButton);
          },
          false},
         {"SnmpMenu",
-         [](TForm1& form) {
+         [](TMainWindow& form) {
              QTimer::singleShot(0, &form, [&form] {
-                 if (QMenu* menu = WaitForPopup()) ClickAction(menu, form.acStop);
+                 if (QMenu* menu = WaitForPopup()) ClickAction(menu, TWindowParts(form).acStop);
              });
-             auto* button = form.ToolBar1->widgetForAction(form.MainMenu1[0]->menuAction());
+             auto* button = TWindowParts(form).ToolBar1->widgetForAction(TWindowParts(form).MainMenu1[0]->menuAction());
              QTest::mouseClick(button, Qt::LeftButton);
          },
          false},
         {"AltX",
-         [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier); },
+         [](TMainWindow&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+         },
          true},
     };
     for (const StopCase& way : ways) {
@@ -720,17 +738,18 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         size_t listedAtStop = 0;
         bool stopEnabled = false;
         During(300, [&] {
-            stopEnabled = FForm->acStop->isEnabled();
-            listedAtStop = ShownRows(*FForm).size();
+            stopEnabled = Now().acStop->isEnabled();
+            listedAtStop = static_cast<size_t>(Now().ListView1->model()->rowCount());
             sinceStop.start();
             way.stop(*FForm);
         });
         // A way that fails to stop fails the case below instead of running on.
         QTimer unstopped;
         unstopped.setSingleShot(true);
-        QObject::connect(&unstopped, &QTimer::timeout, FForm->acStop, &QAction::trigger);
+        QObject::connect(&unstopped, &QTimer::timeout, Now().acStop, &QAction::trigger);
         unstopped.start(5000);
-        FForm->acWalk->trigger();
+        Now().acWalk->trigger();
+        WaitUntilIdle(*FForm);
         // The Walk has ended; a close then saves the settings and goes.
         EXPECT_LT(sinceStop.elapsed(), 200);
         if (way.closes) {
@@ -738,21 +757,21 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
         }
         EXPECT_TRUE(stopEnabled);
         EXPECT_GT(listedAtStop, 0u) << "no rows listed during the Walk";
-        const size_t rows = ShownRows(*FForm).size();
+        const size_t rows = static_cast<size_t>(Now().ListView1->model()->rowCount());
         EXPECT_GE(rows, listedAtStop);
         EXPECT_EQ(agent.RequestCount(), rows);
         EXPECT_EQ(Status(), QString("Stopped after %L1 objects").arg(rows));
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(Items(FForm->cbxOID), QStringList({QString::fromStdString(Endless)}));
+        EXPECT_EQ(Items(Now().cbxOID), QStringList({QString::fromStdString(Endless)}));
         ExpectCommandLeftNoTrace();
         if (way.inFindBar) {
             // The bar stays open on the search; Esc, with nothing running, closes it.
-            ASSERT_EQ(QApplication::focusWidget(), FForm->FindBar1->Field());
-            QTest::keyClick(FForm->FindBar1->Field(), Qt::Key_Escape);
-            EXPECT_FALSE(FForm->FindBar1->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), Now().FindBar1->Field());
+            QTest::keyClick(Now().FindBar1->Field(), Qt::Key_Escape);
+            EXPECT_FALSE(Now().FindBar1->isVisible());
         }
         if (way.closes) {
-            EXPECT_EQ(FForm->OIDList(), nullptr);
+            EXPECT_EQ(FForm->Catalog(), nullptr);
             EXPECT_TRUE(FileText(FFolder.filePath("tolvane.XML")).find(Endless) !=
                         std::string::npos)
                 << "the histories were not saved";
@@ -765,26 +784,26 @@ TEST_F(WindowTest, StopEndsAnEndlessWalkEveryWay) {
 TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
     Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
-    TPaintCounter listPaints(*FForm, FForm->ListView1->viewport());
+    TPaintCounter listPaints(*FForm, Now().ListView1->viewport());
     QStringList statuses;
     size_t rowsFirst = 0, rowsLater = 0;
     bool followed = false, stayedAway = false, waitCursor = false;
-    QScrollBar* bar = FForm->ListView1->verticalScrollBar();
+    QScrollBar* bar = Now().ListView1->verticalScrollBar();
     During(400, [&] {
-        rowsFirst = ShownRows(*FForm).size();
-        statuses << Status();
+        rowsFirst = static_cast<size_t>(Now().ListView1->model()->rowCount());
+        statuses << Now().StatusBar1->currentMessage();
         followed = bar->maximum() > 0 && bar->value() == bar->maximum();
-        waitCursor = QApplication::overrideCursor() &&
-                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        waitCursor = FForm->cursor().shape() == Qt::BusyCursor;
         bar->setValue(0); // the user scrolls to the top
     });
     During(800, [&] {
-        rowsLater = ShownRows(*FForm).size();
-        statuses << Status();
+        rowsLater = static_cast<size_t>(Now().ListView1->model()->rowCount());
+        statuses << Now().StatusBar1->currentMessage();
         stayedAway = bar->value() == 0;
-        FForm->acStop->trigger();
+        Now().acStop->trigger();
     });
-    FForm->acWalk->trigger();
+    Now().acWalk->trigger();
+    WaitUntilIdle(*FForm);
 
     EXPECT_GT(rowsFirst, 0u);
     EXPECT_GT(rowsLater, rowsFirst);
@@ -802,27 +821,58 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     EXPECT_GE(listPaints.Count, 5);
 }
 
+// The Walk runs beside the window: with the SNMP menu open, rows keep
+// arriving and the status keeps counting; Stop in the menu ends it.
+TEST_F(WindowTest, RowsKeepArrivingWhileTheSnmpMenuIsOpen) {
+    FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
+    Type("tarnel", "127.0.0.1", QString::fromStdString(Endless));
+    int rowsAtOpen = -1, rowsLater = -1;
+    bool menuOpen = false;
+    During(200, [&] {
+        QTimer::singleShot(0, FForm.get(), [&] {
+            QMenu* menu = WaitForPopup();
+            menuOpen = menu == Now().MainMenu1[0];
+            rowsAtOpen = Now().ListView1->model()->rowCount();
+            QTimer::singleShot(400, FForm.get(), [&, menu] {
+                rowsLater = Now().ListView1->model()->rowCount();
+                EXPECT_TRUE(menu && menu->isVisible());
+                if (menu) ClickAction(menu, Now().acStop);
+            });
+        });
+        auto* button = Now().ToolBar1->widgetForAction(Now().MainMenu1[0]->menuAction());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
+    EXPECT_TRUE(menuOpen);
+    EXPECT_GT(rowsAtOpen, 0);
+    EXPECT_GT(rowsLater, rowsAtOpen + 10);
+    EXPECT_GE(ShownRows(*FForm).size(), static_cast<size_t>(rowsLater));
+    EXPECT_FALSE(FForm->CommandRunning());
+}
+
 // Input during a command is dropped, not replayed afterwards: three Ctrl+G,
 // a click on Get and typing during a timeout leave one request and the boxes
 // as they were.
 TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
     FakeAgent agent("127.0.0.1", 161, FakeScript{});
     Type("tarnel", "127.0.0.1", SysDescr);
-    TPaintCounter paints(*FForm, FForm->ListView1->viewport());
+    TPaintCounter paints(*FForm, Now().ListView1->viewport());
     During(200, [&] {
         for (int i = 0; i < 3; ++i)
             PressInWindow(Qt::Key_G, Qt::ControlModifier);
-        QTest::mouseClick(FForm->ToolBar2->widgetForAction(FForm->acGet), Qt::LeftButton);
-        QTest::keyClicks(FForm->cbxOID->lineEdit(), "99");
-        QTest::mouseClick(FForm->cbxHost, Qt::LeftButton);
-        FForm->ListView1->viewport()->update();
+        QTest::mouseClick(Now().ToolBar2->widgetForAction(Now().acGet), Qt::LeftButton);
+        QTest::keyClicks(Now().cbxOID->lineEdit(), "99");
+        QTest::mouseClick(Now().cbxHost, Qt::LeftButton);
+        Now().ListView1->viewport()->update();
     });
-    FForm->acGet->trigger();
+    Now().acGet->trigger();
+    WaitUntilIdle(*FForm);
     Settle();
     QTest::qWait(300);
     EXPECT_EQ(agent.RequestCount(), 1u);
-    EXPECT_EQ(FForm->cbxOID->currentText(), SysDescr);
-    EXPECT_FALSE(FForm->cbxHost->view()->isVisible());
+    EXPECT_EQ(Now().cbxOID->currentText(), SysDescr);
+    EXPECT_FALSE(Now().cbxHost->view()->isVisible());
     EXPECT_GT(paints.Count, 0);
     EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
     EXPECT_TRUE(Messages().isEmpty());
@@ -834,12 +884,12 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
 TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
     FakeAgent agent("127.0.0.1", 161, SlowEndlessAgent(std::chrono::milliseconds(2)));
     const QString walked = QString::fromStdString(Endless);
-    SetHistory(FForm->cbxOID, {walked + ".1", walked + ".2"});
+    SetHistory(Now().cbxOID, {walked + ".1", walked + ".2"});
     Type("tarnel", "127.0.0.1", "");
-    QLineEdit* edit = FForm->cbxOID->lineEdit();
+    QLineEdit* edit = Now().cbxOID->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, walked);
-    QCompleter* completer = FForm->cbxOID->completer();
+    QCompleter* completer = Now().cbxOID->completer();
     QAbstractItemView* list = completer->popup();
     ASSERT_TRUE(list->isVisible());
     bool closedAtStart = false;
@@ -860,17 +910,18 @@ TEST_F(WindowTest, CompletionListTakesNoInputWhileACommandRuns) {
             completer->complete(); // shown again, so the guard itself is tried
             EXPECT_TRUE(list->isVisible());
             pick();
-            textsAfterPicks << FForm->cbxOID->currentText();
+            textsAfterPicks << Now().cbxOID->currentText();
         }
-        FForm->acStop->trigger();
+        Now().acStop->trigger();
     });
-    FForm->acWalk->trigger();
+    Now().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     list->hide();
     EXPECT_TRUE(closedAtStart);
     EXPECT_EQ(textsAfterPicks, QStringList({walked, walked}))
         << textsAfterPicks.join(", ").toStdString();
-    EXPECT_EQ(FForm->cbxOID->currentText(), walked);
-    EXPECT_EQ(Items(FForm->cbxOID).value(0), walked);
+    EXPECT_EQ(Now().cbxOID->currentText(), walked);
+    EXPECT_EQ(Items(Now().cbxOID).value(0), walked);
     EXPECT_GT(agent.RequestCount(), 0u);
 }
 
@@ -880,33 +931,32 @@ TEST_F(WindowTest, StatusBarTellsHowTheCommandEnded) {
     struct OutcomeCase {
         const char* name;
         FakeResponder agent;
-        QAction* TForm1::*command;
+        QAction* TWindowParts::*command;
         const char* oid;
         QString status;
     };
     std::vector<RawBinding> table = SystemAndInterfaces();
     table.push_back(IntegerBinding("1.3.6.1.10.1.0", 1));
     const OutcomeCase cases[] = {
-        {"Get", TableAgent(table), &TForm1::acGet, SysDescr, "1 object"},
-        {"NoSuchName", TableAgent(table), &TForm1::acGet, "1.3.6.1.2.1.1.9.0",
+        {"Get", TableAgent(table), &TWindowParts::acGet, SysDescr, "1 object"},
+        {"NoSuchName", TableAgent(table), &TWindowParts::acGet, "1.3.6.1.2.1.1.9.0",
          "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0"},
-        {"NothingUnder", TableAgent(table), &TForm1::acWalk, "1.3.6.1.9",
+        {"NothingUnder", TableAgent(table), &TWindowParts::acWalk, "1.3.6.1.9",
          "Nothing under 1.3.6.1.9"},
-        {"GenErr", ErrorAgent(5, 1), &TForm1::acGet, SysDescr,
+        {"GenErr", ErrorAgent(5, 1), &TWindowParts::acGet, SysDescr,
          "127.0.0.1 answered error genErr (5) at binding 1"},
-        {"Walk", TableAgent(table), &TForm1::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in "},
+        {"Walk", TableAgent(table), &TWindowParts::acWalk, "1.3.6.1.2.1.2.2.1.2", "3 objects in "},
         // The value "abc" breaks ifType's number decoder: a box, and the
         // command named.
-        {"Failure",
-         TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
-                     OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")}),
-         &TForm1::acWalk, "1.3.6.1.2.1.2.2.1", "Walk failed after 1 object"},
+        {"Failure", TableAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
+                                OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")}),
+         &TWindowParts::acWalk, "1.3.6.1.2.1.2.2.1", "Walk failed after 1 object"},
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAgent agent("127.0.0.1", 161, c.agent);
         Type("tarnel", "127.0.0.1", c.oid);
-        (FForm.get()->*c.command)->trigger();
+        (W().*c.command)->trigger();
         EXPECT_TRUE(Status().startsWith(c.status)) << Status().toStdString();
         ExpectCommandLeftNoTrace();
     }
@@ -917,52 +967,69 @@ TEST_F(WindowTest, StatusBarTellsHowTheCommandEnded) {
 // Keys in the boxes
 
 TEST_F(WindowTest, DeleteInADroppedDownHistoryDeletesTheHighlightedEntry) {
-    SetHistory(FForm->cbxHost, {"10.0.0.1", "10.0.0.2", "10.0.0.3"});
-    FForm->cbxHost->setEditText("127.0.0.1");
-    QAbstractItemView* view = FForm->cbxHost->view();
+    SetHistory(W().cbxHost, {"10.0.0.1", "10.0.0.2", "10.0.0.3"});
+    W().cbxHost->setEditText("127.0.0.1");
+    QAbstractItemView* view = W().cbxHost->view();
 
-    FForm->cbxHost->showPopup();
+    W().cbxHost->showPopup();
     ASSERT_TRUE(view->isVisible());
     view->setCurrentIndex(view->model()->index(1, 0));
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(Items(FForm->cbxHost), QStringList({"10.0.0.1", "10.0.0.3"}));
-    EXPECT_EQ(FForm->cbxHost->currentText(), "127.0.0.1");
+    EXPECT_EQ(Items(W().cbxHost), QStringList({"10.0.0.1", "10.0.0.3"}));
+    EXPECT_EQ(W().cbxHost->currentText(), "127.0.0.1");
 
     // Nothing highlighted: nothing deleted.
     view->setCurrentIndex(QModelIndex());
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(FForm->cbxHost->count(), 2);
-    FForm->cbxHost->hidePopup();
+    EXPECT_EQ(W().cbxHost->count(), 2);
+    W().cbxHost->hidePopup();
 
     // With the list closed, Delete edits the text only.
-    QLineEdit* edit = FForm->cbxHost->lineEdit();
+    QLineEdit* edit = W().cbxHost->lineEdit();
     edit->setFocus();
     edit->setCursorPosition(0);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(FForm->cbxHost->currentText(), "27.0.0.1");
-    EXPECT_EQ(Items(FForm->cbxHost), QStringList({"10.0.0.1", "10.0.0.3"}));
+    EXPECT_EQ(W().cbxHost->currentText(), "27.0.0.1");
+    EXPECT_EQ(Items(W().cbxHost), QStringList({"10.0.0.1", "10.0.0.3"}));
 }
 
-TEST_F(WindowTest, CtrlCAndCtrlAInABoxActOnTheListRows) {
+// In a box the editing keys act on its text, as in any desktop text field;
+// on the list, and from the menus and tool bar wherever the focus is, Copy
+// and Select All act on the rows.
+TEST_F(WindowTest, EditingKeysInABoxActOnItsTextAndTheCommandsOnTheRows) {
     StartAgent();
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
-    FForm->acWalk->trigger();
+    W().acWalk->trigger();
     ASSERT_EQ(ShownRows(*FForm).size(), 4u);
 
-    QLineEdit* edit = FForm->cbxOID->lineEdit();
+    QLineEdit* edit = W().cbxOID->lineEdit();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(FForm->ListView1->selectionModel()->selectedRows().size(), 4);
-    EXPECT_TRUE(edit->selectedText().isEmpty());
-
-    FForm->ListView1->clearSelection();
-    FForm->ListView1->selectionModel()->select(FForm->ListView1->model()->index(0, 0),
-                                               QItemSelectionModel::Select |
-                                                   QItemSelectionModel::Rows);
+    EXPECT_EQ(edit->selectedText(), "1.3.6.1.2.1.1");
+    EXPECT_TRUE(W().ListView1->selectionModel()->selectedRows().isEmpty());
     QGuiApplication::clipboard()->setText("before");
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1.3.6.1.2.1.1");
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(W().cbxOID->currentText(), "");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W().cbxOID->currentText(), "1.3.6.1.2.1.11.3.6.1.2.1.1");
+
+    // The menu's commands act on the rows though the focus is in the box.
+    W().acSelectAll->trigger();
+    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 4);
+    W().ListView1->clearSelection();
+    W().ListView1->selectionModel()->select(W().ListView1->model()->index(0, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+    W().acCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "RFC1213-MIB,sysDescr.0,1.3.6.1.2.1.1.1.0,String,\"Fake agent\"\r\n");
+    // On the list, the keys act on the rows.
+    W().ListView1->setFocus();
+    QTest::keyClick(W().ListView1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(W().ListView1->selectionModel()->selectedRows().size(), 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -972,7 +1039,7 @@ TEST_F(WindowTest, ExitByAltXFreesTheOIDListAndSavesTheSettings) {
     PressInWindow(Qt::Key_X, Qt::AltModifier);
     Settle();
     EXPECT_FALSE(FForm->isVisible());
-    EXPECT_EQ(FForm->OIDList(), nullptr);
+    EXPECT_EQ(FForm->Catalog(), nullptr);
     QFile settings(FFolder.filePath("tolvane.XML"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("<Settings>"));
@@ -997,11 +1064,11 @@ TEST_F(WindowTest, FailedSaveAsksWhetherToCloseWithoutSaving) {
             const QString settings = folder.filePath("tolvane.XML");
             c.make(settings);
             const std::string before = FileText(settings);
-            TForm1 form;
-            form.ExecutablePath = folder.filePath("tolvane");
+            TMainWindow form;
+            form.SetExecutablePath(folder.filePath("tolvane"));
             auto* desktop = new TRecordingDesktop;
             desktop->Reply = [reply](const QMessageBox&) { return reply; };
-            form.Desktop.reset(desktop);
+            form.SetDesktop(std::unique_ptr<TDesktop>(desktop));
             form.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -1024,9 +1091,9 @@ TEST_F(WindowTest, FailedSaveAsksWhetherToCloseWithoutSaving) {
             }
             // The window lives on, with a usable OID list.
             EXPECT_TRUE(form.isVisible());
-            ASSERT_NE(form.OIDList(), nullptr);
+            ASSERT_NE(form.Catalog(), nullptr);
             StartAgent();
-            form.acGet->trigger();
+            TWindowParts(form).acGet->trigger();
             EXPECT_EQ(ShownRows(form), std::vector<std::vector<std::string>>{SysDescrRow});
             FAgent.reset();
             // Asked again at the next close, the user now agrees.
@@ -1042,14 +1109,15 @@ TEST_F(WindowTest, FailedSaveAsksWhetherToCloseWithoutSaving) {
 
 TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     StartAgent();
-    FForm->acGet->trigger();
-    QWidget* exportButton = FForm->ToolBar2->widgetForAction(FForm->acExport);
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
+    QWidget* exportButton = W().ToolBar2->widgetForAction(W().acExport);
 
     QTest::mouseClick(exportButton, Qt::LeftButton); // cancelled
     ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
     EXPECT_EQ(FDesktop->Dialogs[0].ObjectName, "SaveDialog1");
     EXPECT_EQ(FDesktop->Dialogs[0].Title, "Save As");
-    EXPECT_EQ(FForm->SaveDialog1.NameFilters(),
+    EXPECT_EQ(FForm->SaveDialog().NameFilters(),
               QStringList({"Comma Separated (*.csv)", "Text (Tab Delimited)(*.txt)",
                            "Web Page (*.htm)", "XML (*.xml)"}));
 
@@ -1062,31 +1130,32 @@ TEST_F(WindowTest, ExportWritesTheListedRowsToTheFileChosenInTheDialog) {
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_EQ(FileText(html), "(no file)");
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-    EXPECT_EQ(FForm->SaveDialog1.FileName, html); // kept for the next export
+    EXPECT_EQ(FForm->SaveDialog().FileName, html); // kept for the next export
 }
 
 // The folder must exist: a name in a missing one is refused by the dialog
 // itself, with the folder named, and nothing is written or remembered.
 TEST_F(WindowTest, SaveDialogRefusesANameInAMissingFolder) {
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString missing = FFolder.filePath("missing/rows.csv");
     FDesktop->SaveAs = {missing};
-    FForm->acExport->trigger();
+    W().acExport->trigger();
     ASSERT_EQ(FDesktop->Dialogs.size(), 2u);
     EXPECT_EQ(FDesktop->Dialogs[1].Text,
               QString("The folder \"%1\" does not exist.\nCheck the name and try again.")
                   .arg(FFolder.filePath("missing")));
     EXPECT_EQ(FDesktop->Dialogs[1].Format, Qt::PlainText);
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_TRUE(FForm->SaveDialog1.FileName.isEmpty());
+    EXPECT_TRUE(FForm->SaveDialog().FileName.isEmpty());
 
     // An existing folder's name, its leading "/" included, is taken and kept.
     const QString kept = FFolder.filePath("rows.csv");
     ASSERT_TRUE(kept.startsWith('/'));
     FDesktop->SaveAs = {kept};
-    FForm->acExport->trigger();
-    EXPECT_EQ(FForm->SaveDialog1.FileName, kept);
+    W().acExport->trigger();
+    EXPECT_EQ(FForm->SaveDialog().FileName, kept);
     EXPECT_NE(FileText(kept), "(no file)");
 }
 
@@ -1094,14 +1163,15 @@ TEST_F(WindowTest, SaveDialogRefusesANameInAMissingFolder) {
 // old file stays when the user says no.
 TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAFile) {
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString name = FFolder.filePath("<h1>rows.csv");
     WriteFile(name, "old");
     for (const QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
         FDesktop->Dialogs.clear();
         FDesktop->Reply = [reply](const QMessageBox&) { return reply; };
         FDesktop->SaveAs = {name};
-        FForm->acExport->trigger();
+        W().acExport->trigger();
         ASSERT_EQ(FDesktop->Dialogs.size(), 2u);
         EXPECT_EQ(FDesktop->Dialogs[1].Text,
                   "<h1>rows.csv already exists.\nDo you want to replace it?");
@@ -1114,9 +1184,10 @@ TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAFile) {
 }
 
 TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
-    FForm->Desktop = std::make_unique<TDesktop>();
+    FForm->SetDesktop(std::make_unique<TDesktop>());
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     const QString chosen = FFolder.filePath("rows.txt");
     QString title;
     const auto answer = AnswerDialog<QFileDialog>(FForm.get(), [&](QFileDialog* dialog) {
@@ -1128,20 +1199,21 @@ TEST_F(WindowTest, RealSaveDialogIsShownAndItsChoiceExported) {
         name->setText(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    FForm->acExport->trigger();
+    W().acExport->trigger();
     EXPECT_EQ(title, "Save As");
     EXPECT_EQ(FileText(chosen),
               "MIB\tName\tOID\tType\tValue\r\n"
               "RFC1213-MIB\tsysDescr.0\t1.3.6.1.2.1.1.1.0\tString\t\"Fake agent\"\r\n");
-    EXPECT_EQ(FForm->SaveDialog1.FileName, chosen);
+    EXPECT_EQ(FForm->SaveDialog().FileName, chosen);
 }
 
 TEST_F(WindowTest, SaveDialogGivesANameWithoutExtensionThatOfTheChosenKind) {
     StartAgent();
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     FDesktop->SaveAs = {FFolder.filePath("rows")}; // the first kind, comma separated, is selected
-    FForm->acExport->trigger();
-    EXPECT_EQ(FForm->SaveDialog1.FileName, FFolder.filePath("rows.csv"));
+    W().acExport->trigger();
+    EXPECT_EQ(FForm->SaveDialog().FileName, FFolder.filePath("rows.csv"));
     EXPECT_EQ(FileText(FFolder.filePath("rows.csv")).substr(0, 25), "MIB,Name,OID,Type,Value\r\n");
 }
 
@@ -1151,13 +1223,14 @@ TEST_F(WindowTest, RowsOfAWalkThatFailedOnAValueExportAsAPage) {
     StartAgent({OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo"),
                 OctetsBinding("1.3.6.1.2.1.2.2.1.3.1", "abc")});
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.2.2.1");
-    FForm->acWalk->trigger();
+    W().acWalk->trigger();
+    WaitUntilIdle(*FForm);
     const TResultRows& rows = FForm->ResultList().Rows();
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[1].TextCount(), 4u) << "the failing row is listed with its value";
     const QString page = FFolder.filePath("rows.htm");
     FDesktop->SaveAs = {page};
-    FForm->acExport->trigger();
+    W().acExport->trigger();
     EXPECT_EQ(Messages(), QStringList({"'abc' is not a valid integer value."}));
     EXPECT_EQ(Status(), "Exported 2 rows to " + page);
     std::string lastRow = "<tr>\r\n";
@@ -1168,14 +1241,19 @@ TEST_F(WindowTest, RowsOfAWalkThatFailedOnAValueExportAsAPage) {
 }
 
 TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
-    FForm->VersionCheckOptions.ServerUrl = "http://127.0.0.1:1"; // refused at once
-    FForm->VersionCheckOptions.TimeoutMs = 3000;
+    {
+        TVersionCheckOptions options;
+        options.ServerUrl = "http://127.0.0.1:1"; // refused at once
+        options.TimeoutMs = 3000;
+        FForm->SetVersionCheckOptions(options);
+    }
 
-    FForm->acQuenmark->trigger();
+    W().acQuenmark->trigger();
     EXPECT_EQ(FDesktop->Urls, std::vector<QUrl>({QUrl(MakerWebSiteAddress)}));
-    FForm->acAbout->trigger();
-    FForm->acHelp->trigger();
-    FForm->acCheckVersion->trigger();
+    W().acAbout->trigger();
+    W().acHelp->trigger();
+    W().acCheckVersion->trigger();
+    WaitUntilIdle(*FForm);
     ASSERT_EQ(FDesktop->Dialogs.size(), 3u);
     EXPECT_EQ(FDesktop->Dialogs[0].ClassName, "TAboutBox");
     EXPECT_EQ(FDesktop->Dialogs[1].ObjectName, "HelpViewer") << "the help file was not found";
@@ -1188,16 +1266,21 @@ TEST_F(WindowTest, HelpMenuCommandsShowTheirDialogsThroughTheDesktop) {
 TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
     QTcpServer silent; // takes the connection and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    FForm->VersionCheckOptions.ServerUrl = QString("http://127.0.0.1:%1").arg(silent.serverPort());
-    FForm->VersionCheckOptions.TimeoutMs = 5000;
+    {
+        TVersionCheckOptions options;
+        options.ServerUrl = QString("http://127.0.0.1:%1").arg(silent.serverPort());
+        options.TimeoutMs = 5000;
+        FForm->SetVersionCheckOptions(options);
+    }
     QString statusDuring;
     QElapsedTimer sinceClose;
     During(300, [&] {
-        statusDuring = Status();
+        statusDuring = Now().StatusBar1->currentMessage();
         sinceClose.start();
         FForm->close();
     });
-    FForm->acCheckVersion->trigger();
+    W().acCheckVersion->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_LT(sinceClose.elapsed(), 2000) << "the check was not stopped";
     EXPECT_EQ(statusDuring, "Checking the version");
     EXPECT_TRUE(FDesktop->Dialogs.empty());
@@ -1229,7 +1312,7 @@ TEST_F(WindowTest, FailureTextsAreShownAsPlainText) {
         FForm->RunGuarded([&] { throw Exception(text.toLocal8Bit().toStdString()); });
         ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
         EXPECT_EQ(FDesktop->Dialogs[0].Format, Qt::PlainText);
-        EXPECT_EQ(FDesktop->Dialogs[0].Text, TForm1::WithFullStop(text.toStdString()).c_str());
+        EXPECT_EQ(FDesktop->Dialogs[0].Text, WithFullStop(text.toStdString()).c_str());
     }
 }
 
@@ -1248,7 +1331,8 @@ TEST_F(WindowTest, AgentTextInAFailureIsNoMarkup) {
         EXPECT_EQ(text->textFormat(), Qt::PlainText);
         shownAs = text->text();
     };
-    FForm->acGet->trigger();
+    W().acGet->trigger();
+    WaitUntilIdle(*FForm);
     EXPECT_EQ(shownAs, QString("'%1' is not a valid integer value.").arg(hostile.c_str()));
 }
 
@@ -1268,8 +1352,8 @@ TEST_F(WindowTest, CaptionsAreTheProgramsOwn) {
 }
 
 TEST_F(WindowTest, NoLabelCoversABox) {
-    for (const QLabel* label : FForm->Panel1->findChildren<QLabel*>()) {
-        for (const QComboBox* combo : FForm->Panel1->findChildren<QComboBox*>()) {
+    for (const QLabel* label : W().Panel1->findChildren<QLabel*>()) {
+        for (const QComboBox* combo : W().Panel1->findChildren<QComboBox*>()) {
             EXPECT_FALSE(label->geometry().intersects(combo->geometry()))
                 << label->objectName().toStdString() << " covers "
                 << combo->objectName().toStdString() << " (label " << label->geometry().left()
@@ -1280,16 +1364,16 @@ TEST_F(WindowTest, NoLabelCoversABox) {
     }
     // A click at a box's very left edge reaches the box (the version box
     // would open its list: the widget there is enough).
-    for (QComboBox* combo : {FForm->cbxCommunity, FForm->cbxHost, FForm->cbxOID,
-                             static_cast<QComboBox*>(FForm->cbxVersion)}) {
+    for (QComboBox* combo : {W().cbxCommunity, W().cbxHost, W().cbxOID,
+                             static_cast<QComboBox*>(W().cbxVersion)}) {
         SCOPED_TRACE(combo->objectName().toStdString());
-        FForm->ListView1->setFocus();
+        W().ListView1->setFocus();
         const QPoint edge(combo->geometry().left() + 2, combo->geometry().center().y());
-        QWidget* hit = FForm->Panel1->childAt(edge);
+        QWidget* hit = W().Panel1->childAt(edge);
         ASSERT_NE(hit, nullptr);
         EXPECT_TRUE(hit == combo || combo->isAncestorOf(hit));
         if (!combo->isEditable()) continue;
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(FForm->Panel1, edge));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(W().Panel1, edge));
         EXPECT_TRUE(combo == QApplication::focusWidget() ||
                     combo->isAncestorOf(QApplication::focusWidget()));
     }
@@ -1298,14 +1382,14 @@ TEST_F(WindowTest, NoLabelCoversABox) {
 // Each access key focuses its box; none is taken twice.
 TEST_F(WindowTest, AccessKeysFocusTheirBoxes) {
     const std::pair<Qt::Key, QWidget*> keys[] = {
-        {Qt::Key_C, FForm->cbxCommunity},
-        {Qt::Key_H, FForm->cbxHost},
-        {Qt::Key_O, FForm->cbxOID},
-        {Qt::Key_V, FForm->cbxVersion},
+        {Qt::Key_C, W().cbxCommunity},
+        {Qt::Key_H, W().cbxHost},
+        {Qt::Key_O, W().cbxOID},
+        {Qt::Key_V, W().cbxVersion},
     };
     for (const auto& [key, box] : keys) {
         SCOPED_TRACE(box->objectName().toStdString());
-        FForm->ListView1->setFocus();
+        W().ListView1->setFocus();
         PressInWindow(key, Qt::AltModifier);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus == box || box->isAncestorOf(focus));
@@ -1317,7 +1401,7 @@ TEST_F(WindowTest, Version2cWalkAndGetListTheirRowsAndTheVersionIsKept) {
     // Chosen from the keyboard: Alt+V, then the next entry.
     PressInWindow(Qt::Key_V, Qt::AltModifier);
     PressInWindow(Qt::Key_Down, Qt::NoModifier);
-    ASSERT_EQ(FForm->cbxVersion->currentText(), "2c");
+    ASSERT_EQ(W().cbxVersion->currentText(), "2c");
 
     Type("tarnel", "127.0.0.1", "1.3.6.1.2.1.1");
     PressInWindow(Qt::Key_W, Qt::ControlModifier);
@@ -1346,7 +1430,7 @@ TEST_F(WindowTest, Version2cWalkAndGetListTheirRowsAndTheVersionIsKept) {
     EXPECT_NE(FileText(FFolder.filePath("tolvane.XML")).find("<Version>2c</Version></Settings>"),
               std::string::npos);
     OpenWindow();
-    EXPECT_EQ(FForm->cbxVersion->currentText(), "2c");
+    EXPECT_EQ(W().cbxVersion->currentText(), "2c");
 }
 
 } // namespace

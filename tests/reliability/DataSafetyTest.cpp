@@ -91,9 +91,9 @@ protected:
     }
 
     // A window whose settings file lives in folder, shown as at a start.
-    std::unique_ptr<TForm1> OpenWindow(const QString& folder) {
-        auto form = std::make_unique<TForm1>();
-        form->ExecutablePath = folder + "/tolvane";
+    std::unique_ptr<TMainWindow> OpenWindow(const QString& folder) {
+        auto form = std::make_unique<TMainWindow>();
+        form->SetExecutablePath(folder + "/tolvane");
         auto desktop = std::make_unique<TRecordingDesktop>();
         // An existing export file is replaced; every other box is answered
         // with its default button.
@@ -106,27 +106,27 @@ protected:
             if (box && !box->text().endsWith("Do you want to replace it?")) FMessages << box->text();
         };
         SaveAs = &desktop->SaveAs;
-        form->Desktop = std::move(desktop);
+        form->SetDesktop(std::move(desktop));
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
     }
 
     // Types the texts and runs a Get that the agent answers.
-    void Get(TForm1& form, const QString& community, const QString& oid) {
+    void Get(TMainWindow& form, const QString& community, const QString& oid) {
         FakeAgent agent(
             "127.0.0.1", 161,
             FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(oid.toStdString(), "answer")}, 0,
                                                    0, 0, community.toStdString()))}});
-        form.cbxCommunity->setEditText(community);
-        form.cbxHost->setEditText("127.0.0.1");
-        form.cbxOID->setEditText(oid);
-        form.acGet->trigger();
+        TWindowParts(form).cbxCommunity->setEditText(community);
+        TWindowParts(form).cbxHost->setEditText("127.0.0.1");
+        TWindowParts(form).cbxOID->setEditText(oid);
+        TWindowParts(form).acGet->trigger();
         ASSERT_EQ(ShownRows(form).size(), 1u);
     }
 
-    static void Close(TForm1& form) {
-        form.acExit->trigger();
+    static void Close(TMainWindow& form) {
+        TWindowParts(form).acExit->trigger();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -155,8 +155,8 @@ TEST_F(DataSafetyTest, ANormalCloseAlwaysWritesTheHistories) {
     // The next start shows them, and the next close adds to them.
     {
         auto form = OpenWindow(folder);
-        EXPECT_EQ(Items(form->cbxOID), QStringList({SysDescr}));
-        EXPECT_EQ(form->cbxCommunity->currentText(), "tarnel");
+        EXPECT_EQ(Items(TWindowParts(*form).cbxOID), QStringList({SysDescr}));
+        EXPECT_EQ(TWindowParts(*form).cbxCommunity->currentText(), "tarnel");
         Get(*form, "public", SysName);
         Close(*form);
         EXPECT_FALSE(form->isVisible());
@@ -182,14 +182,14 @@ TEST_F(DataSafetyTest, HistoriesWrittenAtCloseAreTheOnesTheNextStartShows) {
     }
     {
         auto form = OpenWindow(folder);
-        EXPECT_EQ(Items(form->cbxHost), QStringList({"10.0.0.1"}));
+        EXPECT_EQ(Items(TWindowParts(*form).cbxHost), QStringList({"10.0.0.1"}));
         Get(*form, "tarnel", SysDescr);
         Close(*form);
         EXPECT_FALSE(form->isVisible());
     }
     auto form = OpenWindow(folder);
-    EXPECT_EQ(Items(form->cbxHost), QStringList({"127.0.0.1", "10.0.0.1"}));
-    EXPECT_EQ(Items(form->cbxOID), QStringList({SysDescr}));
+    EXPECT_EQ(Items(TWindowParts(*form).cbxHost), QStringList({"127.0.0.1", "10.0.0.1"}));
+    EXPECT_EQ(Items(TWindowParts(*form).cbxOID), QStringList({SysDescr}));
     EXPECT_TRUE(FMessages.isEmpty());
 }
 
@@ -233,7 +233,7 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
         const QString exported = folder + "/rows.csv";
         *SaveAs = {exported, exported};
         Get(*form, "tarnel", SysDescr);
-        form->acExport->trigger();
+        TWindowParts(*form).acExport->trigger();
         const std::string savedRows = FileBytes(exported);
         ASSERT_NE(savedRows.find("sysDescr.0"), std::string::npos);
         ASSERT_TRUE(FMessages.isEmpty()) << FMessages.join("|").toStdString();
@@ -242,7 +242,7 @@ TEST_F(DataSafetyTest, WritesThatCannotFinishLeaveThePreviousFilesByteForByte) {
         ASSERT_TRUE(fault.breakDisk(disk, folder));
         const QStringList entries = FolderEntries(folder);
 
-        form->acExport->trigger();
+        TWindowParts(*form).acExport->trigger();
         Close(*form);
         const auto failure = [&fault](const QString& path) {
             return QString("Cannot create file \"%1\". %2.").arg(path, fault.reason);

@@ -5,6 +5,7 @@
 // Whatever the agent sends, the window ends the command with rows or a
 // message and stays usable.
 #include "app/WindowTestSupport.h"
+#include "app/CommandRunner.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -82,10 +83,13 @@ protected:
     void Run(QAction* action, const QString& oid) {
         Type("tarnel", "127.0.0.1", oid);
         action->trigger();
+        WaitUntilIdle(*FForm); // the agent may go once the command has ended
     }
     void ExpectCommandLeftNoTrace() {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(FForm->SnmpClient1.Active());
+        // Each command's socket goes with it.
+        Settle();
+        EXPECT_TRUE(FForm->findChildren<TRunningCommand*>().isEmpty());
         EXPECT_FALSE(FForm->CommandRunning());
     }
     // After a fault the next Get against a sound agent works as ever.
@@ -93,7 +97,7 @@ protected:
         ExpectCommandLeftNoTrace();
         FakeAgent sound("127.0.0.1", 161, FakeScript{{FromAgent(SysDescrReply("sound"))}});
         const QStringList before = Messages();
-        Run(FForm->acGet, SysDescr);
+        Run(W().acGet, SysDescr);
         EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("sound")});
         EXPECT_EQ(Messages(), before);
     }
@@ -104,10 +108,10 @@ TEST_F(FaultInjectionTest, RepliesFromOtherSendersAreDroppedAndTheAgentsTaken) {
                     FakeScript{{FromOtherPort(SysDescrReply("from another port")),
                                 FromAddress("127.0.0.2", SysDescrReply("from another address")),
                                 FromAgent(SysDescrReply("real"), 100ms)}});
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("real")});
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({SysDescr}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({SysDescr}));
     ExpectCommandLeftNoTrace();
 }
 
@@ -144,7 +148,7 @@ TEST_F(FaultInjectionTest, CutAndOversizedRepliesEndTheGetWithRowsOrAMessage) {
         FDesktop->Dialogs.clear();
         {
             FakeAgent agent("127.0.0.1", 161, FakeScript{{FromAgent(c.reply)}});
-            Run(FForm->acGet, SysDescr);
+            Run(W().acGet, SysDescr);
         }
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(ShownRows(*FForm).size(), c.rows);
@@ -162,14 +166,14 @@ TEST_F(FaultInjectionTest, ErrorStatusInTheMiddleOfAWalkEndsItQuietlyWithTheRows
             FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(IfDescr(1), "lo")}))},
                        {FromAgent(BuildGetResponse({OctetsBinding(IfDescr(2), "eth0")}))},
                        {FromAgent(BuildGetResponse({NullBinding(IfDescr(2))}, 5, 1))}});
-        Run(FForm->acWalk, IfDescrColumn);
+        Run(W().acWalk, IfDescrColumn);
         EXPECT_EQ(agent.RequestCount(), 3u);
     }
     EXPECT_EQ(ShownOIDs(*FForm), (std::vector<std::string>{IfDescr(1), IfDescr(2)}));
     EXPECT_EQ(ShownRows(*FForm)[1].at(4), "eth0");
     EXPECT_TRUE(Messages().isEmpty());
     // Something was answered, so the texts went into the histories.
-    EXPECT_EQ(Items(FForm->cbxOID), QStringList({IfDescrColumn}));
+    EXPECT_EQ(Items(W().cbxOID), QStringList({IfDescrColumn}));
     ExpectWindowUsable();
 }
 
@@ -179,24 +183,24 @@ TEST_F(FaultInjectionTest, AReplyJustInsideTheWaitIsTakenAndJustOutsideIsNot) {
     {
         FakeAgent agent("127.0.0.1", 161,
                         FakeScript{{FromAgent(SysDescrReply("in time"), 4800ms)}});
-        Run(FForm->acGet, SysDescr);
+        Run(W().acGet, SysDescr);
         EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("in time")});
     }
     FakeAgent agent("127.0.0.1", 161,
                     FakeScript{{FromAgent(SysDescrReply("too late"), 5200ms)},
                                {FromAgent(SysDescrReply("next"), 400ms)}});
-    FForm->cbxOID->clear();
+    W().cbxOID->clear();
     const auto start = std::chrono::steady_clock::now();
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(ShownRows(*FForm).empty());
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(FForm->cbxOID->count(), 0) << "nothing answered, no history";
+    EXPECT_EQ(W().cbxOID->count(), 0) << "nothing answered, no history";
     EXPECT_GE(waited, 5000ms);
     ExpectCommandLeftNoTrace();
 
     // The late reply comes while the next Get waits, but to the old socket.
-    Run(FForm->acGet, SysDescr);
+    Run(W().acGet, SysDescr);
     EXPECT_EQ(ShownRows(*FForm), std::vector<std::vector<std::string>>{SysDescrRow("next")});
     EXPECT_TRUE(Messages().isEmpty());
 }
@@ -227,11 +231,11 @@ TEST_F(FaultInjectionTest, AWalkOfAHundredThousandObjectsListsEveryOneWithSteady
         SCOPED_TRACE(walk);
         {
             FakeAgent agent("127.0.0.1", 161, InterfaceColumn(Count));
-            Run(FForm->acWalk, IfDescrColumn);
+            Run(W().acWalk, IfDescrColumn);
             EXPECT_EQ(agent.RequestCount(), static_cast<size_t>(Count) + 1);
         }
         EXPECT_TRUE(Messages().isEmpty());
-        const QAbstractItemModel* model = FForm->ListView1->model();
+        const QAbstractItemModel* model = W().ListView1->model();
         ASSERT_EQ(model->rowCount(), Count);
         int wrong = 0;
         for (int row = 0; row < Count && wrong < 5; ++row) {
@@ -288,7 +292,7 @@ TEST_F(FaultInjectionTest, GarbageAfterAValidFirstReplyEndsTheWalkAndKeepsTheFir
                 "127.0.0.1", 161,
                 FakeScript{{FromAgent(BuildGetResponse({OctetsBinding(IfDescr(1), "lo")}))},
                            {FromAgent(c.garbage)}});
-            Run(FForm->acWalk, IfDescrColumn);
+            Run(W().acWalk, IfDescrColumn);
             EXPECT_EQ(agent.RequestCount(), 2u);
         }
         EXPECT_EQ(Messages(), c.messages);

@@ -74,10 +74,16 @@ TEST_F(VersionServerTest, AReplyWithoutEndIsCutShortWithTheErrorText) {
         TEndlessServer server(Limit, start);
         TRecordingDesktop* desktop = FDesktop;
         desktop->Dialogs.clear();
-        FForm->VersionCheckOptions.ServerUrl = server.Url();
-        FForm->VersionCheckOptions.TimeoutMs = 10000;
+        {
+            TVersionCheckOptions options;
+            options.ServerUrl = server.Url();
+            options.TimeoutMs = 10000;
+            FForm->SetVersionCheckOptions(options);
+        }
 
-        FForm->acCheckVersion->trigger();
+        W().acCheckVersion->trigger();
+
+        WaitUntilIdle(*FForm);
         ASSERT_EQ(desktop->Dialogs.size(), 1u);
         EXPECT_EQ(desktop->Dialogs[0].Text, "Unable to check version.");
         // A version file is a few octets: the window hung up once the reply

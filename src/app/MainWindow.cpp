@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainWindow.h"
+
+#include "about/AboutBox.h"
+#include "about/HelpCommands.h"
+#include "about/Maker.h"
+#include "app/Application.h"
+#include "app/CommandRunner.h"
+#include "app/FailureText.h"
+#include "app/MenuKeys.h"
+#include "app/QueryPanel.h"
+#include "app/ResultListModel.h"
+#include "app/ResultsPane.h"
+#include "app/VersionBox.h"
+#include "app/WindowActions.h"
+#include "core/Exceptions.h"
+#include "mib/ObjectCatalog.h"
+#include "platform/Desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int GetTag = 1;
+constexpr int WalkTag = 2;
+// The wait for each reply of Get and Walk.
+constexpr int32_t ReplyTimeoutMs = 5000;
+
+QFont DesignedFont() {
+    QFont font("Tahoma");
+    font.setPixelSize(13);
+    // Tahoma's stand-ins on Linux run wider; narrowed, the labels keep within
+    // the room the designed positions leave them.
+    if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+QString StatusQText(const TQueryProgress& progress) {
+    const std::string text = StatusText(progress);
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TMainWindow::TMainWindow(QWidget* parent)
+    : QMainWindow(parent), FDesktop(std::make_unique<TDesktop>()),
+      FExecutablePath(QCoreApplication::applicationFilePath()) {
+    InitializeResources();
+    setObjectName("Form1");
+    setWindowTitle(QString::fromLatin1(ProductNameText));
+    setWindowIcon(ProgramIcon());
+    setFont(DesignedFont());
+    setProperty("HelpContext", MainHelpContext);
+
+    FActions = std::make_unique<TWindowActions>(this);
+    FRunner = new TCommandRunner(this);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateCoolBar(client);
+    FQueryPanel = new TQueryPanel(client);
+    FResultsPane = new TResultsPane(FActions->Stop, client);
+    layout->addWidget(FCoolBar);
+    layout->addWidget(FQueryPanel);
+    layout->addWidget(FResultsPane, 1);
+    setCentralWidget(client);
+
+    FStatusBar = new QStatusBar(this);
+    FStatusBar->setObjectName("StatusBar1");
+    FStatusBar->setFixedHeight(19);
+    setStatusBar(FStatusBar);
+
+    CreateMenus();
+    ConnectActions();
+
+    setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
+    FResultsPane->List()->setFocus();
+
+    resize(562, 263);
+    move(0, 0);
+}
+
+TMainWindow::~TMainWindow() {
+    // Every command stops and its worker is joined while the window is whole.
+    delete FRunner;
+}
+
+void TMainWindow::SetDesktop(std::unique_ptr<TDesktop> desktop) {
+    FDesktop = std::move(desktop);
+}
+
+void TMainWindow::SetVersionCheckOptions(const TVersionCheckOptions& options) {
+    FVersionCheckOptions = options;
+}
+
+void TMainWindow::SetExecutablePath(const QString& path) {
+    FExecutablePath = path;
+}
+
+TResultListModel& TMainWindow::ResultList() const {
+    return FResultsPane->Model();
+}
+
+const std::vector<QIcon>& TMainWindow::Pictures() const {
+    return FActions->Pictures;
+}
+
+bool TMainWindow::CommandRunning() const {
+    return FQuery || FVersionCheck;
+}
+
+void TMainWindow::CreateCoolBar(QWidget* parent) {
+    FCoolBar = new QFrame(parent);
+    FCoolBar->setObjectName("CoolBar1");
+    FCoolBar->setFixedHeight(56);
+    auto* bands = new QVBoxLayout(FCoolBar);
+    bands->setContentsMargins(2, 2, 2, 2);
+    bands->setSpacing(2);
+    const auto addBand = [this, bands](const char* name, Qt::ToolButtonStyle style) {
+        auto* bar = new QToolBar(FCoolBar);
+        bar->setObjectName(name);
+        bar->setToolButtonStyle(style);
+        bar->setMovable(false);
+        bar->setFixedWidth(558);
+        bands->addWidget(bar);
+        return bar;
+    };
+    FMenuBar = addBand("ToolBar1", Qt::ToolButtonTextOnly);
+    FToolBar = addBand("ToolBar2", Qt::ToolButtonIconOnly);
+    FToolBar->setIconSize(QSize(16, 16));
+}
+
+void TMainWindow::CreateMenus() {
+    const TWindowActions& a = *FActions;
+    auto* snmpMenu = new QMenu("SNMP", this);
+    snmpMenu->setObjectName("SNMP1");
+    snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addSeparator();
+    snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
+    snmpMenu->addSeparator();
+    snmpMenu->addAction(a.Exit);
+
+    auto* helpMenu = new QMenu("Help", this);
+    helpMenu->setObjectName("Help1");
+    helpMenu->addActions({a.Help, a.Quenmark, a.CheckVersion});
+    helpMenu->addSeparator();
+    helpMenu->addAction(a.About);
+    FMainMenus = {snmpMenu, helpMenu};
+
+    int buttonNumber = 1;
+    const auto nameButton = [&buttonNumber](QWidget* button) {
+        button->setObjectName(QString("ToolButton%1").arg(buttonNumber++));
+        button->setFocusPolicy(Qt::NoFocus);
+    };
+    for (QMenu* menu : FMainMenus) {
+        FMenuBar->addAction(menu->menuAction());
+        auto* button = qobject_cast<QToolButton*>(FMenuBar->widgetForAction(menu->menuAction()));
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMinimumSize(40, 24);
+        nameButton(button);
+    }
+    const auto addButton = [this, &nameButton](QAction* action) {
+        FToolBar->addAction(action);
+        nameButton(FToolBar->widgetForAction(action));
+    };
+    addButton(a.Get);
+    addButton(a.Walk);
+    addButton(a.Stop);
+    auto* separator = new QFrame(FToolBar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedWidth(8);
+    FToolBar->addWidget(separator);
+    addButton(a.Export);
+    addButton(a.Copy);
+    addButton(a.SelectAll);
+
+    FShortcutMenu = new QMenu(this);
+    FShortcutMenu->setObjectName("PopupMenu1");
+    FShortcutMenu->addActions({a.Export, a.Copy, a.SelectAll});
+    FShortcutMenu->addSeparator();
+    FShortcutMenu->addActions({a.Get, a.Walk});
+    FShortcutMenu->addSeparator();
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere});
+    connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
+        const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
+        FActions->GetThisObject->setEnabled(row);
+        FActions->WalkFromHere->setEnabled(row);
+    });
+    FResultsPane->SetShortcutMenu(FShortcutMenu);
+    new TMenuKeys(FMainMenus, FMenuBar, this);
+}
+
+void TMainWindow::Connect(QAction* action, const std::function<void()>& handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(handler); });
+}
+
+void TMainWindow::ConnectActions() {
+    const TWindowActions& a = *FActions;
+    Connect(a.About, [this] { acAboutExecute(this, *FDesktop); });
+    Connect(a.Exit, [this] { close(); });
+    Connect(a.Walk, [this, action = a.Walk] { StartQuery(action); });
+    Connect(a.Get, [this, action = a.Get] { StartQuery(action); });
+    Connect(a.Export, [this] { FResultsPane->ExportRows(FSaveDialog, *FDesktop); });
+    Connect(a.Quenmark, [this] { acQuenmarkExecute(this, *FDesktop); });
+    Connect(a.LoadOIDList, [this] { LoadOIDList(); });
+    Connect(a.DestroyOIDList, [this] {
+        FCatalog.reset();
+    });
+    Connect(a.SaveSettings, [this] { SaveSettings(); });
+    Connect(a.LoadSettings, [this] { LoadSettings(); });
+    Connect(a.Help, [this] {
+        acHelpExecute(this, *FDesktop, qApp->property(HelpFileProperty).toString());
+    });
+    Connect(a.Copy, [this] { FResultsPane->CopySelectedRows(); });
+    Connect(a.SelectAll, [this] { FResultsPane->SelectAll(); });
+    Connect(a.CheckVersion, [this] { CheckVersion(); });
+    Connect(a.Stop, [this] { Stop(); });
+    connect(a.Find, &QAction::triggered, FResultsPane, &TResultsPane::OpenFind);
+    connect(a.GetThisObject, &QAction::triggered, this, [this] { RunOnSelectedOID(FActions->Get); });
+    connect(a.WalkFromHere, &QAction::triggered, this,
+            [this] { RunOnSelectedOID(FActions->Walk); });
+    connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
+    connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
+            [this](const QString& text) { FStatusBar->showMessage(text); });
+
+    // F1 shows the help topic of the window that has the focus.
+    FHelpKey = new QShortcut(QKeySequence::HelpContents, this);
+    FHelpKey->setContext(Qt::WindowShortcut);
+    connect(FHelpKey, &QShortcut::activated, this, [this] {
+        RunGuarded([this] {
+            ShowHelpContext(this, *FDesktop, qApp->property(HelpFileProperty).toString(),
+                            property("HelpContext").toInt());
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+void TMainWindow::HandleFailure(std::exception_ptr failure) {
+    const std::optional<QString> text = FailureText(failure);
+    if (!text) return;
+    const auto box = PlainMessageBox(QMessageBox::Critical, QString::fromLatin1(ProductNameText),
+                                     *text, QMessageBox::Ok, this);
+    FDesktop->ExecDialog(*box);
+}
+
+void TMainWindow::RunGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        HandleFailure(std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Show and close
+
+void TMainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) RunGuarded([this] {
+            LoadOIDList();
+            LoadSettings();
+        });
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    // A running command stops first, with the OID list still in place, and
+    // has ended when this returns.
+    if (FQuery) FQuery->StopAndWait();
+    if (FVersionCheck) FVersionCheck->Stop();
+    if (CloseQuery()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // The window lives on: give it its OID list back.
+    if (!FCatalog) RunGuarded([this] { LoadOIDList(); });
+}
+
+bool TMainWindow::CloseQuery() {
+    try {
+        FCatalog.reset();
+        SaveSettings();
+    } catch (...) {
+        // The user must never be kept in a window that cannot close: the
+        // reason is shown, and the user decides.
+        const std::optional<QString> reason = FailureText(std::current_exception());
+        if (!reason) return false;
+        return AskToCloseWithoutSaving(*reason);
+    }
+    return true;
+}
+
+bool TMainWindow::AskToCloseWithoutSaving(const QString& reason) {
+    const auto box = PlainMessageBox(
+        QMessageBox::Warning, QString::fromLatin1(ProductNameText),
+        reason + "\n\nThe settings could not be saved. Close without saving them?",
+        QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::No);
+    return FDesktop->ExecDialog(*box) == QMessageBox::Yes;
+}
+
+void TMainWindow::LoadOIDList() {
+    FCatalog = TObjectCatalog::BuiltIn();
+}
+
+void TMainWindow::LoadSettings() {
+    ::LoadSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
+                   FQueryPanel->VersionBox());
+}
+
+void TMainWindow::SaveSettings() {
+    ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
+                   FQueryPanel->VersionBox());
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TMainWindow::SetCommandRunning(bool running) {
+    for (QAction* action : FActions->All)
+        if (action != FActions->Exit) action->setEnabled(!running);
+    FActions->Stop->setEnabled(running);
+    FHelpKey->setEnabled(!running);
+    FQueryPanel->SetInputEnabled(!running);
+    if (running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TMainWindow::CheckVersion() {
+    if (CommandRunning()) return;
+    FVersionCheck = new TVersionCheck(this, *FDesktop, FVersionCheckOptions, this);
+    connect(FVersionCheck, &TVersionCheck::Ended, this, [this] {
+        if (FVersionCheck->Stopped())
+            FStatusBar->showMessage("Check Version stopped");
+        else
+            FStatusBar->clearMessage();
+        FVersionCheck->deleteLater();
+        FVersionCheck = nullptr;
+        SetCommandRunning(false);
+    });
+    SetCommandRunning(true);
+    FStatusBar->showMessage("Checking the version");
+    FVersionCheck->Start();
+}
+
+void TMainWindow::Stop() {
+    if (FQuery) FQuery->Stop();
+    if (FVersionCheck) FVersionCheck->Stop();
+}
+
+void TMainWindow::RunOnSelectedOID(QAction* command) {
+    const std::optional<std::string> oid = FResultsPane->SelectedOID();
+    if (!oid) return;
+    FQueryPanel->SetOIDText(
+        QString::fromLocal8Bit(oid->data(), static_cast<qsizetype>(oid->size())));
+    command->trigger();
+}
+
+void TMainWindow::StartQuery(QObject* sender) {
+    if (CommandRunning()) return;
+    if (!FCatalog) LoadOIDList();
+    auto* action = qobject_cast<QAction*>(sender);
+    if (!action) throw EComponentError("Invalid class parameter");
+    const int tag = action->property("Tag").toInt();
+    if (tag != GetTag && tag != WalkTag) return;
+
+    TCommandRequest request;
+    request.Command = tag == WalkTag ? TQueryCommand::Walk : TQueryCommand::Get;
+    request.Community = FQueryPanel->Community();
+    request.Host = FQueryPanel->Host();
+    // A name that is refused sends nothing, so the list and the status of the
+    // last command stay as they were.
+    request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
+    request.Version = FQueryPanel->Version();
+    request.TimeoutMs = ReplyTimeoutMs;
+    FResultsPane->Clear();
+    FStatusBar->clearMessage();
+    FQuery = FRunner->Start(request, FCatalog);
+    connect(FQuery, &TRunningCommand::RowsArrived, FResultsPane,
+            [this](TResultRows rows) { FResultsPane->AppendRows(std::move(rows)); });
+    connect(FQuery, &TRunningCommand::ProgressChanged, this, &TMainWindow::ShowStatus);
+    connect(FQuery, &TRunningCommand::Ended, this, &TMainWindow::QueryEnded);
+    SetCommandRunning(true);
+}
+
+void TMainWindow::ShowStatus(const TQueryProgress& progress) {
+    FStatusBar->showMessage(StatusQText(progress));
+}
+
+void TMainWindow::QueryEnded(const TCommandOutcome& outcome) {
+    ShowStatus(outcome.Progress);
+    FQuery->deleteLater();
+    FQuery = nullptr;
+    SetCommandRunning(false);
+    if (outcome.Failure)
+        HandleFailure(outcome.Failure);
+    else if (outcome.Answered)
+        FQueryPanel->RememberTexts();
+}
