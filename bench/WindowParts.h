@@ -4,6 +4,7 @@
 // wait for its command as a user does: with the events flowing.
 
 #include "app/MainWindow.h"
+#include "mib/ObjectCatalog.h"
 
 #include <QCoreApplication>
 #include <QString>
