@@ -46,7 +46,8 @@ TEST(SecretStoreTest, StoresReadsAndRemovesByHostPortUserAndKind) {
         {"127.0.0.1", 161, "alice ", TSecretKind::Auth},
         {"127.0.0.1", 161, "Alice", TSecretKind::Auth},
     };
-    const std::string secret("alice's \0\xff\x80 passphrase", 24);
+    static const char octets[] = "alice's \0\xff\x80 passphrase";
+    const std::string secret(octets, sizeof octets - 1);
     ASSERT_EQ(ReadFrom(store, key).Status, TSecretStatus::NotFound);
     const TSecretResult stored = StoreIn(store, key, secret);
     ASSERT_EQ(stored.Status, TSecretStatus::Done) << stored.Reason.toStdString();
