@@ -669,15 +669,9 @@ void ExpectSameOIDs(const std::vector<std::string>& listed,
         << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
 }
 
-// The whole agent less the tables that list the asker itself: its UDP socket
-// (whose port differs between us and the tool) and its process.
+// The whole agent less the tables that list the asker itself.
 std::vector<std::string> WithoutTheAsker(std::vector<std::string> oids) {
-    std::erase_if(oids, [](const std::string& oid) {
-        for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
-                                  "1.3.6.1.2.1.25.5."})
-            if (oid.starts_with(table)) return true;
-        return false;
-    });
+    std::erase_if(oids, [](const std::string& oid) { return ListsTheAsker(oid); });
     return oids;
 }
 

@@ -154,8 +154,10 @@ bool IsVolatile(const std::string& oid, int32_t type) {
            oid.starts_with("1.3.6.1.2.1.88.") || oid.starts_with("1.3.6.1.4.1.8072.1.5.3.");
 }
 
-void ExpectWhatTheToolPrinted(const TRows& engine, const std::vector<ToolBinding>& tool,
+void ExpectWhatTheToolPrinted(TRows engine, std::vector<ToolBinding> tool,
                               const std::string& user) {
+    std::erase_if(engine, [](const auto& row) { return ListsTheAsker(row.first); });
+    std::erase_if(tool, [](const ToolBinding& row) { return ListsTheAsker(row.oid); });
     ASSERT_EQ(engine.size(), tool.size()) << user;
     for (size_t i = 0; i < tool.size(); ++i) {
         ASSERT_EQ(engine[i].first, tool[i].oid) << user;
