@@ -298,6 +298,7 @@ TSnmpV3Session::TResult TSnmpV3Session::Send(TSnmpClient& client, TEngine& engin
     client.SendDatagram(client.QueryMessage->PeerHost, client.QueryMessage->PeerPort,
                         Datagram(engine, keys, messageId, pdu));
     ++FSent;
+    if (client.WhileAgentWorks) client.WhileAgentWorks();
     TResult result;
     Await(client, [&](std::string_view datagram) {
         const auto reply = ParseV3Message(datagram);

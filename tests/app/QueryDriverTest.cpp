@@ -448,14 +448,14 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
          {"1.3.6.1.2.1.1.99.0"},
          "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0",
          {}},
-        // Three bulk replies: 25 and 25 objects, then 10 and the next column's
-        // first, which ends the Walk.
+        // Two bulk replies: 25 objects, quick and full, so 50 next: 35 and
+        // the next column's first, which ends the Walk.
         {"WalkOfAColumn",
          TQueryCommand::Walk,
          "1.3.6.1.2.1.4.20.1.2",
          column,
          "60 objects in",
-         {25, 25, 25}},
+         {25, 50}},
         {"WalkTestsTheBaseByArcs",
          TQueryCommand::Walk,
          "1.3.6.1.2.1.2.2.1.2.1",
@@ -474,7 +474,7 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
          "1.3.6.1.2.1.4",
          column,
          "60 objects in",
-         {25, 25, 25}},
+         {25, 50}},
         {"WalkPastTheLastObject",
          TQueryCommand::Walk,
          "1.3.6.1.9",
@@ -673,8 +673,8 @@ void ExpectSameOIDs(const std::vector<std::string>& listed,
 // (whose port differs between us and the tool) and its process.
 std::vector<std::string> WithoutTheAsker(std::vector<std::string> oids) {
     std::erase_if(oids, [](const std::string& oid) {
-        for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
-                                  "1.3.6.1.2.1.25.5."})
+        for (const char* table :
+             {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.", "1.3.6.1.2.1.25.5."})
             if (oid.starts_with(table)) return true;
         return false;
     });

@@ -139,7 +139,7 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
         order << combo->objectName();
     EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
     EXPECT_FALSE(FForm->cbxVersion->isEditable());
-    EXPECT_EQ(Items(FForm->cbxVersion), QStringList({"1", "2c"}));
+    EXPECT_EQ(Items(FForm->cbxVersion), QStringList({"1", "2c", "3"}));
     EXPECT_EQ(FForm->cbxVersion->currentText(), "1");
     EXPECT_EQ(FForm->lblVersion->text(), "&Version:");
     EXPECT_EQ(FForm->lblVersion->buddy(), FForm->cbxVersion);
