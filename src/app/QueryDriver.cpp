@@ -148,7 +148,7 @@ std::string StatusText(const TQueryProgress& p) {
     case TQueryEnd::CannotAsk:
     case TQueryEnd::ErrorStatus:
         // A Walk that listed rows first says how far it got.
-        return AfterObjects(p, QuietOutcome(p));
+        return AfterObjects(p, QuietOutcome(p)) + LoweredNote(p);
     case TQueryEnd::Failed:
         if (!p.FailureText.empty()) return AfterObjects(p, p.FailureText);
         return std::string(walk ? "Walk" : "Get") + " failed" +
@@ -432,6 +432,10 @@ bool TQueryDriver::TakeBulkReply(std::string& asked) {
 
 bool TQueryDriver::Exchange() {
     int32_t retries = FOptions.Retries;
+    // A wait that ends in silence clears the query's peer.
+    TSnmpMessage& query = *FClient.QueryMessage;
+    const std::string peerHost = query.PeerHost;
+    const int32_t peerPort = query.PeerPort;
     for (;;) {
         const bool replied = ExchangeOnce();
         // The rows of the reply before, when the request did not go out.
@@ -441,11 +445,13 @@ bool TQueryDriver::Exchange() {
         // A bulk request asks for fewer objects at each timeout; only at
         // one do the retries count.
         if (FBulk && FBulk->HalveForTimeout()) {
-            FClient.QueryMessage->MakeGetBulk(0, FBulk->Count());
+            query.MakeGetBulk(0, FBulk->Count());
             FProgress.BulkLoweredTo = FBulk->LoweredTo();
         } else if (retries-- == 0) {
             return false;
         }
+        query.PeerHost = peerHost;
+        query.PeerPort = peerPort;
         FProgress.End = TQueryEnd::Running;
     }
 }
@@ -491,6 +497,7 @@ bool TQueryDriver::ExchangeV3() {
         ~TWipe() { Credentials.WipePassphrases(); }
     } wipe{shared.Session.Credentials};
     shared.Session.Credentials = FCredentials;
+    shared.Session.HostText = FProgress.Host;
     FClient.MissingReply = TMissingReply::None;
     FClient.ReplyMessage->Packet.clear();
     if (shared.Session.Exchange(FClient)) return true;

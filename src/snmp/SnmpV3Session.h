@@ -69,6 +69,9 @@ public:
     TSnmpV3Session& operator=(const TSnmpV3Session&) = delete;
 
     TUsmCredentials Credentials;
+    // The host as the user named it, for the Reports' texts; empty: the
+    // address the query goes to.
+    std::string HostText;
 
     // Sends the client's QueryMessage PDU (tag, bindings, GetBulk fields, peer
     // host and port) inside a version 3 message and waits for the answer
