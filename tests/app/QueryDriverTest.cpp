@@ -573,7 +573,7 @@ TEST_F(QueryDriverTest, TooBigHalvesTheRepetitionsDownToOne) {
         EXPECT_FALSE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
         EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 3, 1}));
         EXPECT_TRUE(FRows.empty());
-        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1)");
+        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1), bulk size lowered to 1");
     }
 }
 
