@@ -14,6 +14,7 @@
 #include "support/SnmpdProcess.h"
 #include "support/TableAgent.h"
 #include "support/ToolOutput.h"
+#include "support/UsmUsers.h"
 
 #include <algorithm>
 #include <functional>
@@ -1097,16 +1098,7 @@ TEST_F(QueryDriverTest, TheNextRequestGoesOutBeforeTheRowsAreBuilt) {
 
 namespace {
 
-struct TV3User {
-    const char* name;
-    TSecurityLevel level;
-    TAuthProtocol auth;
-    const char* authTool; // net-snmp's names of the protocols
-    TPrivProtocol priv;
-    const char* privTool;
-};
-
-const TV3User V3Users[] = {
+const UsmUser V3Users[] = {
     {"plainuser", TSecurityLevel::NoAuthNoPriv, TAuthProtocol::None, "", TPrivProtocol::None, ""},
     {"shauser", TSecurityLevel::AuthNoPriv, TAuthProtocol::Sha1, "SHA", TPrivProtocol::None, ""},
     {"desuser", TSecurityLevel::AuthPriv, TAuthProtocol::Md5, "MD5", TPrivProtocol::Des, "DES"},
@@ -1114,42 +1106,16 @@ const TV3User V3Users[] = {
      "AES"},
 };
 
-std::string Passphrase(const TV3User& user, const char* what) {
-    return std::string(user.name) + " " + what + " key";
-}
-
 SnmpdOptions V3Agent() {
     SnmpdOptions options;
-    for (const TV3User& user : V3Users) {
-        std::string line = "createUser " + std::string(user.name);
-        if (user.auth != TAuthProtocol::None)
-            line += " " + std::string(user.authTool) + " \"" + Passphrase(user, "auth") + "\"";
-        if (user.priv != TPrivProtocol::None)
-            line += " " + std::string(user.privTool) + " \"" + Passphrase(user, "priv") + "\"";
-        options.extraConfigLines.push_back(line);
-        options.extraConfigLines.push_back("rouser " + std::string(user.name) + " noauth");
-    }
+    options.extraConfigLines = CreateUserLines(V3Users);
     return options;
 }
 
-TUsmCredentials CredentialsOf(const TV3User& user) {
-    TUsmCredentials credentials;
-    credentials.UserName = user.name;
-    credentials.Level = user.level;
-    credentials.Auth = user.auth;
-    credentials.Priv = user.priv;
-    if (user.auth != TAuthProtocol::None) credentials.AuthPassphrase = Passphrase(user, "auth");
-    if (user.priv != TPrivProtocol::None) credentials.PrivPassphrase = Passphrase(user, "priv");
-    return credentials;
-}
-
-std::vector<std::string> V3ToolArgs(const char* tool, const TV3User& user, const char* oid) {
-    std::vector<std::string> args = {tool,      "-v3", "-u",
-                                     user.name, "-l",  SecurityLevelName(user.level)};
-    if (user.auth != TAuthProtocol::None)
-        args.insert(args.end(), {"-a", user.authTool, "-A", Passphrase(user, "auth")});
-    if (user.priv != TPrivProtocol::None)
-        args.insert(args.end(), {"-x", user.privTool, "-X", Passphrase(user, "priv")});
+std::vector<std::string> V3ToolArgs(const char* tool, const UsmUser& user, const char* oid) {
+    std::vector<std::string> args = {tool};
+    const std::vector<std::string> login = UserToolArgs(user);
+    args.insert(args.end(), login.begin(), login.end());
     args.insert(args.end(), {"-On", "-Ox", "-Oe", "-r0", "-t2", "-m", "", "-M", "/dev/null"});
     if (std::string_view(tool) == "snmpbulkwalk") args.push_back("-Cr25");
     args.insert(args.end(), {"127.0.0.1", oid});
@@ -1163,7 +1129,7 @@ std::vector<std::string> V3ToolArgs(const char* tool, const TV3User& user, const
 TEST_F(QueryDriverTest, Version3GivesWhatTheToolsPrintAsTheSameUser) {
     SnmpdProcess agent(V3Agent());
     const char* const sysName = "1.3.6.1.2.1.1.5.0";
-    for (const TV3User& user : V3Users) {
+    for (const UsmUser& user : V3Users) {
         SCOPED_TRACE(user.name);
         FCredentials = CredentialsOf(user);
         FRows.clear();
