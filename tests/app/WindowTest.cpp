@@ -143,7 +143,7 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
         order << combo->objectName();
     EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
     EXPECT_FALSE(W().cbxVersion->isEditable());
-    EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c"}));
+    EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c", "3"}));
     EXPECT_EQ(W().cbxVersion->currentText(), "1");
     EXPECT_EQ(W().lblVersion->text(), "&Version:");
     EXPECT_EQ(W().lblVersion->buddy(), W().cbxVersion);
