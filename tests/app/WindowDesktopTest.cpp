@@ -217,7 +217,7 @@ TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDel
     QTest::keyClick(view, Qt::Key_Delete);
     // Under a window manager the popup's new size arrives when the manager
     // has granted it, which under load takes more than one turn of the loop.
-    QTest::qWaitFor([&] { return box->view()->parentWidget()->height() < before; }, 2000);
+    (void)QTest::qWaitFor([&] { return box->view()->parentWidget()->height() < before; }, 2000);
     ASSERT_TRUE(box->view()->isVisible());
     EXPECT_LT(box->view()->parentWidget()->height(), before);
     EXPECT_EQ(Items(box), QStringList({"a", longEntry, "b"}));
