@@ -125,7 +125,7 @@ void TUsmPanel::Build() {
         {"lblAuthPassphrase", "&Passphrase:", FAuthPassphrase},
         {"lblPrivProtocol", "P&rivacy:", FPriv},
         {"lblPrivPassphrase", "Passphras&e:", FPrivPassphrase},
-        {"lblContext", "Conte&xt:", FContext},
+        {"lblContext", "Co&ntext:", FContext},
         {"lblContextEngineId", "Context en&gine ID:", FContextEngineId},
     };
     int index = 0;

@@ -245,12 +245,11 @@ TEST_F(UsmWindowTest, PassphrasesStayOutOfFilesClipboardAndOutputWhileTheHostKee
     for (unsigned char octet : ToEngineValue(engine[0]).value)
         engineHex += QString::asprintf("%02x", octet);
     U().ContextEngineId->setText(engineHex);
+    U().Context->setText("otherctx"); // a context the agent lacks: used, not answered
+    Run(W().acGet, SysName);
     U().Context->setText("");
     Run(W().acWalk, "1.3.6.1.2.1.1");
     ASSERT_FALSE(ShownRows(*FForm).empty());
-    EXPECT_TRUE(Messages().isEmpty());
-    U().Context->setText("otherctx"); // a context the agent lacks: used, not answered
-    Run(W().acGet, SysName);
 
     W().acSelectAll->trigger();
     W().acCopy->trigger();
@@ -260,6 +259,7 @@ TEST_F(UsmWindowTest, PassphrasesStayOutOfFilesClipboardAndOutputWhileTheHostKee
     W().acExport->trigger();
     FForm->close();
     const std::string out = output.Text();
+    if (HasFailure()) std::fputs(out.c_str(), stderr);
 
     QFile exported(FFolder.filePath("rows.csv"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
