@@ -56,7 +56,7 @@ std::string EngineIdOctets(const std::string& typed) {
 }
 
 template <size_t N> QComboBox* NamesBox(const char* name, const char* const (&names)[N], QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new TUsmChoiceBox(parent);
     box->setObjectName(name);
     for (const char* item : names)
         box->addItem(QLatin1String(item));

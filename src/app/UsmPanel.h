@@ -10,14 +10,22 @@
 #include "io/UsmHosts.h"
 #include "snmp/SnmpV3Session.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class TPassphraseKeeper;
 class TQueryPanel;
+
+// A box of fixed choices: its own class, so that the settings file never
+// takes it for a history box.
+class TUsmChoiceBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+};
 
 class TUsmPanel : public QFrame {
     Q_OBJECT
