@@ -11,6 +11,7 @@
 #include "app/QueryPanel.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
+#include "app/UsmPanel.h"
 #include "app/VersionBox.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
@@ -71,9 +72,11 @@ TMainWindow::TMainWindow(QWidget* parent)
     layout->setSpacing(0);
     CreateCoolBar(client);
     FQueryPanel = new TQueryPanel(client);
+    FUsmPanel = new TUsmPanel(FQueryPanel, client);
     FResultsPane = new TResultsPane(FActions->Stop, client);
     layout->addWidget(FCoolBar);
     layout->addWidget(FQueryPanel);
+    layout->addWidget(FUsmPanel);
     layout->addWidget(FResultsPane, 1);
     setCentralWidget(client);
 
@@ -88,7 +91,7 @@ TMainWindow::TMainWindow(QWidget* parent)
     setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
     FResultsPane->List()->setFocus();
 
-    resize(562, 263);
+    resize(562, 263 + (FUsmPanel->isVisibleTo(this) ? FUsmPanel->height() : 0));
     move(0, 0);
 }
 
@@ -235,6 +238,8 @@ void TMainWindow::ConnectActions() {
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             [this](const QString& text) { FStatusBar->showMessage(text); });
+    connect(FUsmPanel, &TUsmPanel::StatusMessage, FStatusBar,
+            [this](const QString& text) { FStatusBar->showMessage(text); });
 
     // F1 shows the help topic of the window that has the focus.
     FHelpKey = new QShortcut(QKeySequence::HelpContents, this);
@@ -321,9 +326,11 @@ void TMainWindow::LoadOIDList() {
 void TMainWindow::LoadSettings() {
     ::LoadSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
+    FUsmPanel->SetHostSettings(FSettings.UsmHosts());
 }
 
 void TMainWindow::SaveSettings() {
+    FSettings.SetUsmHosts(FUsmPanel->HostSettings());
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
 }
@@ -337,6 +344,7 @@ void TMainWindow::SetCommandRunning(bool running) {
     FActions->Stop->setEnabled(running);
     FHelpKey->setEnabled(!running);
     FQueryPanel->SetInputEnabled(!running);
+    FUsmPanel->SetInputEnabled(!running);
     if (running)
         setCursor(Qt::BusyCursor);
     else
@@ -389,6 +397,7 @@ void TMainWindow::StartQuery(QObject* sender) {
     // last command stay as they were.
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
+    if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
     request.TimeoutMs = ReplyTimeoutMs;
     FResultsPane->Clear();
     FStatusBar->clearMessage();
@@ -411,6 +420,8 @@ void TMainWindow::QueryEnded(const TCommandOutcome& outcome) {
     SetCommandRunning(false);
     if (outcome.Failure)
         HandleFailure(outcome.Failure);
-    else if (outcome.Answered)
+    else if (outcome.Answered) {
+        if (FQueryPanel->Version() == TSnmpVersion::V3) FUsmPanel->CommandAnswered(FQueryPanel->Host());
         FQueryPanel->RememberTexts();
+    }
 }

@@ -25,6 +25,7 @@ class TQueryPanel;
 class TResultListModel;
 class TResultsPane;
 class TRunningCommand;
+class TUsmPanel;
 class TVersionCheck;
 struct TCommandOutcome;
 struct TWindowActions;
@@ -103,6 +104,7 @@ private:
     QMenu* FShortcutMenu = nullptr;
     QShortcut* FHelpKey = nullptr;
     TQueryPanel* FQueryPanel = nullptr;
+    TUsmPanel* FUsmPanel = nullptr;
     TResultsPane* FResultsPane = nullptr;
     QStatusBar* FStatusBar = nullptr;
 

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
+#include "io/UsmHosts.h"
 #include "io/WatchLists.h"
 #include "platform/WindowFrame.h"
 
@@ -374,13 +375,17 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
 }
 
 // The window's own sections, as a save would write them, in a document of
-// their own: the saved watch lists when there are any, Settings, then Values.
+// their own: the saved watch lists and version 3 users when there are any,
+// Settings, then Values.
 QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox,
-                          const std::vector<TWatchList>& watchLists) {
+                          const TSettingsDocument& document) {
     QDomDocument sections;
     QDomElement root = sections.createElement(RootName);
     sections.appendChild(root);
-    if (!watchLists.empty()) root.appendChild(WatchListsElement(sections, watchLists));
+    if (!document.WatchLists().empty())
+        root.appendChild(WatchListsElement(sections, document.WatchLists()));
+    if (!document.UsmHosts().empty())
+        root.appendChild(UsmHostsElement(sections, document.UsmHosts()));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -405,6 +410,7 @@ struct TSection {
 };
 constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
+    {"UsmHosts", TMergeKind::Keyed},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -740,13 +746,14 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             LoadHistories(form, values);
         document.SetWatchLists(
             ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
+        document.SetUsmHosts(ReadUsmHosts(root.firstChildElement(QLatin1String(UsmHostsName))));
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document.WatchLists()), false);
+        document.Remember(FormSections(form, columns, versionBox, document), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -754,7 +761,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     const QString path = SettingsFileLocation(executablePath);
     // A file the load could not make is made now, or the close says why.
     if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
-    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists());
+    const QDomDocument ours = FormSections(form, columns, versionBox, document);
     std::optional<Exception> stepFailure;
     try {
         UpdateDocument(document, path, ours);

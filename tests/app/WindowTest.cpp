@@ -137,11 +137,12 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty());
 
     // The settings file keeps the history boxes in the window's component
-    // order; the version box comes after them.
+    // order; the version box and version 3's choice boxes come after them.
     QStringList order;
     for (const QComboBox* combo : FForm->findChildren<QComboBox*>())
         order << combo->objectName();
-    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
+    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion", "cbxLevel",
+                                  "cbxAuthProtocol", "cbxPrivProtocol"}));
     EXPECT_FALSE(W().cbxVersion->isEditable());
     EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c", "3"}));
     EXPECT_EQ(W().cbxVersion->currentText(), "1");
