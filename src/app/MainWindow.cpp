@@ -12,6 +12,7 @@
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
 #include "app/VersionBox.h"
+#include "app/WatchWindows.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
@@ -64,6 +65,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
+    FWatch = new TWatchWindows(FSettings, [this]() -> TDesktop& { return *FDesktop; }, this);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -147,6 +149,7 @@ void TMainWindow::CreateMenus() {
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
     snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addActions({a.Watch, a.OpenWatchList});
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
     snmpMenu->addSeparator();
@@ -186,6 +189,7 @@ void TMainWindow::CreateMenus() {
     addButton(a.Export);
     addButton(a.Copy);
     addButton(a.SelectAll);
+    addButton(a.Watch);
 
     FShortcutMenu = new QMenu(this);
     FShortcutMenu->setObjectName("PopupMenu1");
@@ -193,7 +197,7 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.Get, a.Walk});
     FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere});
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.Watch});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
         const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
@@ -233,6 +237,11 @@ void TMainWindow::ConnectActions() {
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
+    Connect(a.Watch, [this] {
+        FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
+                                                               FResultsPane->SelectedRows()));
+    });
+    Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             [this](const QString& text) { FStatusBar->showMessage(text); });
 
@@ -390,6 +399,8 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
     request.TimeoutMs = ReplyTimeoutMs;
+    FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
+                    request.Community};
     FResultsPane->Clear();
     FStatusBar->clearMessage();
     FQuery = FRunner->Start(request, FCatalog);

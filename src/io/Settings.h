@@ -50,7 +50,9 @@
 #include "io/WatchList.h"
 
 #include <QDomDocument>
+#include <QRect>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -82,6 +84,12 @@ public:
     // the next save is to write. They merge by name with another window's.
     const std::vector<TWatchList>& WatchLists() const { return FWatchLists; }
     void SetWatchLists(std::vector<TWatchList> lists) { FWatchLists = std::move(lists); }
+    // Where the Watch window was last placed (outer frame position, client
+    // size), in a section of its own: <WatchWindow><Left>..<Top>..<FWidth>..
+    // <FHeight>..</WatchWindow>. It merges as Settings does, element by
+    // element; a file never given one gets none.
+    const std::optional<QRect>& WatchPlace() const { return FWatchPlace; }
+    void SetWatchPlace(const QRect& place) { FWatchPlace = place; }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -94,7 +102,12 @@ private:
     QString FPath;
     bool FActive = false;
     std::vector<TWatchList> FWatchLists;
+    std::optional<QRect> FWatchPlace;
 };
+
+// Gives a window of the program the outer frame stored for it, brought onto
+// the screen as the main window's placement is.
+void PlaceWindowFrame(QWidget* window, const QRect& outerFrame);
 
 // The executable's path with its extension replaced by ".XML", or ".XML"
 // appended when it has none.
