@@ -97,6 +97,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 TMainWindow::~TMainWindow() {
     // Every command stops and its worker is joined while the window is whole.
     delete FRunner;
+    delete FWatch; // its windows use the settings and the desktop
 }
 
 void TMainWindow::SetDesktop(std::unique_ptr<TDesktop> desktop) {

@@ -31,7 +31,10 @@ TWatchWindows::TWatchWindows(TSettingsDocument& settings, std::function<TDesktop
 TWatchWindows::~TWatchWindows() {
     // Each window joins its poll thread as it goes.
     for (TOpen& open : FOpen)
-        delete open.Window.data();
+        if (open.Window) {
+            open.Window->removeEventFilter(this);
+            delete open.Window.data();
+        }
 }
 
 std::vector<TWatchObject> TWatchWindows::WatchedRows(const TResultListModel& model,
