@@ -6,6 +6,7 @@
 #include "app/WatchWindow.h"
 #include "io/Settings.h"
 #include "platform/Desktop.h"
+#include "platform/UdpClient.h"
 
 #include <QEvent>
 #include <QInputDialog>
@@ -22,7 +23,22 @@ QString Text(const std::string& octets) {
     return QString::fromStdString(octets);
 }
 
+TAgentAddress AddressOf(const TWatchAgent& agent) {
+    try {
+        return ParseAgentAddress(agent.Host, agent.Port);
+    } catch (const std::exception&) {
+        return {agent.Host, agent.Port}; // the poll will say what is wrong with it
+    }
+}
+
 } // namespace
+
+bool TWatchAgent::SameAgent(const TWatchAgent& other) const {
+    const TAgentAddress mine = AddressOf(*this);
+    const TAgentAddress theirs = AddressOf(other);
+    return mine.Host == theirs.Host && mine.Port == theirs.Port &&
+           SnmpVersion == other.SnmpVersion;
+}
 
 TWatchWindows::TWatchWindows(TSettingsDocument& settings, std::function<TDesktop&()> desktop,
                              QWidget* owner)

@@ -31,9 +31,9 @@ struct TWatchAgent {
     int32_t SnmpVersion = 0; // the version field: 0 for version 1, 1 for 2c
     std::string Community;
 
-    bool SameAgent(const TWatchAgent& other) const {
-        return Host == other.Host && Port == other.Port && SnmpVersion == other.SnmpVersion;
-    }
+    // The same address and port ("host" and "host:161" are one), the same
+    // version.
+    bool SameAgent(const TWatchAgent& other) const;
 };
 
 class TWatchWindows : public QObject {
