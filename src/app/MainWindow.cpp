@@ -13,6 +13,7 @@
 #include "app/ResultsPane.h"
 #include "app/UsmPanel.h"
 #include "app/VersionBox.h"
+#include "app/WatchWindows.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
@@ -65,6 +66,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
+    FWatch = new TWatchWindows(FSettings, [this]() -> TDesktop& { return *FDesktop; }, this);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -98,6 +100,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 TMainWindow::~TMainWindow() {
     // Every command stops and its worker is joined while the window is whole.
     delete FRunner;
+    delete FWatch; // its windows use the settings and the desktop
 }
 
 void TMainWindow::SetDesktop(std::unique_ptr<TDesktop> desktop) {
@@ -150,6 +153,7 @@ void TMainWindow::CreateMenus() {
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
     snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addActions({a.Watch, a.OpenWatchList});
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
     snmpMenu->addSeparator();
@@ -189,6 +193,7 @@ void TMainWindow::CreateMenus() {
     addButton(a.Export);
     addButton(a.Copy);
     addButton(a.SelectAll);
+    addButton(a.Watch);
 
     FShortcutMenu = new QMenu(this);
     FShortcutMenu->setObjectName("PopupMenu1");
@@ -196,7 +201,7 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.Get, a.Walk});
     FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere});
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.Watch});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
         const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
@@ -236,6 +241,11 @@ void TMainWindow::ConnectActions() {
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
+    Connect(a.Watch, [this] {
+        FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
+                                                               FResultsPane->SelectedRows()));
+    });
+    Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             [this](const QString& text) { FStatusBar->showMessage(text); });
     connect(FUsmPanel, &TUsmPanel::StatusMessage, FStatusBar,
@@ -399,6 +409,8 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Version = FQueryPanel->Version();
     if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
     request.TimeoutMs = ReplyTimeoutMs;
+    FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
+                    request.Community};
     FResultsPane->Clear();
     FStatusBar->clearMessage();
     FQuery = FRunner->Start(request, FCatalog);

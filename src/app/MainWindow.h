@@ -9,6 +9,7 @@
 #include "about/VersionCheck.h"
 #include "app/QueryDriver.h"
 #include "app/SaveDialog.h"
+#include "app/WatchWindows.h"
 #include "io/Settings.h"
 #include "mib/OidList.h"
 
@@ -63,6 +64,8 @@ public:
 
     // Get and Walk; sender: the action that asks, whose Tag says which.
     void StartQuery(QObject* sender);
+    // The Watch windows, one per agent, that Watch adds rows to.
+    TWatchWindows& WatchWindows() const { return *FWatch; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -111,4 +114,6 @@ private:
     TCommandRunner* FRunner = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
+    TWatchWindows* FWatch = nullptr;
+    TWatchAgent FListedAgent; // the agent the listed rows came from
 };
