@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws Tolvane's pictures: eleven 16 x 16 action pictures and the program icon.
+"""Draws Tolvane's pictures: twelve 16 x 16 action pictures and the program icon.
 
 Every picture is built here from simple shapes (rectangles, circles, polygons,
 strokes), sampled 4 x 4 times per pixel for smooth edges and written as a PNG
@@ -233,6 +233,17 @@ def stop_picture(c):
     c.paint(rect(3.5, 6.8, 12.5, 9.2), PAPER)
 
 
+def table_view_picture(c):
+    # A table as a grid: a header band over rows and columns of cells.
+    c.paint(rect(1, 2, 15, 14), INK)
+    c.paint(rect(2, 3, 14, 13), PAPER)
+    c.paint(rect(2, 3, 14, 5.5), SELECT)
+    for x in (5.5, 9.75):
+        c.paint(rect(x, 3, x + 1, 13), INK)
+    for y in (5.5, 8.0, 10.5):
+        c.paint(rect(2, y, 14, y + 1), INK)
+
+
 PICTURES = [
     ("export", export_picture),               # 0 acExport
     ("exit", exit_picture),                   # 1 acExit
@@ -245,6 +256,7 @@ PICTURES = [
     ("select-all", select_all_picture),       # 8 acSelectAll
     ("check-version", check_version_picture), # 9 acCheckVersion
     ("stop", stop_picture),                   # 10 acStop
+    ("table-view", table_view_picture),       # 11 acTableView
 ]
 
 

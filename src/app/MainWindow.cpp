@@ -11,6 +11,7 @@
 #include "app/QueryPanel.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
+#include "app/TableViews.h"
 #include "app/VersionBox.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
@@ -64,6 +65,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
+    FTableViews = new TTableViews(this, *FDesktop, FSettings);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -146,7 +148,7 @@ void TMainWindow::CreateMenus() {
     const TWindowActions& a = *FActions;
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
-    snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addActions({a.Get, a.Walk, a.Stop, a.TableView});
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
     snmpMenu->addSeparator();
@@ -186,6 +188,7 @@ void TMainWindow::CreateMenus() {
     addButton(a.Export);
     addButton(a.Copy);
     addButton(a.SelectAll);
+    addButton(a.TableView);
 
     FShortcutMenu = new QMenu(this);
     FShortcutMenu->setObjectName("PopupMenu1");
@@ -193,11 +196,14 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.Get, a.Walk});
     FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere});
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.TableViewHere});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
-        const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
+        const std::optional<std::string> oid = FResultsPane->SelectedOID();
+        const bool row = oid.has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
         FActions->WalkFromHere->setEnabled(row);
+        FActions->TableViewHere->setEnabled(
+            row && FCatalog && TTableViews::InTable(*oid, *FCatalog));
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
     new TMenuKeys(FMainMenus, FMenuBar, this);
@@ -232,6 +238,14 @@ void TMainWindow::ConnectActions() {
     connect(a.GetThisObject, &QAction::triggered, this, [this] { RunOnSelectedOID(FActions->Get); });
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
+    connect(a.TableViewHere, &QAction::triggered, this,
+            [this] { RunOnSelectedOID(FActions->TableView); });
+    Connect(a.TableView, [this] {
+        if (!FCatalog) LoadOIDList();
+        FTableViews->Open(FQueryPanel->RequestedOID(TQueryCommand::Get, *FCatalog),
+                          FQueryPanel->Community(), FQueryPanel->Host(), FQueryPanel->Version(),
+                          FCatalog);
+    });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             [this](const QString& text) { FStatusBar->showMessage(text); });
@@ -324,6 +338,7 @@ void TMainWindow::LoadSettings() {
 }
 
 void TMainWindow::SaveSettings() {
+    FTableViews->KeepPlaces();
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
 }

@@ -24,6 +24,7 @@ class TOIDNameIndex;
 class TQueryPanel;
 class TResultListModel;
 class TResultsPane;
+class TTableViews;
 class TRunningCommand;
 class TVersionCheck;
 struct TCommandOutcome;
@@ -109,4 +110,5 @@ private:
     TCommandRunner* FRunner = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
+    TTableViews* FTableViews = nullptr;
 };

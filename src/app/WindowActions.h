@@ -38,6 +38,9 @@ struct TWindowActions {
     QAction* Find = nullptr;
     QAction* GetThisObject = nullptr;
     QAction* WalkFromHere = nullptr;
+    // The Table View of the OID box's table, and of the selected row's.
+    QAction* TableView = nullptr;
+    QAction* TableViewHere = nullptr;
 
 private:
     QAction* Add(QWidget* window, const char* name, const QString& caption, const QString& hint,

@@ -376,11 +376,13 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
 // The window's own sections, as a save would write them, in a document of
 // their own: the saved watch lists when there are any, Settings, then Values.
 QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox,
-                          const std::vector<TWatchList>& watchLists) {
+                          const std::vector<TWatchList>& watchLists,
+                          const std::vector<TTablePlace>& tablePlaces) {
     QDomDocument sections;
     QDomElement root = sections.createElement(RootName);
     sections.appendChild(root);
     if (!watchLists.empty()) root.appendChild(WatchListsElement(sections, watchLists));
+    if (!tablePlaces.empty()) root.appendChild(TablePlacesElement(sections, tablePlaces));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -405,6 +407,7 @@ struct TSection {
 };
 constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
+    {"TableViews", TMergeKind::Keyed},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -740,13 +743,16 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             LoadHistories(form, values);
         document.SetWatchLists(
             ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
+        document.TablePlaces() =
+            ReadTablePlaces(root.firstChildElement(QLatin1String(TablePlacesName)));
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document.WatchLists()), false);
+        document.Remember(FormSections(form, columns, versionBox, document.WatchLists(),
+                                  document.TablePlaces()), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -754,7 +760,8 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     const QString path = SettingsFileLocation(executablePath);
     // A file the load could not make is made now, or the close says why.
     if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
-    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists());
+    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists(),
+                                  document.TablePlaces());
     std::optional<Exception> stepFailure;
     try {
         UpdateDocument(document, path, ours);

@@ -47,6 +47,7 @@
 // named component whose class is exactly QComboBox (so a dialog left parented
 // to the form would add its boxes too).
 
+#include "io/TablePlaces.h"
 #include "io/WatchList.h"
 
 #include <QDomDocument>
@@ -82,6 +83,9 @@ public:
     // the next save is to write. They merge by name with another window's.
     const std::vector<TWatchList>& WatchLists() const { return FWatchLists; }
     void SetWatchLists(std::vector<TWatchList> lists) { FWatchLists = std::move(lists); }
+    // The Table View windows' places (see TablePlaces.h), merged by name too.
+    const std::vector<TTablePlace>& TablePlaces() const { return FTablePlaces; }
+    std::vector<TTablePlace>& TablePlaces() { return FTablePlaces; }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -94,6 +98,7 @@ private:
     QString FPath;
     bool FActive = false;
     std::vector<TWatchList> FWatchLists;
+    std::vector<TTablePlace> FTablePlaces;
 };
 
 // The executable's path with its extension replaced by ".XML", or ".XML"

@@ -304,14 +304,14 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(W().MainMenu1[0]->title(), "SNMP");
     EXPECT_EQ(
         Entries(W().MainMenu1[0]),
-        QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport", "-",
-                     "acExit"}));
+        QStringList({"acGet", "acWalk", "acStop", "acTableView", "-", "acCopy", "acSelectAll",
+                     "acExport", "-", "acExit"}));
     EXPECT_EQ(W().MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(W().MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
     EXPECT_EQ(Entries(W().PopupMenu1),
               QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
-                           "acGetThisObject", "acWalkFromHere"}));
+                           "acGetThisObject", "acWalkFromHere", "acTableViewHere"}));
 
     QStringList captions;
     for (QAction* action : W().ToolBar1->actions()) {
@@ -327,7 +327,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     for (QAction* action : W().ToolBar2->actions())
         buttons << (action->objectName().isEmpty() ? "|" : action->objectName());
     EXPECT_EQ(buttons,
-              QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll"}));
+              QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll",
+                           "acTableView"}));
     EXPECT_EQ(W().ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
