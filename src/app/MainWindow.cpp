@@ -65,7 +65,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
-    FTableViews = new TTableViews(this, *FDesktop, FSettings);
+    FTableViews = new TTableViews(this, FSettings);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -242,7 +242,7 @@ void TMainWindow::ConnectActions() {
             [this] { RunOnSelectedOID(FActions->TableView); });
     Connect(a.TableView, [this] {
         if (!FCatalog) LoadOIDList();
-        FTableViews->Open(FQueryPanel->RequestedOID(TQueryCommand::Get, *FCatalog),
+        FTableViews->Open(*FDesktop, FQueryPanel->RequestedOID(TQueryCommand::Get, *FCatalog),
                           FQueryPanel->Community(), FQueryPanel->Host(), FQueryPanel->Version(),
                           FCatalog);
     });

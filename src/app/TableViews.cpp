@@ -13,14 +13,14 @@ constexpr int32_t ReplyTimeoutMs = 5000;
 
 } // namespace
 
-TTableViews::TTableViews(QWidget* window, TDesktop& desktop, TSettingsDocument& settings)
-    : QObject(window), FWindow(window), FDesktop(desktop), FSettings(settings) {}
+TTableViews::TTableViews(QWidget* window, TSettingsDocument& settings)
+    : QObject(window), FWindow(window), FSettings(settings) {}
 
 bool TTableViews::InTable(const std::string& oid, const TObjectCatalog& catalog) {
     return TableTargetFor(oid, catalog).Table.has_value();
 }
 
-TTableWindow* TTableViews::Open(const std::string& oid, const std::string& community,
+TTableWindow* TTableViews::Open(TDesktop& desktop, const std::string& oid, const std::string& community,
                                 const std::string& host, TSnmpVersion version,
                                 std::shared_ptr<const TObjectCatalog> catalog) {
     TTableTarget target = TableTargetFor(oid, *catalog);
@@ -31,7 +31,7 @@ TTableWindow* TTableViews::Open(const std::string& oid, const std::string& commu
     request.Host = host;
     request.Version = version;
     request.TimeoutMs = ReplyTimeoutMs;
-    auto* window = new TTableWindow(std::move(request), std::move(catalog), FDesktop, FWindow);
+    auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);
     if (const TTablePlace* place = FindTablePlace(FSettings.TablePlaces(), window->windowTitle())) {
         window->move(place->Frame.topLeft());
         window->resize(place->Frame.size());

@@ -19,11 +19,12 @@ class TTableViews : public QObject {
     Q_OBJECT
 
 public:
-    TTableViews(QWidget* window, TDesktop& desktop, TSettingsDocument& settings);
+    TTableViews(QWidget* window, TSettingsDocument& settings);
 
-    // Opens a window on the table oid names (dotted); raises the
-    // "ifDescr.1 is not a table" text for an OID that names none.
-    TTableWindow* Open(const std::string& oid, const std::string& community,
+    // Opens a window on the table oid names (dotted), its dialogs shown
+    // through desktop; raises the "ifDescr.1 is not a table" text for an OID
+    // that names none.
+    TTableWindow* Open(TDesktop& desktop, const std::string& oid, const std::string& community,
                        const std::string& host, TSnmpVersion version,
                        std::shared_ptr<const TObjectCatalog> catalog);
     // Whether oid lies in a table, for the list's shortcut menu.
@@ -36,6 +37,5 @@ private:
     void KeepPlace(const QString& title, const QRect& frame);
 
     QWidget* FWindow;
-    TDesktop& FDesktop;
     TSettingsDocument& FSettings;
 };
