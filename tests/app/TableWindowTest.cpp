@@ -76,18 +76,23 @@ protected:
     TTableWindow* Open(const QString& oid, const QString& host = "127.0.0.1") {
         Type("tarnel", host, oid);
         // The key goes to the main window, wherever the last table left the focus.
-        FForm->activateWindow();
-        // A table window counts as the main window's own here: wait for the
-        // main window itself.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == FForm.get(); }));
+        Activate(FForm.get());
         const auto before = FForm->findChildren<TTableWindow*>();
         QTest::keyClick(FForm.get(), Qt::Key_T, Qt::ControlModifier);
         for (TTableWindow* window : FForm->findChildren<TTableWindow*>())
             if (!before.contains(window)) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                Activate(window);
                 return window;
             }
         return nullptr;
+    }
+
+    // Makes window the active one for the keys that follow. A table window
+    // counts as its main window's own for isActiveWindow: ask the
+    // application which one is active.
+    static void Activate(QWidget* window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     }
 
     // Opens a Table View and lets its first read end.
@@ -195,8 +200,7 @@ TEST_F(TableWindowTest, NoTableEmptyTableAndAStoppedRead) {
         QTest::qWait(0);
         ASSERT_TRUE(agent.WaitForRequests(1, std::chrono::seconds(5)));
         EXPECT_TRUE(window->Reading());
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        Activate(window);
         QTest::keyClick(window, Qt::Key_Escape);
         WaitForRead(*window, 2000);
         EXPECT_EQ(Status(*window), "Stopped after 0 rows");
@@ -215,8 +219,12 @@ TEST_F(TableWindowTest, CopyGivesCsvAndHtmlThatTheirReadersTakeBack) {
     for (int row = 0; row < model.rowCount(); ++row)
         for (int column : {0, 2})
             view->selectionModel()->select(model.index(row, column), QItemSelectionModel::Select);
+    QGuiApplication::clipboard()->clear();
+    Activate(window);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    // A display's clipboard tells of its new owner by an event.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
 
