@@ -198,12 +198,11 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.TableViewHere});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
-        const std::optional<std::string> oid = FResultsPane->SelectedOID();
-        const bool row = oid.has_value() && !CommandRunning();
+        const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
         FActions->WalkFromHere->setEnabled(row);
         FActions->TableViewHere->setEnabled(
-            row && FCatalog && TTableViews::InTable(*oid, *FCatalog));
+            row && TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get()));
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
     new TMenuKeys(FMainMenus, FMenuBar, this);
@@ -238,13 +237,14 @@ void TMainWindow::ConnectActions() {
     connect(a.GetThisObject, &QAction::triggered, this, [this] { RunOnSelectedOID(FActions->Get); });
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
-    connect(a.TableViewHere, &QAction::triggered, this,
-            [this] { RunOnSelectedOID(FActions->TableView); });
+    connect(a.TableViewHere, &QAction::triggered, this, [this] {
+        const auto table = TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get());
+        if (table) FQueryPanel->SetOIDText(QString::fromStdString(*table));
+        if (table) FActions->TableView->trigger();
+    });
     Connect(a.TableView, [this] {
         if (!FCatalog) LoadOIDList();
-        FTableViews->Open(*FDesktop, FQueryPanel->RequestedOID(TQueryCommand::Get, *FCatalog),
-                          FQueryPanel->Community(), FQueryPanel->Host(), FQueryPanel->Version(),
-                          FCatalog);
+        FTableViews->Open(*FDesktop, *FQueryPanel, FCatalog);
     });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,

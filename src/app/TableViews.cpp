@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableViews.h"
 
+#include "app/QueryPanel.h"
 #include "app/TableRequest.h"
 #include "app/TableWindow.h"
 #include "core/Exceptions.h"
@@ -16,20 +17,30 @@ constexpr int32_t ReplyTimeoutMs = 5000;
 TTableViews::TTableViews(QWidget* window, TSettingsDocument& settings)
     : QObject(window), FWindow(window), FSettings(settings) {}
 
-bool TTableViews::InTable(const std::string& oid, const TObjectCatalog& catalog) {
-    return TableTargetFor(oid, catalog).Table.has_value();
+std::optional<std::string> TTableViews::TableOfRow(const std::optional<std::string>& oid,
+                                                   const TObjectCatalog* catalog) {
+    if (!oid || !catalog) return std::nullopt;
+    // The instance's arcs come off one by one until its column is left: an
+    // index may be any number of arcs (an address takes four).
+    for (std::string prefix = *oid; !prefix.empty();) {
+        if (const TTableTarget target = TableTargetFor(prefix, *catalog); target.Table)
+            return target.Table->TableOid;
+        const size_t dot = prefix.rfind('.');
+        prefix.resize(dot == std::string::npos ? 0 : dot);
+    }
+    return std::nullopt;
 }
 
-TTableWindow* TTableViews::Open(TDesktop& desktop, const std::string& oid, const std::string& community,
-                                const std::string& host, TSnmpVersion version,
+TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
                                 std::shared_ptr<const TObjectCatalog> catalog) {
-    TTableTarget target = TableTargetFor(oid, *catalog);
+    TTableTarget target =
+        TableTargetFor(panel.RequestedOID(TQueryCommand::Get, *catalog), *catalog);
     if (!target.Table) throw Exception(target.NotATable);
     TTableCommandRequest request;
     request.Table = std::move(*target.Table);
-    request.Community = community;
-    request.Host = host;
-    request.Version = version;
+    request.Community = panel.Community();
+    request.Host = panel.Host();
+    request.Version = panel.Version();
     request.TimeoutMs = ReplyTimeoutMs;
     auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);
     if (const TTablePlace* place = FindTablePlace(FSettings.TablePlaces(), window->windowTitle())) {

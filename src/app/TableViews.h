@@ -12,6 +12,7 @@
 #include <string>
 
 class TDesktop;
+class TQueryPanel;
 class TSettingsDocument;
 class TTableWindow;
 
@@ -21,14 +22,16 @@ class TTableViews : public QObject {
 public:
     TTableViews(QWidget* window, TSettingsDocument& settings);
 
-    // Opens a window on the table oid names (dotted), its dialogs shown
-    // through desktop; raises the "ifDescr.1 is not a table" text for an OID
-    // that names none.
-    TTableWindow* Open(TDesktop& desktop, const std::string& oid, const std::string& community,
-                       const std::string& host, TSnmpVersion version,
+    // Opens a window on the table the query panel's OID names, with its
+    // agent and version, its dialogs shown through desktop; raises the
+    // "ifDescr.1 is not a table" text for an OID that names none, and the
+    // panel's own for a name it refuses.
+    TTableWindow* Open(TDesktop& desktop, const TQueryPanel& panel,
                        std::shared_ptr<const TObjectCatalog> catalog);
-    // Whether oid lies in a table, for the list's shortcut menu.
-    static bool InTable(const std::string& oid, const TObjectCatalog& catalog);
+    // The table a row's OID lies in (ifDescr.1 lies in ifTable), dotted, for
+    // the list's shortcut menu; nullopt for none.
+    static std::optional<std::string> TableOfRow(const std::optional<std::string>& oid,
+                                                 const TObjectCatalog* catalog);
     // The open windows' places go into the settings, for the save at the
     // main window's close.
     void KeepPlaces();

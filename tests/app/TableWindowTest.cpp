@@ -28,6 +28,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTreeView>
+#include <QMenu>
 #include <map>
 #include <thread>
 
@@ -205,6 +207,32 @@ TEST_F(TableWindowTest, NoTableEmptyTableAndAStoppedRead) {
         WaitForRead(*window, 2000);
         EXPECT_EQ(Status(*window), "Stopped after 0 rows");
     }
+}
+
+TEST_F(TableWindowTest, ShortcutMenuOffersTheTableOfARowThatLiesInOne) {
+    FakeAgent agent("127.0.0.1", 161,
+                    TableAgent({OctetsBinding("1.3.6.1.2.1.1.1.0", "box"),
+                                OctetsBinding("1.3.6.1.2.1.2.2.1.2.1", "lo")}));
+    Type("tarnel", "127.0.0.1", "1.3.6.1.2.1");
+    W().acWalk->trigger();
+    QTreeView* list = W().ListView1;
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    auto* here = FForm->findChild<QAction*>("acTableViewHere");
+    ASSERT_NE(here, nullptr);
+    ASSERT_TRUE(W().PopupMenu1->actions().contains(here));
+    for (const auto& [row, inTable] : {std::pair{0, false}, {1, true}}) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        emit W().PopupMenu1->aboutToShow();
+        EXPECT_EQ(here->isEnabled(), inTable) << row;
+    }
+    here->trigger();
+    const auto windows = FForm->findChildren<TTableWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    WaitForRead(*windows[0]);
+    EXPECT_EQ(windows[0]->windowTitle(), "ifTable on 127.0.0.1");
+    // Only the column the agent returned shows.
+    EXPECT_EQ(windows[0]->Model().Captions(), (std::vector<std::string>{"Index", "ifDescr"}));
+    EXPECT_EQ(windows[0]->Model().CellText(0, 1), "lo");
 }
 
 TEST_F(TableWindowTest, CopyGivesCsvAndHtmlThatTheirReadersTakeBack) {
