@@ -376,17 +376,22 @@ TEST_F(TableWindowTest, EachWindowKeepsItsPlaceAcrossCloseAndRestart) {
     EXPECT_EQ(second->windowTitle(), "ipAddrTable on 127.0.0.1");
     WaitForRead(*first);
     WaitForRead(*second);
-    first->move(130, 90);
-    first->resize(500, 310);
-    second->move(60, 200);
-    second->resize(640, 280);
-    const QRect firstPlace(first->pos(), first->size());
-    const QRect secondPlace(second->pos(), second->size());
+    const QRect firstPlace(130, 90, 500, 310);
+    const QRect secondPlace(60, 200, 640, 280);
+    // A window manager places a window when it gets round to it.
+    const auto placedAt = [](QWidget* window, const QRect& place) {
+        return QTest::qWaitFor([&] { return QRect(window->pos(), window->size()) == place; }, 3000);
+    };
+    for (const auto& [window, place] : {std::pair{first, firstPlace}, {second, secondPlace}}) {
+        window->move(place.topLeft());
+        window->resize(place.size());
+        ASSERT_TRUE(placedAt(window, place));
+    }
     first->close();
     QTest::qWait(0);
     first = Open("ifTable");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(QRect(first->pos(), first->size()), firstPlace);
+    EXPECT_TRUE(placedAt(first, firstPlace)) << first->x() << "," << first->y();
 
     // The main window's close saves both; a new start puts them back.
     FForm->close();
@@ -400,7 +405,7 @@ TEST_F(TableWindowTest, EachWindowKeepsItsPlaceAcrossCloseAndRestart) {
     for (const auto& [oid, place] : {std::pair{"ifTable", firstPlace}, {"ipAddrTable", secondPlace}}) {
         TTableWindow* window = Open(oid);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(QRect(window->pos(), window->size()), place) << oid;
+        EXPECT_TRUE(placedAt(window, place)) << oid;
     }
 }
 
