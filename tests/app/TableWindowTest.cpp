@@ -29,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTreeView>
+#include <QHeaderView>
 #include <QMenu>
 #include <map>
 #include <thread>
@@ -233,6 +234,42 @@ TEST_F(TableWindowTest, ShortcutMenuOffersTheTableOfARowThatLiesInOne) {
     // Only the column the agent returned shows.
     EXPECT_EQ(windows[0]->Model().Captions(), (std::vector<std::string>{"Index", "ifDescr"}));
     EXPECT_EQ(windows[0]->Model().CellText(0, 1), "lo");
+}
+
+TEST_F(TableWindowTest, HeadersSortAsTheMainListsDo) {
+    // Rows 2, 10 and 1.5 (a two-arc index): arc by arc, 10 after 2.
+    std::vector<RawBinding> table;
+    const std::pair<const char*, int64_t> rows[] = {{"1.5", 900}, {"2", 65536}, {"10", 1500}};
+    for (const auto& [suffix, mtu] : rows) {
+        table.push_back(OctetsBinding(std::string(IfTable) + ".1.2." + suffix, "port"));
+        table.push_back(IntegerBinding(std::string(IfTable) + ".1.4." + suffix, mtu));
+    }
+    FakeAgent agent("127.0.0.1", 161, TableAgent(table));
+    TTableWindow* window = OpenAndRead("ifTable");
+    ASSERT_NE(window, nullptr);
+    const TTableGridModel& model = window->Model();
+    QHeaderView* header = window->findChild<QTableView*>("TableGrid")->horizontalHeader();
+    const auto column = [&](int c) {
+        std::vector<std::string> texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts.push_back(model.data(model.index(row, c)).toString().toStdString());
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(column(0), (Texts{"1.5", "2", "10"})); // the agent's order
+    const auto click = [&](int c) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    };
+    click(2); // ifMtu: by value
+    EXPECT_EQ(column(2), (Texts{"900", "1500", "65536"}));
+    click(2); // reversed
+    EXPECT_EQ(column(2), (Texts{"65536", "1500", "900"}));
+    click(2); // the agent's order again
+    EXPECT_EQ(column(0), (Texts{"1.5", "2", "10"}));
+    click(0);
+    click(0); // the index, reversed arc by arc
+    EXPECT_EQ(column(0), (Texts{"10", "2", "1.5"}));
 }
 
 TEST_F(TableWindowTest, CopyGivesCsvAndHtmlThatTheirReadersTakeBack) {
