@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableWindow.h"
 
+#include "about/Maker.h"
 #include "app/FailureText.h"
 #include "app/TableGridModel.h"
 #include "app/TableRequest.h"
@@ -136,11 +137,7 @@ TTableWindow::TTableWindow(TTableCommandRequest request,
         try {
             ExportGrid();
         } catch (...) {
-            if (const std::optional<QString> text = FailureText(std::current_exception())) {
-                const auto box = PlainMessageBox(QMessageBox::Critical, windowTitle(), *text,
-                                                 QMessageBox::Ok, this);
-                FDesktop.ExecDialog(*box);
-            }
+            ShowFailure(std::current_exception());
         }
     });
     connect(FAuto, &QCheckBox::toggled, this,
@@ -213,12 +210,16 @@ void TTableWindow::ReadEnded(const TTableOutcome& outcome) {
     SetReading(false);
     FModel->SetGrid(outcome.Grid);
     ShowStatus(outcome.Progress);
-    if (!outcome.Failure) return;
-    if (const std::optional<QString> text = FailureText(outcome.Failure)) {
-        const auto box = PlainMessageBox(QMessageBox::Critical, windowTitle(), *text,
-                                         QMessageBox::Ok, this);
-        FDesktop.ExecDialog(*box);
-    }
+    if (outcome.Failure) ShowFailure(outcome.Failure);
+}
+
+void TTableWindow::ShowFailure(std::exception_ptr failure) {
+    // As the main window shows a failure: nothing for EAbort, else a box.
+    const std::optional<QString> text = FailureText(failure);
+    if (!text) return;
+    const auto box = PlainMessageBox(QMessageBox::Critical, QString::fromLatin1(ProductNameText),
+                                     *text, QMessageBox::Ok, this);
+    FDesktop.ExecDialog(*box);
 }
 
 void TTableWindow::ShowStatus(const TTableProgress& progress) {

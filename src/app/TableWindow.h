@@ -12,6 +12,7 @@
 #include "app/TableCommand.h"
 
 #include <QMainWindow>
+#include <exception>
 #include <memory>
 
 class QCheckBox;
@@ -29,7 +30,8 @@ public:
     static constexpr int AutoRefreshMin = 1;
     static constexpr int AutoRefreshMax = 3600;
 
-    // The read starts when the window is first shown.
+    // The read starts when the window is first shown. desktop shows its
+    // dialogs and outlives it (the main window's, whose child it is).
     TTableWindow(TTableCommandRequest request, std::shared_ptr<const TObjectCatalog> catalog,
                  TDesktop& desktop, QWidget* parent = nullptr);
     ~TTableWindow() override;
@@ -58,6 +60,7 @@ private:
     void ShowStatus(const TTableProgress& progress);
     void SortByColumn(int column);
     void SetReading(bool reading);
+    void ShowFailure(std::exception_ptr failure);
 
     TTableCommandRequest FRequest;
     std::shared_ptr<const TObjectCatalog> FCatalog;
