@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     int status = 0;
     QObject::connect(&read, &TTableCommand::Ended, &application,
                      [&status](const TTableOutcome& outcome) {
-                         if (outcome.Failure || outcome.Progress.End != TQueryEnd::Listed) status = 1;
+                         if (outcome.Failure || outcome.Progress.End != TQueryEnd::Listed)
+                             status = 1;
                          PrintGrid(outcome.Grid);
                          QCoreApplication::quit();
                      });

@@ -85,8 +85,8 @@ void TTableCommand::TWorkerView::Leave(bool last) {
 
 TTableCommand::TTableCommand(TTableCommandRequest request,
                              std::shared_ptr<const TObjectCatalog> catalog, QObject* parent)
-    : QObject(parent), FShared(std::make_unique<TShared>(*this, std::move(request),
-                                                         std::move(catalog))) {}
+    : QObject(parent),
+      FShared(std::make_unique<TShared>(*this, std::move(request), std::move(catalog))) {}
 
 TTableCommand::~TTableCommand() {
     Stop();

@@ -61,7 +61,8 @@ bool TTableGridModel::CellMissing(int shownRow, int column) const {
 bool TTableGridModel::CellChanged(int shownRow, int column) const {
     const auto indexColumns = static_cast<int>(FGrid.IndexHeaders().size());
     if (column < indexColumns) return false;
-    return FChanged.count({ListedRow(shownRow), FShown[static_cast<size_t>(column - indexColumns)]}) > 0;
+    return FChanged.count(
+               {ListedRow(shownRow), FShown[static_cast<size_t>(column - indexColumns)]}) > 0;
 }
 
 QVariant TTableGridModel::data(const QModelIndex& index, int role) const {

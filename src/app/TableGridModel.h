@@ -60,7 +60,7 @@ private:
     void Rebuild(TTableGrid grid);
 
     TTableGrid FGrid;
-    std::vector<size_t> FShown;  // the grid's columns shown: those with a value
+    std::vector<size_t> FShown;        // the grid's columns shown: those with a value
     std::vector<uint32_t> FShownOrder; // shown row i is FGrid.Rows()[FShownOrder[i]]
     // Changed cells by listed row and grid column.
     std::set<std::pair<size_t, size_t>> FChanged;

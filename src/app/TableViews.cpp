@@ -58,5 +58,6 @@ void TTableViews::KeepPlace(const QString& title, const QRect& frame) {
 
 void TTableViews::KeepPlaces() {
     for (TTableWindow* window : FWindow->findChildren<TTableWindow*>(Qt::FindDirectChildrenOnly))
-        if (window->isVisible()) KeepPlace(window->windowTitle(), QRect(window->pos(), window->size()));
+        if (window->isVisible())
+            KeepPlace(window->windowTitle(), QRect(window->pos(), window->size()));
 }

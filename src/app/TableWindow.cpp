@@ -184,9 +184,12 @@ void TTableWindow::Refresh() {
     const std::string beside = FBesideTable->text().trimmed().toStdString();
     if (FBeside->isChecked() && !beside.empty()) {
         const std::optional<std::string> oid = FCatalog->OIDOf(beside);
-        if (oid) request.Beside = BesideRequestFor(*oid, *FCatalog);
-        else if (ParseArcs(beside)) request.Beside = BesideRequestFor(beside, *FCatalog);
-        else statusBar()->showMessage(QString("Unknown object name \"%1\"").arg(Local(beside)));
+        if (oid)
+            request.Beside = BesideRequestFor(*oid, *FCatalog);
+        else if (ParseArcs(beside))
+            request.Beside = BesideRequestFor(beside, *FCatalog);
+        else
+            statusBar()->showMessage(QString("Unknown object name \"%1\"").arg(Local(beside)));
     }
     FModel->BeginRead();
     FRead = new TTableCommand(std::move(request), FCatalog, this);

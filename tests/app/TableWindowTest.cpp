@@ -4,10 +4,11 @@
 // scripted agents the texts of an empty table, an OID that is no table and a
 // stopped read; copy read back by its consumers, export, refresh with its
 // changed cells, and the window's place across a close.
+#include "app/TableWindow.h"
+
 #include "WindowTestSupport.h"
 #include "app/TableGridModel.h"
 #include "app/TableRequest.h"
-#include "app/TableWindow.h"
 #include "app/VersionBox.h"
 #include "io/Delimited.h"
 #include "mib/ObjectCatalog.h"
@@ -15,12 +16,14 @@
 #include "support/SnmpdProcess.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QCheckBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
@@ -29,8 +32,6 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTreeView>
-#include <QHeaderView>
-#include <QMenu>
 #include <map>
 #include <thread>
 
@@ -163,8 +164,8 @@ TEST_F(TableWindowTest, IfTableIsTheReadersGridWithTheMainListsValues) {
     window->findChild<QCheckBox*>("ShowBeside")->setChecked(true);
     WaitForRead(*window);
     const TTableGrid both = TTableGrid::Beside(
-        expected, ReaderGrid(BesideRequestFor(IfXTable, *TObjectCatalog::BuiltIn()),
-                             TSnmpVersion::V1));
+        expected,
+        ReaderGrid(BesideRequestFor(IfXTable, *TObjectCatalog::BuiltIn()), TSnmpVersion::V1));
     EXPECT_EQ(Shape(model.Grid()), Shape(both));
     EXPECT_GT(model.columnCount(), static_cast<int>(captions.size()));
 }
@@ -186,8 +187,7 @@ TEST_F(TableWindowTest, NoTableEmptyTableAndAStoppedRead) {
     }
     {
         // An agent with nothing in the table's subtree.
-        FakeAgent agent("127.0.0.1", 161,
-                        TableAgent({OctetsBinding("1.3.6.1.2.1.1.1.0", "box")}));
+        FakeAgent agent("127.0.0.1", 161, TableAgent({OctetsBinding("1.3.6.1.2.1.1.1.0", "box")}));
         TTableWindow* window = OpenAndRead("ifTable");
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(Status(*window), "No entries");
@@ -293,8 +293,7 @@ TEST_F(TableWindowTest, CopyGivesCsvAndHtmlThatTheirReadersTakeBack) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
 
-    std::vector<std::vector<std::string>> expected{
-        {model.Captions()[0], model.Captions()[2]}};
+    std::vector<std::vector<std::string>> expected{{model.Captions()[0], model.Captions()[2]}};
     for (int row = 0; row < model.rowCount(); ++row)
         expected.push_back({model.CellText(row, 0), model.CellText(row, 2)});
     EXPECT_EQ(expected[0], (std::vector<std::string>{"Index", "ifDescr"}));
@@ -439,7 +438,8 @@ TEST_F(TableWindowTest, EachWindowKeepsItsPlaceAcrossCloseAndRestart) {
     EXPECT_TRUE(saved.contains("<TableViews><View ")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Name=\"ifTable on 127.0.0.1\"")) << saved.toStdString();
     OpenWindow();
-    for (const auto& [oid, place] : {std::pair{"ifTable", firstPlace}, {"ipAddrTable", secondPlace}}) {
+    for (const auto& [oid, place] :
+         {std::pair{"ifTable", firstPlace}, {"ipAddrTable", secondPlace}}) {
         TTableWindow* window = Open(oid);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(placedAt(window, place)) << oid;
