@@ -8,8 +8,12 @@
 //                            reader beside snmptable -v2c at -Cr25 and -Cr100
 //                            (the faster of the two each time; its time
 //                            includes its process start, ours does not).
-// Each figure runs both sides in pairs, order alternating, and reports the
-// median of the per-pair ratios (ours / theirs) as the counter "ratio".
+//   table_snmpd/view_process_vs_snmptable  the same, both as whole processes:
+//                            the Table View window's read in table-view
+//                            beside snmptable.
+// Each figure runs both sides in pairs, order alternating, after one pair not
+// counted, and reports the median of the per-pair ratios (ours / theirs) as
+// the counter "ratio", with the lowest and highest beside it.
 
 #include "BenchSupport.h"
 #include "app/QueryDriver.h"
@@ -174,6 +178,8 @@ void Paired(benchmark::State& state, const std::function<void()>& ours,
             const std::function<void()>& theirs) {
     std::vector<double> ratios;
     bool oursFirst = true;
+    ours(); // the warm-up pair: caches, the agent's own
+    theirs();
     for (auto _ : state) {
         double a = 0, b = 0;
         if (oursFirst) {
@@ -189,26 +195,43 @@ void Paired(benchmark::State& state, const std::function<void()>& ours,
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.empty() ? 0 : ratios.front();
+    state.counters["ratio_max"] = ratios.empty() ? 0 : ratios.back();
 }
 
 const std::string TableMibs = TOLVANE_TABLE_MIBS;
 
-void RunSnmptable(const std::string& repetitions) {
+// Runs a program to its end, its output thrown away; fails the bench unless
+// it exits with 0.
+void RunQuietly(const char* what, const std::function<void()>& exec) {
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
+        exec();
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(std::string(what) + " failed");
+}
+
+void RunTableView() {
+    RunQuietly("table-view", [] {
+        execl(TOLVANE_TABLE_VIEW, "table-view", "127.0.0.1", "tarnel", "ifTable", "2c",
+              static_cast<char*>(nullptr));
+    });
+}
+
+void RunSnmptable(const std::string& repetitions) {
+    RunQuietly("snmptable", [&repetitions] {
         setenv("MIBS", "", 1);
         setenv("SNMPCONFPATH", "/nonexistent", 1);
         execlp("snmptable", "snmptable", "-v2c", "-c", "tarnel", "-Ci", "-Cf", "|",
                "-Cr", repetitions.c_str(), "-M", TableMibs.c_str(), "-m", "TOLVANE-TABLE-TEST-MIB",
                "127.0.0.1", "1.3.6.1.2.1.2.2", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck("snmptable failed");
+    });
 }
 
 } // namespace
@@ -231,6 +254,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("table_snmpd/read_vs_snmptable_Cr" + best).c_str(),
                                  [&](benchmark::State& state) {
         Paired(state, [&] { ReadTable("127.0.0.1", *ifTable.Table); }, [&] { RunSnmptable(best); });
+    })->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("table_snmpd/view_process_vs_snmptable_Cr" + best).c_str(),
+                                 [&](benchmark::State& state) {
+        Paired(state, [] { RunTableView(); }, [&] { RunSnmptable(best); });
     })->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

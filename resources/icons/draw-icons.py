@@ -240,6 +240,17 @@ def watch_picture(c):
     c.paint(stroke([(3, 11), (6, 8), (8, 10), (11, 5), (13, 6)], 1.6), (40, 110, 200))
 
 
+def table_view_picture(c):
+    # A table as a grid: a header band over rows and columns of cells.
+    c.paint(rect(1, 2, 15, 14), INK)
+    c.paint(rect(2, 3, 14, 13), PAPER)
+    c.paint(rect(2, 3, 14, 5.5), SELECT)
+    for x in (5.5, 9.75):
+        c.paint(rect(x, 3, x + 1, 13), INK)
+    for y in (5.5, 8.0, 10.5):
+        c.paint(rect(2, y, 14, y + 1), INK)
+
+
 PICTURES = [
     ("export", export_picture),               # 0 acExport
     ("exit", exit_picture),                   # 1 acExit
@@ -253,6 +264,7 @@ PICTURES = [
     ("check-version", check_version_picture), # 9 acCheckVersion
     ("stop", stop_picture),                   # 10 acStop
     ("watch", watch_picture),                 # 11 acWatch
+    ("table-view", table_view_picture),       # 12 acTableView
 ]
 
 

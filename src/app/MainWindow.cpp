@@ -12,6 +12,7 @@
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
 #include "app/UsmPanel.h"
+#include "app/TableViews.h"
 #include "app/VersionBox.h"
 #include "app/WatchWindows.h"
 #include "app/WindowActions.h"
@@ -67,6 +68,7 @@ TMainWindow::TMainWindow(QWidget* parent)
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
     FWatch = new TWatchWindows(FSettings, [this]() -> TDesktop& { return *FDesktop; }, this);
+    FTableViews = new TTableViews(this, FSettings);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -152,7 +154,7 @@ void TMainWindow::CreateMenus() {
     const TWindowActions& a = *FActions;
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
-    snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addActions({a.Get, a.Walk, a.Stop, a.TableView});
     snmpMenu->addActions({a.Watch, a.OpenWatchList});
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
@@ -193,6 +195,7 @@ void TMainWindow::CreateMenus() {
     addButton(a.Export);
     addButton(a.Copy);
     addButton(a.SelectAll);
+    addButton(a.TableView);
     addButton(a.Watch);
 
     FShortcutMenu = new QMenu(this);
@@ -201,11 +204,13 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.Get, a.Walk});
     FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.Watch});
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.TableViewHere, a.Watch});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
         const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
         FActions->WalkFromHere->setEnabled(row);
+        FActions->TableViewHere->setEnabled(
+            row && TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get()));
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
     new TMenuKeys(FMainMenus, FMenuBar, this);
@@ -240,6 +245,15 @@ void TMainWindow::ConnectActions() {
     connect(a.GetThisObject, &QAction::triggered, this, [this] { RunOnSelectedOID(FActions->Get); });
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
+    connect(a.TableViewHere, &QAction::triggered, this, [this] {
+        const auto table = TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get());
+        if (table) FQueryPanel->SetOIDText(QString::fromStdString(*table));
+        if (table) FActions->TableView->trigger();
+    });
+    Connect(a.TableView, [this] {
+        if (!FCatalog) LoadOIDList();
+        FTableViews->Open(*FDesktop, *FQueryPanel, FCatalog);
+    });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
     Connect(a.Watch, [this] {
         FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
@@ -341,6 +355,7 @@ void TMainWindow::LoadSettings() {
 
 void TMainWindow::SaveSettings() {
     FSettings.SetUsmHosts(FUsmPanel->HostSettings());
+    FTableViews->KeepPlaces();
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
 }

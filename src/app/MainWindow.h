@@ -25,6 +25,7 @@ class TOIDNameIndex;
 class TQueryPanel;
 class TResultListModel;
 class TResultsPane;
+class TTableViews;
 class TRunningCommand;
 class TUsmPanel;
 class TVersionCheck;
@@ -116,4 +117,5 @@ private:
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
     TWatchWindows* FWatch = nullptr;
     TWatchAgent FListedAgent; // the agent the listed rows came from
+    TTableViews* FTableViews = nullptr;
 };

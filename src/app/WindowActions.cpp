@@ -63,6 +63,16 @@ TWindowActions::TWindowActions(QWidget* window) {
     window->addAction(Watch);
     OpenWatchList = new QAction("Open Watch List...", window);
     OpenWatchList->setObjectName("acOpenWatchList");
+    TableView = new QAction(
+        DeferredIcon({{QStringLiteral(":/icons/12-table-view.png"), QSize(16, 16)}}),
+        "&Table View", window);
+    TableView->setObjectName("acTableView");
+    TableView->setToolTip("Table View");
+    TableView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    TableView->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(TableView);
+    TableViewHere = new QAction("Table View", window);
+    TableViewHere->setObjectName("acTableViewHere");
 }
 
 QAction* TWindowActions::Add(QWidget* window, const char* name, const QString& caption,

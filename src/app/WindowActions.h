@@ -42,6 +42,9 @@ struct TWindowActions {
     // list reopened.
     QAction* Watch = nullptr;
     QAction* OpenWatchList = nullptr;
+    // The Table View of the OID box's table, and of the selected row's.
+    QAction* TableView = nullptr;
+    QAction* TableViewHere = nullptr;
 
 private:
     QAction* Add(QWidget* window, const char* name, const QString& caption, const QString& hint,

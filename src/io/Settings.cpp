@@ -412,6 +412,8 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
         root.appendChild(UsmHostsElement(sections, document.UsmHosts()));
     if (document.WatchPlace())
         root.appendChild(WatchWindowElement(sections, *document.WatchPlace()));
+    if (!document.TablePlaces().empty())
+        root.appendChild(TablePlacesElement(sections, document.TablePlaces()));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -438,6 +440,7 @@ constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
     {"UsmHosts", TMergeKind::Keyed},
     {"WatchWindow", TMergeKind::Value},
+    {"TableViews", TMergeKind::Keyed},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -782,6 +785,8 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
         document.SetUsmHosts(ReadUsmHosts(root.firstChildElement(QLatin1String(UsmHostsName))));
         if (const auto place = ReadWatchPlace(root.firstChildElement(WatchWindowName)))
             document.SetWatchPlace(*place);
+        document.TablePlaces() =
+            ReadTablePlaces(root.firstChildElement(QLatin1String(TablePlacesName)));
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }

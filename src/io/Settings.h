@@ -48,6 +48,7 @@
 // to the form would add its boxes too).
 
 #include "io/UsmHosts.h"
+#include "io/TablePlaces.h"
 #include "io/WatchList.h"
 
 #include <QDomDocument>
@@ -94,6 +95,9 @@ public:
     // element; a file never given one gets none.
     const std::optional<QRect>& WatchPlace() const { return FWatchPlace; }
     void SetWatchPlace(const QRect& place) { FWatchPlace = place; }
+    // The Table View windows' places (see TablePlaces.h), merged by name too.
+    const std::vector<TTablePlace>& TablePlaces() const { return FTablePlaces; }
+    std::vector<TTablePlace>& TablePlaces() { return FTablePlaces; }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -108,6 +112,7 @@ private:
     std::vector<TWatchList> FWatchLists;
     std::vector<TUsmHost> FUsmHosts;
     std::optional<QRect> FWatchPlace;
+    std::vector<TTablePlace> FTablePlaces;
 };
 
 // Gives a window of the program the outer frame stored for it, brought onto

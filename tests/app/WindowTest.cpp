@@ -305,14 +305,14 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(W().MainMenu1[0]->title(), "SNMP");
     EXPECT_EQ(
         Entries(W().MainMenu1[0]),
-        QStringList({"acGet", "acWalk", "acStop", "acWatch", "acOpenWatchList", "-", "acCopy",
-                     "acSelectAll", "acExport", "-", "acExit"}));
+        QStringList({"acGet", "acWalk", "acStop", "acTableView", "acWatch", "acOpenWatchList", "-",
+                     "acCopy", "acSelectAll", "acExport", "-", "acExit"}));
     EXPECT_EQ(W().MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(W().MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
     EXPECT_EQ(Entries(W().PopupMenu1),
               QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
-                           "acGetThisObject", "acWalkFromHere", "acWatch"}));
+                           "acGetThisObject", "acWalkFromHere", "acTableViewHere", "acWatch"}));
 
     QStringList captions;
     for (QAction* action : W().ToolBar1->actions()) {
@@ -329,7 +329,7 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
         buttons << (action->objectName().isEmpty() ? "|" : action->objectName());
     EXPECT_EQ(buttons,
               QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll",
-                           "acWatch"}));
+                           "acTableView", "acWatch"}));
     EXPECT_EQ(W().ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 

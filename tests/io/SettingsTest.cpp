@@ -1049,4 +1049,45 @@ TEST_F(SettingsFile, TwoWindowsMergeTheirWatchLists) {
     EXPECT_EQ(merged[2].IntervalSeconds, 60);
 }
 
+// The Table View windows' places: read back by name, a bad one left out (the
+// file is outside input), and merged by name with another window's at a close.
+TEST_F(SettingsFile, TableViewPlacesAreReadCheckedAndMergedByName) {
+    const auto place = [](const char* name, int left) {
+        return TTablePlace{QString::fromLatin1(name), QRect(left, 20, 300, 200)};
+    };
+    const std::string good = "<View Name=\"ok\" Left=\"-5\" Top=\"7\" Width=\"300\" Height=\"200\"/>";
+    const char* const bad[] = {
+        "<View Left=\"1\" Top=\"1\" Width=\"1\" Height=\"1\"/>",
+        "<View Name=\"w\" Left=\"1\" Top=\"1\" Width=\"0\" Height=\"1\"/>",
+        "<View Name=\"x\" Left=\"1x\" Top=\"1\" Width=\"1\" Height=\"1\"/>",
+        "<View Name=\"y\" Left=\"1\" Top=\"1\" Width=\"100001\" Height=\"1\"/>",
+        "<View Name=\"ok\" Left=\"9\" Top=\"9\" Width=\"9\" Height=\"9\"/>", // a second of a name
+    };
+    for (const char* view : bad) {
+        SCOPED_TRACE(view);
+        WriteFileBytes(FilePath, "<Tolvane><TableViews>" + good + view + "</TableViews></Tolvane>");
+        TSettingsDocument document;
+        Start(document);
+        EXPECT_EQ(document.TablePlaces(),
+                  (std::vector<TTablePlace>{{"ok", QRect(-5, 7, 300, 200)}}));
+    }
+
+    WriteFileBytes(FilePath, "<Tolvane/>");
+    TSettingsDocument firstDocument, secondDocument;
+    auto first = Start(firstDocument);
+    auto second = Start(secondDocument);
+    KeepTablePlace(firstDocument.TablePlaces(), place("ifTable on a", 10));
+    KeepTablePlace(secondDocument.TablePlaces(), place("udpTable on b", 30));
+    KeepTablePlace(secondDocument.TablePlaces(), place("ifTable on a", 40));
+    Save(*second, secondDocument);
+    Save(*first, firstDocument);
+    const std::string written = ReadFileBytes(FilePath);
+    EXPECT_NE(written.find("</TableViews><Settings>"), std::string::npos) << written;
+    TSettingsDocument reopened;
+    Start(reopened);
+    // This window's own place of a name wins; the other's additions stay.
+    EXPECT_EQ(reopened.TablePlaces(),
+              (std::vector<TTablePlace>{place("ifTable on a", 10), place("udpTable on b", 30)}));
+}
+
 #include "SettingsTest.moc"
