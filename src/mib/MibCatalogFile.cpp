@@ -76,6 +76,11 @@ public:
         }
         return Fail(), 0;
     }
+    uint32_t Fixed32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
+        return Failed ? 0 : v;
+    }
     uint32_t Number32() {
         const uint64_t v = Number();
         if (v > UINT32_MAX) return Fail(), 0;
@@ -94,15 +99,16 @@ public:
     }
     // A count of records of at least minSize octets each: a count the rest
     // of the file cannot hold is refused before anything is reserved for it.
-    uint32_t Count(size_t minSize) {
-        const uint64_t n = Number();
-        if (Failed || n > (In.size() - Pos) / minSize) return Fail(), 0;
-        return static_cast<uint32_t>(n);
-    }
+    uint32_t Count(size_t minSize) { return Fits(Number(), minSize); }
+    uint32_t FixedCount(size_t minSize) { return Fits(Fixed32(), minSize); }
     bool Ok() const { return !Failed; }
     bool AtEnd() const { return Pos == In.size(); }
 
 private:
+    uint32_t Fits(uint64_t n, size_t minSize) {
+        if (Failed || n > (In.size() - Pos) / minSize) return Fail(), 0;
+        return static_cast<uint32_t>(n);
+    }
     void Fail() { Failed = true; }
     std::string_view In;
     size_t Pos = 0;
@@ -156,14 +162,15 @@ std::optional<std::string> ReadArcs(TReader& r, const std::vector<uint32_t>& pre
     return std::nullopt;
 }
 
-std::optional<std::string> ReadObject(TReader& r, size_t moduleCount, const std::vector<uint32_t>& previous,
-                                      TMibObject& o) {
+// The module number is checked once the modules, which follow the objects,
+// are read.
+std::optional<std::string> ReadObject(TReader& r, const std::vector<uint32_t>& previous, TMibObject& o) {
     if (auto why = ReadArcs(r, previous, o.Arcs)) return why;
     o.Label = r.Text();
     const uint64_t module = r.Number();
     const uint8_t syntax = r.U8(), kind = r.U8(), access = r.U8(), status = r.U8();
     if (!r.Ok()) return std::nullopt;
-    if (module >= moduleCount) return "an object of an unknown module";
+    if (module > UINT32_MAX) return "an object of an unknown module";
     if (!ValidSyntax(syntax) || !InRange(kind, TMibNodeKind::Notification) ||
         !InRange(access, TMibAccess::ReadCreate) || !InRange(status, TMibStatus::Current))
         return "an object with an unknown syntax, kind, access or status";
@@ -196,46 +203,57 @@ std::optional<std::string> ReadObject(TReader& r, size_t moduleCount, const std:
 
 struct TMibCatalogWriter::TState {
     TWriter W;
-    // The objects' octets apart: their count, a number of varying length,
-    // comes before them in the file.
-    TWriter Objects;
+    std::vector<std::string> Modules;
     uint32_t Count = 0;
     std::vector<uint32_t> Previous;
 };
 
-TMibCatalogWriter::TMibCatalogWriter(const std::vector<std::string>& modules) : FState(new TState) {
-    TWriter& w = FState->W;
-    // The header's length and checksum are filled in by Finish.
-    w.Out.append(Magic);
-    w.Out.append(16, '\0');
-    w.Number(modules.size());
-    for (const auto& m : modules) w.Text(m);
+// The header's length and checksum and the count of objects are filled in by
+// Finish; the count has a fixed width for that.
+constexpr size_t CountAt = HeaderSize;
+
+TMibCatalogWriter::TMibCatalogWriter() : FState(new TState) {
+    FState->W.Out.append(Magic);
+    FState->W.Out.append(16 + 4, '\0');
+}
+
+TMibCatalogWriter::TMibCatalogWriter(const std::vector<std::string>& modules) : TMibCatalogWriter() {
+    FState->Modules = modules;
 }
 
 TMibCatalogWriter::~TMibCatalogWriter() { delete FState; }
 
+void TMibCatalogWriter::Reserve(size_t octets) { FState->W.Out.reserve(octets); }
+
 void TMibCatalogWriter::AddObject(const TMibObject& object) {
-    WriteObject(FState->Objects, object, FState->Previous);
+    WriteObject(FState->W, object, FState->Previous);
     FState->Previous = object.Arcs;
     ++FState->Count;
 }
 
 std::string TMibCatalogWriter::Finish(const std::vector<TMibProblem>& problems,
                                       const std::vector<TMibSource>& sources) {
+    return Finish(FState->Modules, problems, sources);
+}
+
+std::string TMibCatalogWriter::Finish(const std::vector<std::string>& modules,
+                                      const std::vector<TMibProblem>& problems,
+                                      const std::vector<TMibSource>& sources) {
     TWriter& w = FState->W;
-    w.Number(FState->Count);
-    w.Out.append(FState->Objects.Out);
+    w.Number(modules.size());
+    for (const auto& m : modules) w.Text(m);
     w.Number(problems.size());
     for (const auto& p : problems) w.Text(p.File), w.Number(p.Line), w.Text(p.Message);
     w.Number(sources.size());
     for (const auto& s : sources) w.Text(s.Path), w.Number(s.Size), w.Signed(s.ModifiedNs);
 
-    const auto patch = [&](size_t at, uint64_t value) {
-        for (int i = 0; i < 8; ++i) w.Out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    const auto patch = [&](size_t at, uint64_t value, int octets) {
+        for (int i = 0; i < octets; ++i) w.Out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
     };
+    patch(CountAt, FState->Count, 4);
     const std::string_view payload = std::string_view(w.Out).substr(HeaderSize);
-    patch(Magic.size(), payload.size());
-    patch(Magic.size() + 8, Checksum(payload));
+    patch(Magic.size(), payload.size(), 8);
+    patch(Magic.size() + 8, Checksum(payload), 8);
     return std::move(w.Out);
 }
 
@@ -263,19 +281,23 @@ TMibCatalogRead ReadOwnedMibCatalog(std::string&& octets) {
 
     TMibCatalog catalog;
     TReader r(payload);
-    catalog.Modules.resize(r.Count(1));
-    for (auto& m : catalog.Modules) m = r.Text();
-    catalog.Objects.resize(r.Count(16));
+    catalog.Objects.resize(r.FixedCount(16));
     static const std::vector<uint32_t> none;
+    uint32_t lastModule = 0;
     for (size_t i = 0; i < catalog.Objects.size(); ++i) {
         const std::vector<uint32_t>& previous = i > 0 ? catalog.Objects[i - 1].Arcs : none;
-        if (auto why = ReadObject(r, catalog.Modules.size(), previous, catalog.Objects[i]))
+        if (auto why = ReadObject(r, previous, catalog.Objects[i]))
             return refuse("the MIB catalog file holds " + *why);
         if (!r.Ok()) break;
         // The lookup searches the objects by OID: they must be in order.
         if (i > 0 && !(previous < catalog.Objects[i].Arcs))
             return refuse("the MIB catalog file holds objects out of order");
+        lastModule = std::max(lastModule, catalog.Objects[i].Module);
     }
+    catalog.Modules.resize(r.Count(1));
+    for (auto& m : catalog.Modules) m = r.Text();
+    if (r.Ok() && !catalog.Objects.empty() && lastModule >= catalog.Modules.size())
+        return refuse("the MIB catalog file holds an object of an unknown module");
     catalog.Problems.resize(r.Count(3));
     for (auto& p : catalog.Problems) p.File = r.Text(), p.Line = r.Number32(), p.Message = r.Text();
     catalog.Sources.resize(r.Count(3));

@@ -109,13 +109,20 @@ std::string WriteMibCatalog(const TMibCatalog& catalog);
 // copy of a tree of a hundred thousand objects.
 class TMibCatalogWriter {
 public:
+    // Modules named up front, or at Finish: the file lists them after the
+    // objects, so one pass over a tree can number them as it meets them.
+    TMibCatalogWriter();
     explicit TMibCatalogWriter(const std::vector<std::string>& modules);
     TMibCatalogWriter(const TMibCatalogWriter&) = delete;
     TMibCatalogWriter& operator=(const TMibCatalogWriter&) = delete;
     ~TMibCatalogWriter();
+    // Room for a file of about that size, made before the objects come.
+    void Reserve(size_t octets);
     void AddObject(const TMibObject& object);
     // The whole file; the writer is spent afterwards.
     std::string Finish(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources);
+    std::string Finish(const std::vector<std::string>& modules, const std::vector<TMibProblem>& problems,
+                       const std::vector<TMibSource>& sources);
 
 private:
     struct TState;
