@@ -9,28 +9,59 @@
 
 namespace {
 
-// "TOLVMIB" and a format number; then the payload's length and checksum, so
-// a torn or altered file is refused before anything in it is believed.
+// "TOLVMIB" and a format number; then the body; then the count of objects,
+// the body's length and its checksum, so a torn or altered file is refused
+// before anything in it is believed. The counts and sums come last so that
+// the parser can write the file as it makes it.
 constexpr std::string_view Magic{"TOLVMIB\x02", 8};
-constexpr size_t HeaderSize = 8 + 8 + 8;
-constexpr uint32_t MaxArcs = 128; // the longest OID SNMP allows
+constexpr size_t TrailerSize = 8 + 8; // the length and checksum, after the body
+constexpr size_t CountSize = 4;       // the body's last octets
+constexpr uint32_t MaxArcs = 128;     // the longest OID SNMP allows
 
 // FNV-1a's step over 8 octets at a time, with a fold of the high bits back
-// in: a catalog is megabytes, read at every start.
-uint64_t Checksum(std::string_view octets) {
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](uint64_t word) {
-        hash = (hash ^ word) * 1099511628211ull;
-        hash ^= hash >> 32;
-    };
-    size_t i = 0;
-    for (; i + 8 <= octets.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, octets.data() + i, 8);
-        mix(word);
+// in: a catalog is megabytes, read at every start. Octets may come in pieces
+// of any length.
+class TChecksum {
+public:
+    void Add(std::string_view octets) {
+        while (!octets.empty()) {
+            if (FPending == 0 && octets.size() >= 8) {
+                Mix(Word(octets.data()));
+                octets.remove_prefix(8);
+                continue;
+            }
+            const size_t take = std::min(8 - FPending, octets.size());
+            std::memcpy(FPart + FPending, octets.data(), take);
+            FPending += take;
+            octets.remove_prefix(take);
+            if (FPending == 8) Mix(Word(FPart)), FPending = 0;
+        }
     }
-    for (; i < octets.size(); ++i) mix(static_cast<unsigned char>(octets[i]));
-    return hash;
+    uint64_t Value() const {
+        TChecksum end = *this;
+        for (size_t i = 0; i < FPending; ++i) end.Mix(static_cast<unsigned char>(FPart[i]));
+        return end.FHash;
+    }
+
+private:
+    static uint64_t Word(const char* at) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    }
+    void Mix(uint64_t word) {
+        FHash = (FHash ^ word) * 1099511628211ull;
+        FHash ^= FHash >> 32;
+    }
+    uint64_t FHash = 1469598103934665603ull;
+    char FPart[8] = {};
+    size_t FPending = 0;
+};
+
+uint64_t Checksum(std::string_view octets) {
+    TChecksum sum;
+    sum.Add(octets);
+    return sum.Value();
 }
 
 // Numbers are variable-length (seven bits an octet, low bits first, the top
@@ -99,16 +130,15 @@ public:
     }
     // A count of records of at least minSize octets each: a count the rest
     // of the file cannot hold is refused before anything is reserved for it.
-    uint32_t Count(size_t minSize) { return Fits(Number(), minSize); }
-    uint32_t FixedCount(size_t minSize) { return Fits(Fixed32(), minSize); }
+    uint32_t Count(size_t minSize) {
+        const uint64_t n = Number();
+        if (Failed || n > (In.size() - Pos) / minSize) return Fail(), 0;
+        return static_cast<uint32_t>(n);
+    }
     bool Ok() const { return !Failed; }
     bool AtEnd() const { return Pos == In.size(); }
 
 private:
-    uint32_t Fits(uint64_t n, size_t minSize) {
-        if (Failed || n > (In.size() - Pos) / minSize) return Fail(), 0;
-        return static_cast<uint32_t>(n);
-    }
     void Fail() { Failed = true; }
     std::string_view In;
     size_t Pos = 0;
@@ -202,33 +232,51 @@ std::optional<std::string> ReadObject(TReader& r, const std::vector<uint32_t>& p
 } // namespace
 
 struct TMibCatalogWriter::TState {
-    TWriter W;
+    TWriter W;        // the octets not yet given to the sink
+    TSink Sink;       // none: the file stays in W
+    TChecksum Sum;    // of the body given to the sink so far
+    uint64_t Body = 0; // its length
+    bool SinkFailed = false;
     std::vector<std::string> Modules;
     uint32_t Count = 0;
     std::vector<uint32_t> Previous;
 };
 
-// The header's length and checksum and the count of objects are filled in by
-// Finish; the count has a fixed width for that.
-constexpr size_t CountAt = HeaderSize;
+// What a writer with a sink holds before it hands the octets on.
+constexpr size_t SinkPiece = 1 << 20;
 
-TMibCatalogWriter::TMibCatalogWriter() : FState(new TState) {
-    FState->W.Out.append(Magic);
-    FState->W.Out.append(16 + 4, '\0');
-}
+TMibCatalogWriter::TMibCatalogWriter() : FState(new TState) { FState->W.Out.append(Magic); }
 
 TMibCatalogWriter::TMibCatalogWriter(const std::vector<std::string>& modules) : TMibCatalogWriter() {
     FState->Modules = modules;
 }
 
+TMibCatalogWriter::TMibCatalogWriter(TSink sink) : TMibCatalogWriter() {
+    FState->Sink = std::move(sink);
+    FState->W.Out.reserve(SinkPiece + 64 * 1024);
+}
+
 TMibCatalogWriter::~TMibCatalogWriter() { delete FState; }
 
-void TMibCatalogWriter::Reserve(size_t octets) { FState->W.Out.reserve(octets); }
+bool TMibCatalogWriter::Failed() const { return FState->SinkFailed; }
+
+void TMibCatalogWriter::Flush(bool all) {
+    TState& s = *FState;
+    if (!s.Sink || (!all && s.W.Out.size() < SinkPiece)) return;
+    if (!s.SinkFailed && !s.Sink(s.W.Out)) s.SinkFailed = true;
+    s.W.Out.clear();
+}
 
 void TMibCatalogWriter::AddObject(const TMibObject& object) {
-    WriteObject(FState->W, object, FState->Previous);
-    FState->Previous = object.Arcs;
-    ++FState->Count;
+    TState& s = *FState;
+    const size_t before = s.W.Out.size();
+    WriteObject(s.W, object, s.Previous);
+    const std::string_view added = std::string_view(s.W.Out).substr(before);
+    s.Sum.Add(added);
+    s.Body += added.size();
+    s.Previous = object.Arcs;
+    ++s.Count;
+    Flush(false);
 }
 
 std::string TMibCatalogWriter::Finish(const std::vector<TMibProblem>& problems,
@@ -239,21 +287,22 @@ std::string TMibCatalogWriter::Finish(const std::vector<TMibProblem>& problems,
 std::string TMibCatalogWriter::Finish(const std::vector<std::string>& modules,
                                       const std::vector<TMibProblem>& problems,
                                       const std::vector<TMibSource>& sources) {
-    TWriter& w = FState->W;
+    TState& s = *FState;
+    TWriter& w = s.W;
+    const size_t before = w.Out.size();
     w.Number(modules.size());
     for (const auto& m : modules) w.Text(m);
     w.Number(problems.size());
     for (const auto& p : problems) w.Text(p.File), w.Number(p.Line), w.Text(p.Message);
     w.Number(sources.size());
-    for (const auto& s : sources) w.Text(s.Path), w.Number(s.Size), w.Signed(s.ModifiedNs);
-
-    const auto patch = [&](size_t at, uint64_t value, int octets) {
-        for (int i = 0; i < octets; ++i) w.Out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    };
-    patch(CountAt, FState->Count, 4);
-    const std::string_view payload = std::string_view(w.Out).substr(HeaderSize);
-    patch(Magic.size(), payload.size(), 8);
-    patch(Magic.size() + 8, Checksum(payload), 8);
+    for (const auto& source : sources) w.Text(source.Path), w.Number(source.Size), w.Signed(source.ModifiedNs);
+    for (int i = 0; i < 4; ++i) w.U8(static_cast<uint8_t>(s.Count >> (8 * i)));
+    const std::string_view added = std::string_view(w.Out).substr(before);
+    s.Sum.Add(added);
+    s.Body += added.size();
+    for (const uint64_t field : {s.Body, s.Sum.Value()})
+        for (int i = 0; i < 8; ++i) w.U8(static_cast<uint8_t>(field >> (8 * i)));
+    Flush(true);
     return std::move(w.Out);
 }
 
@@ -269,19 +318,24 @@ TMibCatalogRead ReadOwnedMibCatalog(std::string&& octets) {
     const auto refuse = [](std::string why) { return TMibCatalogRead{std::nullopt, std::move(why)}; };
     auto storage = std::make_shared<const std::string>(std::move(octets));
     const std::string_view file(*storage);
-    if (file.size() < HeaderSize || file.substr(0, Magic.size()) != Magic) return refuse("not a MIB catalog file");
+    if (file.size() < Magic.size() + TrailerSize || !file.starts_with(Magic)) return refuse("not a MIB catalog file");
     uint64_t length = 0, checksum = 0;
+    const size_t trailer = file.size() - TrailerSize;
     for (int i = 7; i >= 0; --i) {
-        length = length << 8 | static_cast<unsigned char>(file[Magic.size() + i]);
-        checksum = checksum << 8 | static_cast<unsigned char>(file[Magic.size() + 8 + i]);
+        length = length << 8 | static_cast<unsigned char>(file[trailer + i]);
+        checksum = checksum << 8 | static_cast<unsigned char>(file[trailer + 8 + i]);
     }
-    const std::string_view payload = file.substr(HeaderSize);
-    if (length != payload.size()) return refuse("the MIB catalog file is truncated");
-    if (checksum != Checksum(payload)) return refuse("the MIB catalog file is damaged");
+    const std::string_view body = file.substr(Magic.size(), trailer - Magic.size());
+    if (length != body.size() || body.size() < CountSize) return refuse("the MIB catalog file is truncated");
+    if (checksum != Checksum(body)) return refuse("the MIB catalog file is damaged");
+    TReader count(body.substr(body.size() - CountSize));
+    const std::string_view payload = body.substr(0, body.size() - CountSize);
 
     TMibCatalog catalog;
     TReader r(payload);
-    catalog.Objects.resize(r.FixedCount(16));
+    const uint32_t objects = count.Fixed32();
+    catalog.Objects.resize(objects <= payload.size() / 16 ? objects : 0);
+    if (catalog.Objects.size() != objects) return refuse("the MIB catalog file is damaged");
     static const std::vector<uint32_t> none;
     uint32_t lastModule = 0;
     for (size_t i = 0; i < catalog.Objects.size(); ++i) {
@@ -307,20 +361,40 @@ TMibCatalogRead ReadOwnedMibCatalog(std::string&& octets) {
     return {std::move(catalog), {}};
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view octets) {
-    const std::string temporary = path + ".part-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < octets.size()) {
-        const ssize_t n = write(fd, octets.data() + done, octets.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+TAtomicFile::TAtomicFile(std::string path)
+    : FPath(std::move(path)), FTemporary(FPath + ".part-" + std::to_string(getpid())) {
+    FFd = open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FFailed = FFd < 0;
+}
+
+TAtomicFile::~TAtomicFile() {
+    if (FFd >= 0) {
+        close(FFd);
+        unlink(FTemporary.c_str());
     }
-    const bool written = done == octets.size();
-    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+}
+
+bool TAtomicFile::Write(std::string_view octets) {
+    while (!FFailed && !octets.empty()) {
+        const ssize_t n = write(FFd, octets.data(), octets.size());
+        if (n <= 0) FFailed = true;
+        else octets.remove_prefix(static_cast<size_t>(n));
+    }
+    return !FFailed;
+}
+
+bool TAtomicFile::Commit() {
+    if (FFd < 0) return false;
+    const bool closed = close(FFd) == 0;
+    FFd = -1;
+    if (FFailed || !closed || std::rename(FTemporary.c_str(), FPath.c_str()) != 0) {
+        unlink(FTemporary.c_str());
         return false;
     }
     return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view octets) {
+    TAtomicFile file(path);
+    return file.Write(octets) && file.Commit();
 }

@@ -6,6 +6,7 @@
 // stranger's file in the cache folder) may leave anything there.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,25 +107,30 @@ struct TMibCatalog {
 std::string WriteMibCatalog(const TMibCatalog& catalog);
 
 // The same octets, made one object at a time, so the parser holds no second
-// copy of a tree of a hundred thousand objects.
+// copy of a tree of a hundred thousand objects. With a sink, the octets go
+// to it as they are made, and the writer holds no more than a little of them.
 class TMibCatalogWriter {
 public:
+    using TSink = std::function<bool(std::string_view)>;
     // Modules named up front, or at Finish: the file lists them after the
     // objects, so one pass over a tree can number them as it meets them.
     TMibCatalogWriter();
     explicit TMibCatalogWriter(const std::vector<std::string>& modules);
+    explicit TMibCatalogWriter(TSink sink);
     TMibCatalogWriter(const TMibCatalogWriter&) = delete;
     TMibCatalogWriter& operator=(const TMibCatalogWriter&) = delete;
     ~TMibCatalogWriter();
-    // Room for a file of about that size, made before the objects come.
-    void Reserve(size_t octets);
     void AddObject(const TMibObject& object);
-    // The whole file; the writer is spent afterwards.
+    // The whole file (empty with a sink, which has had it all); the writer is
+    // spent afterwards.
     std::string Finish(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources);
     std::string Finish(const std::vector<std::string>& modules, const std::vector<TMibProblem>& problems,
                        const std::vector<TMibSource>& sources);
+    // The sink refused octets on the way.
+    bool Failed() const;
 
 private:
+    void Flush(bool all);
     struct TState;
     TState* FState;
 };
@@ -145,3 +151,21 @@ TMibCatalogRead ReadOwnedMibCatalog(std::string&& octets);
 // power loss may leave a torn file: the reader's checksum refuses it.) False
 // when it fails.
 bool WriteFileAtomically(const std::string& path, std::string_view octets);
+
+// The same, for octets that come in pieces: they go to a file beside the
+// final name, which Commit renames into place; a file not committed is
+// removed.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(std::string path);
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+    ~TAtomicFile();
+    bool Write(std::string_view octets);
+    bool Commit();
+
+private:
+    std::string FPath, FTemporary;
+    int FFd = -1;
+    bool FFailed = false;
+};

@@ -196,7 +196,8 @@ template <typename F> void VisitTree(F&& visit) {
 
 // The catalog file of the tree, in one pass: modules are numbered as they
 // are met, and listed at the end.
-std::string ExportTree(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources) {
+bool ExportTree(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources,
+                TMibCatalogWriter::TSink sink) {
     std::unordered_map<int, uint32_t> moduleOfId;
     std::vector<std::string> modules;
     const auto moduleOf = [&](int modid) {
@@ -209,21 +210,19 @@ std::string ExportTree(const std::vector<TMibProblem>& problems, const std::vect
         }
         return it->second;
     };
-    TMibCatalogWriter writer;
-    // Most objects take a hundred octets or so, their description most of
-    // them; room the file does not use is never touched, so it costs nothing.
-    writer.Reserve(size_t(64) << 20);
+    TMibCatalogWriter writer(std::move(sink));
     TMibObject object;
     VisitTree([&](const tree* node, const std::vector<uint32_t>& arcs) {
         FillObject(object, node, arcs, moduleOf(node->modid));
         writer.AddObject(object);
     });
-    return writer.Finish(modules, problems, sources);
+    writer.Finish(modules, problems, sources);
+    return !writer.Failed();
 }
 
 } // namespace
 
-std::string ParseMibFolders(const std::vector<std::string>& paths) {
+bool ParseMibFolders(const std::vector<std::string>& paths, TMibCatalogWriter::TSink sink) {
     const std::vector<TMibSource> sources = ListMibSources(paths);
 
     // Only what we give it: no snmp.conf (Debian's turns loading off), and a
@@ -253,5 +252,5 @@ std::string ParseMibFolders(const std::vector<std::string>& paths) {
     if (!capture.Pending.empty()) capture.Problems.push_back(ProblemOfLine(capture.Pending));
     std::error_code ignored;
     std::filesystem::remove_all(persistent, ignored);
-    return ExportTree(capture.Problems, sources);
+    return ExportTree(capture.Problems, sources, std::move(sink));
 }
