@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string sample(octets.substr(0, 16));
     for (const auto& object : modules.Catalog().Objects) {
         (void)DescribeLoadedObject(modules, object);
-        (void)modules.Resolve(modules.ModuleOf(object) + "::" + object.Label + ".1.2");
+        (void)modules.Resolve(modules.ModuleOf(object) + "::" + std::string(object.Label) + ".1.2");
         (void)FormatLoadedInteger(object, TagInteger, -123456);
         (void)FormatLoadedUnsigned(object, TagGauge, 4294967295u);
         (void)FormatLoadedOctets(object, sample);

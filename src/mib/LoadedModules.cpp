@@ -6,7 +6,12 @@
 
 namespace {
 
-constexpr uint32_t NoObject = UINT32_MAX;
+// One callable of several overloads, for a search whose comparison is asked
+// both ways round.
+template <typename... F> struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 
 bool IsDottedDecimal(std::string_view text) {
     return text.empty() || ParseOidArcs(text).has_value();
@@ -74,7 +79,7 @@ std::string SyntaxLine(const TMibObject& o) {
         line += " {";
         for (size_t i = 0; i < o.Enums.size(); ++i) {
             if (i) line += ", ";
-            line += o.Enums[i].Label + "(" + std::to_string(o.Enums[i].Value) + ")";
+            line += std::string(o.Enums[i].Label) + "(" + std::to_string(o.Enums[i].Value) + ")";
         }
         line += "}";
     }
@@ -108,18 +113,18 @@ std::string FormatOidArcs(const std::vector<uint32_t>& arcs, size_t count) {
     return text;
 }
 
-TLoadedModules::TLoadedModules(TMibCatalog catalog) : FCatalog(std::move(catalog)) {
-    const auto& objects = FCatalog.Objects;
-    FNextOfLabel.assign(objects.size(), NoObject);
-    FFirstOfLabel.reserve(objects.size());
-    // From the last object back, so that each label's chain runs in catalog order.
-    for (size_t i = objects.size(); i-- > 0;) {
-        auto [it, added] = FFirstOfLabel.try_emplace(objects[i].Label, static_cast<uint32_t>(i));
-        if (!added) {
-            FNextOfLabel[i] = it->second;
-            it->second = static_cast<uint32_t>(i);
-        }
-    }
+TLoadedModules::TLoadedModules(TMibCatalog catalog) : FCatalog(std::move(catalog)) {}
+
+const std::vector<uint32_t>& TLoadedModules::ByLabel() const {
+    std::call_once(FLabels->Made, [this] {
+        auto& sorted = FLabels->Sorted;
+        sorted.resize(FCatalog.Objects.size());
+        for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+        std::stable_sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) {
+            return FCatalog.Objects[a].Label < FCatalog.Objects[b].Label;
+        });
+    });
+    return FLabels->Sorted;
 }
 
 const TMibObject* TLoadedModules::ByArcs(const std::vector<uint32_t>& arcs, size_t count) const {
@@ -144,7 +149,7 @@ const TMibObject* TLoadedModules::Parent(const TMibObject& object) const {
 
 std::string TLoadedModules::NameWithInstance(const TMatch& match, const std::vector<uint32_t>& arcs) const {
     if (!match.Object) return {};
-    std::string name = match.Object->Label;
+    std::string name(match.Object->Label);
     for (size_t i = match.Depth; i < arcs.size(); ++i) name += "." + std::to_string(arcs[i]);
     return name;
 }
@@ -159,12 +164,16 @@ std::optional<std::string> TLoadedModules::Resolve(std::string_view text) const 
     if (dot != std::string_view::npos && (instance.empty() || !IsDottedDecimal(instance))) return std::nullopt;
     const std::string_view module = colons == std::string_view::npos ? std::string_view() : name.substr(0, colons);
     const std::string_view label = name.substr(nameStart);
-    const auto it = FFirstOfLabel.find(label);
-    uint32_t index = it == FFirstOfLabel.end() ? NoObject : it->second;
-    while (index != NoObject && colons != std::string_view::npos && ModuleOf(FCatalog.Objects[index]) != module)
-        index = FNextOfLabel[index];
-    if (index == NoObject) return std::nullopt;
-    const TMibObject& object = FCatalog.Objects[index];
+    const auto& objects = FCatalog.Objects;
+    const auto [first, last] = std::equal_range(
+        ByLabel().begin(), ByLabel().end(), label,
+        Overloaded{[&](uint32_t i, std::string_view l) { return objects[i].Label < l; },
+                   [&](std::string_view l, uint32_t i) { return l < objects[i].Label; }});
+    const auto found = std::find_if(first, last, [&](uint32_t i) {
+        return colons == std::string_view::npos || ModuleOf(objects[i]) == module;
+    });
+    if (found == last) return std::nullopt;
+    const TMibObject& object = objects[*found];
     std::string oid = FormatOidArcs(object.Arcs, object.Arcs.size());
     if (!instance.empty()) oid += "." + std::string(instance);
     return oid;
@@ -174,34 +183,38 @@ std::vector<std::string> TLoadedModules::NamesStartingWith(std::string_view pref
     std::vector<std::string> names;
     for (const auto& o : FCatalog.Objects) {
         if (names.size() >= limit) break;
-        if (std::string_view(o.Label).starts_with(prefix)) names.push_back(o.Label);
+        if (o.Label.starts_with(prefix)) names.emplace_back(o.Label);
     }
     return names;
 }
 
 std::string DescribeLoadedObject(const TLoadedModules& modules, const TMibObject& o) {
-    std::string text = modules.ModuleOf(o) + "::" + o.Label + "\n";
-    if (!o.Convention.empty()) text += "  -- TEXTUAL CONVENTION " + o.Convention + "\n";
+    const auto clause = [](std::string& text, const char* head, std::string_view value, const char* tail) {
+        text.append(head).append(value).append(tail);
+    };
+    std::string text = modules.ModuleOf(o) + "::";
+    clause(text, "", o.Label, "\n");
+    if (!o.Convention.empty()) clause(text, "  -- TEXTUAL CONVENTION ", o.Convention, "\n");
     text += SyntaxLine(o);
-    if (!o.Hint.empty()) text += "  DISPLAY-HINT\t\"" + o.Hint + "\"\n";
-    if (!o.Units.empty()) text += "  UNITS\t\t\"" + o.Units + "\"\n";
+    if (!o.Hint.empty()) clause(text, "  DISPLAY-HINT\t\"", o.Hint, "\"\n");
+    if (!o.Units.empty()) clause(text, "  UNITS\t\t\"", o.Units, "\"\n");
     if (const char* access = AccessName(o.Access)) text += std::string("  MAX-ACCESS\t") + access + "\n";
     if (const char* status = StatusName(o.Status)) text += std::string("  STATUS\t") + status + "\n";
-    if (!o.Augments.empty()) text += "  AUGMENTS\t{ " + o.Augments + " }\n";
+    if (!o.Augments.empty()) clause(text, "  AUGMENTS\t{ ", o.Augments, " }\n");
     if (!o.Indexes.empty()) {
         text += "  INDEX\t\t{ ";
         for (size_t i = 0; i < o.Indexes.size(); ++i) {
             if (i) text += ", ";
-            text += (o.Indexes[i].Implied ? "IMPLIED " : "") + o.Indexes[i].Name;
+            clause(text, o.Indexes[i].Implied ? "IMPLIED " : "", o.Indexes[i].Name, "");
         }
         text += " }\n";
     }
-    if (!o.Description.empty()) text += "  DESCRIPTION\t\"" + o.Description + "\"\n";
-    if (!o.DefaultValue.empty()) text += "  DEFVAL\t{ " + o.DefaultValue + " }\n";
+    if (!o.Description.empty()) clause(text, "  DESCRIPTION\t\"", o.Description, "\"\n");
+    if (!o.DefaultValue.empty()) clause(text, "  DEFVAL\t{ ", o.DefaultValue, " }\n");
     // "::= { iso(1) org(3) ... 3 }": each ancestor by name and arc.
     std::vector<std::string> ancestors;
     for (const TMibObject* p = modules.Parent(o); p; p = modules.Parent(*p))
-        ancestors.push_back(p->Label + "(" + std::to_string(p->Arcs.back()) + ")");
+        ancestors.push_back(std::string(p->Label) + "(" + std::to_string(p->Arcs.back()) + ")");
     text += "::= {";
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) text += " " + *it;
     return text + " " + std::to_string(o.Arcs.back()) + " }\n";

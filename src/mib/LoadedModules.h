@@ -8,10 +8,11 @@
 #include "mib/MibCatalogFile.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // An OID as arcs, from dotted decimal text (a leading "." allowed); nullopt
@@ -57,12 +58,18 @@ public:
 
 private:
     const TMibObject* ByArcs(const std::vector<uint32_t>& arcs, size_t count) const;
+    const std::vector<uint32_t>& ByLabel() const;
 
-    // Objects are in OID order, so an OID is found by binary search; a
-    // label leads to the first object of that label, and each to the next.
+    // Objects are in OID order, so an OID is found by binary search. Names
+    // are found in the objects' numbers sorted by label (and, for one label,
+    // in catalog order), made at the first look-up by name: a start that
+    // only names rows never needs them. Copies share them.
+    struct TLabelIndex {
+        std::once_flag Made;
+        std::vector<uint32_t> Sorted;
+    };
     TMibCatalog FCatalog;
-    std::unordered_map<std::string_view, uint32_t> FFirstOfLabel;
-    std::vector<uint32_t> FNextOfLabel;
+    std::shared_ptr<TLabelIndex> FLabels = std::make_shared<TLabelIndex>();
 };
 
 // The object as `snmptranslate -Td` shows it: MODULE::name, its clause lines

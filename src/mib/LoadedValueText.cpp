@@ -12,7 +12,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string WithUnits(std::string text, const TMibObject& object) {
-    if (!object.Units.empty()) text += " " + object.Units;
+    if (!object.Units.empty()) text.append(" ").append(object.Units);
     return text;
 }
 
@@ -76,7 +76,7 @@ std::string FormatBits(const TMibObject& object, std::string_view octets) {
                     name = &object.Enums[from];
                     break;
                 }
-            text += name ? name->Label + "(" + std::to_string(number) + ") " : std::to_string(number) + " ";
+            text += name ? std::string(name->Label) + "(" + std::to_string(number) + ") " : std::to_string(number) + " ";
         }
     }
     return text;
@@ -162,7 +162,7 @@ std::optional<std::string> FormatOctetsHint(std::string_view hint, std::string_v
 std::optional<std::string> FormatLoadedInteger(const TMibObject& object, int32_t tag, int64_t value) {
     if (!TagFits(object.Syntax, tag)) return std::nullopt;
     for (const auto& e : object.Enums)
-        if (e.Value == value) return WithUnits(e.Label + "(" + std::to_string(value) + ")", object);
+        if (e.Value == value) return WithUnits(std::string(e.Label) + "(" + std::to_string(value) + ")", object);
     if (tag == TagInteger) {
         if (auto hinted = FormatIntegerHint(object.Hint, value, false)) return WithUnits(*hinted, object);
     }

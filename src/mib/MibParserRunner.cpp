@@ -154,7 +154,7 @@ TMibCatalogRead ReadMibCatalogFile(const std::string& path) {
     }
     close(fd);
     octets.resize(done);
-    return ReadMibCatalog(octets);
+    return ReadOwnedMibCatalog(std::move(octets));
 }
 
 TMibLoad LoadMibCatalog(const std::string& parser, const std::string& cacheFolder,

@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
         std::fputs("tolvane-mibparser: cannot install the system call filter\n", stderr);
         return 3;
     }
-    if (!WriteFileAtomically(output, ParseMibFolders(paths))) {
+    TAtomicFile file(output);
+    const bool parsed = ParseMibFolders(paths, [&file](std::string_view octets) { return file.Write(octets); });
+    if (!parsed || !file.Commit()) {
         std::fprintf(stderr, "tolvane-mibparser: cannot write %s: %s\n", output.c_str(),
                      std::strerror(errno));
         return 1;

@@ -173,8 +173,10 @@ template <typename F> void VisitTree(F&& visit) {
     const auto pushSorted = [&](const tree* first, size_t depth) {
         children.clear();
         for (const tree* t = first; t; t = t->next_peer) children.push_back(t);
-        std::stable_sort(children.begin(), children.end(),
-                         [](const tree* a, const tree* b) { return a->subid < b->subid; });
+        // net-snmp keeps most lists in order already: sort only those it does not.
+        const auto byArc = [](const tree* a, const tree* b) { return a->subid < b->subid; };
+        if (!std::is_sorted(children.begin(), children.end(), byArc))
+            std::stable_sort(children.begin(), children.end(), byArc);
         children.erase(std::unique(children.begin(), children.end(),
                                    [](const tree* a, const tree* b) { return a->subid == b->subid; }),
                        children.end());
@@ -192,31 +194,35 @@ template <typename F> void VisitTree(F&& visit) {
     }
 }
 
-// The catalog file of the tree: a first pass numbers the modules, as the
-// file lists them before the objects; the second writes each object.
-std::string ExportTree(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources) {
+// The catalog file of the tree, in one pass: modules are numbered as they
+// are met, and listed at the end.
+bool ExportTree(const std::vector<TMibProblem>& problems, const std::vector<TMibSource>& sources,
+                TMibCatalogWriter::TSink sink) {
     std::unordered_map<int, uint32_t> moduleOfId;
     std::vector<std::string> modules;
-    VisitTree([&](const tree* node, const std::vector<uint32_t>&) {
-        if (moduleOfId.count(node->modid)) return;
-        char name[1024];
-        module_name(node->modid, name);
-        // The roots, which the parser defines itself, have no module.
-        moduleOfId.emplace(node->modid, static_cast<uint32_t>(modules.size()));
-        modules.emplace_back(name[0] == '#' ? "" : name);
-    });
-    TMibCatalogWriter writer(modules);
+    const auto moduleOf = [&](int modid) {
+        const auto [it, added] = moduleOfId.try_emplace(modid, static_cast<uint32_t>(modules.size()));
+        if (added) {
+            char name[1024];
+            module_name(modid, name);
+            // The roots, which the parser defines itself, have no module.
+            modules.emplace_back(name[0] == '#' ? "" : name);
+        }
+        return it->second;
+    };
+    TMibCatalogWriter writer(std::move(sink));
     TMibObject object;
     VisitTree([&](const tree* node, const std::vector<uint32_t>& arcs) {
-        FillObject(object, node, arcs, moduleOfId.at(node->modid));
+        FillObject(object, node, arcs, moduleOf(node->modid));
         writer.AddObject(object);
     });
-    return writer.Finish(problems, sources);
+    writer.Finish(modules, problems, sources);
+    return !writer.Failed();
 }
 
 } // namespace
 
-std::string ParseMibFolders(const std::vector<std::string>& paths) {
+bool ParseMibFolders(const std::vector<std::string>& paths, TMibCatalogWriter::TSink sink) {
     const std::vector<TMibSource> sources = ListMibSources(paths);
 
     // Only what we give it: no snmp.conf (Debian's turns loading off), and a
@@ -246,5 +252,5 @@ std::string ParseMibFolders(const std::vector<std::string>& paths) {
     if (!capture.Pending.empty()) capture.Problems.push_back(ProblemOfLine(capture.Pending));
     std::error_code ignored;
     std::filesystem::remove_all(persistent, ignored);
-    return ExportTree(capture.Problems, sources);
+    return ExportTree(capture.Problems, sources, std::move(sink));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 // Registers every file of the folders (and the files) given, reads every
-// module found, and gives the catalog file of the tree, with the problems
-// reported on the way.
-std::string ParseMibFolders(const std::vector<std::string>& paths);
+// module found, and hands the catalog file of the tree, with the problems
+// reported on the way, to the sink as it is made. False when the sink
+// refused some of it.
+bool ParseMibFolders(const std::vector<std::string>& paths, TMibCatalogWriter::TSink sink);

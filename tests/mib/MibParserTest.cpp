@@ -154,7 +154,7 @@ TEST_F(MibParserTest, DetailsEqualSnmptranslate) {
     ASSERT_GT(objects.size(), 60u);
     const std::string folders = mibtest::JoinPath(Paths);
     for (const TMibObject* o : objects) {
-        EXPECT_EQ(DescribeLoadedObject(*Modules, *o), TranslateDetails(folders, Modules->ModuleOf(*o), o->Label))
+        EXPECT_EQ(DescribeLoadedObject(*Modules, *o), TranslateDetails(folders, Modules->ModuleOf(*o), std::string(o->Label)))
             << Modules->ModuleOf(*o) << "::" << o->Label;
     }
 }
