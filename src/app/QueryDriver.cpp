@@ -72,7 +72,10 @@ std::string ExceptionOutcome(const TQueryProgress& p) {
 std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
-        return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
+        // Versions 1 and 2c agents stay silent on a community they do not
+        // take, so the silence may mean either.
+        return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs) +
+               ": no agent there, or it does not take this community";
     case TQueryEnd::PortClosed:
         return "Port " + std::to_string(p.PeerPort) + " on " + p.PeerAddress +
                " is closed (port unreachable)";
@@ -113,7 +116,8 @@ std::string StatusText(const TQueryProgress& p) {
                    " did not go forward: " + p.NotForwardOid;
         return Objects(p.Objects) + " in " + Seconds(p.Elapsed);
     case TQueryEnd::Stopped:
-        return "Stopped after " + Objects(p.Objects);
+        // A Get asks for one object: a count would say nothing.
+        return walk ? "Stopped after " + Objects(p.Objects) : "Stopped";
     case TQueryEnd::NothingUnder:
         return "Nothing under " + p.Oid;
     case TQueryEnd::NoAnswer:

@@ -73,7 +73,8 @@ struct TQueryProgress {
 
 // The status bar's text for a command running or ended, for example
 // "Walking 1.3.6.1.2.1 on 127.0.0.1: 4,211 objects, 2.1 s" or
-// "No answer from 127.0.0.1 within 5 s".
+// "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take
+// this community".
 std::string StatusText(const TQueryProgress& progress);
 
 // What a command reports while it runs. Every hook is called on the thread

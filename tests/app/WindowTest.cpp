@@ -561,7 +561,7 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
         {"Invalid class parameter", "Invalid class parameter."},
         {"List index out of bounds (0)", "List index out of bounds (0)"},
         {"Ends with a dot.", "Ends with a dot."},
-        {"Socket Error # 10040\nMessage too long", "Socket Error # 10040\nMessage too long."},
+        {"The answer is too large to read: Message too long", "The answer is too large to read: Message too long."},
         {"digit 9", "digit 9."},
         {"comma,", "comma,"},
         {"caf\xC3\xA9", "caf\xC3\xA9."},
@@ -874,7 +874,7 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
     EXPECT_EQ(Now().cbxOID->currentText(), SysDescr);
     EXPECT_FALSE(Now().cbxHost->view()->isVisible());
     EXPECT_GT(paints.Count, 0);
-    EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
+    EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take this community");
     EXPECT_TRUE(Messages().isEmpty());
     ExpectCommandLeftNoTrace();
 }
