@@ -6,11 +6,15 @@
 #include "about/Maker.h"
 #include "app/Application.h"
 #include "app/CommandRunner.h"
+#include "app/CoolBar.h"
 #include "app/FailureText.h"
+#include "app/FirstPlacement.h"
 #include "app/MenuKeys.h"
 #include "app/QueryPanel.h"
+#include "app/ResultBrowser.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
+#include "app/StatusLine.h"
 #include "app/VersionBox.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
@@ -24,7 +28,6 @@
 #include <QFrame>
 #include <QMenu>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,7 +72,10 @@ TMainWindow::TMainWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    CreateCoolBar(client);
+    const TCoolBar coolBar(client);
+    FCoolBar = coolBar.Frame;
+    FMenuBar = coolBar.MenuBar;
+    FToolBar = coolBar.ToolBar;
     FQueryPanel = new TQueryPanel(client);
     FResultsPane = new TResultsPane(FActions->Stop, client);
     layout->addWidget(FCoolBar);
@@ -77,19 +83,18 @@ TMainWindow::TMainWindow(QWidget* parent)
     layout->addWidget(FResultsPane, 1);
     setCentralWidget(client);
 
-    FStatusBar = new QStatusBar(this);
-    FStatusBar->setObjectName("StatusBar1");
+    FStatusBar = new TStatusLine(this);
     FStatusBar->setFixedHeight(19);
     setStatusBar(FStatusBar);
 
+    FBrowser = new TResultBrowser(*FResultsPane, *FStatusBar, this);
     CreateMenus();
     ConnectActions();
 
     setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
     FResultsPane->List()->setFocus();
 
-    resize(562, 263);
-    move(0, 0);
+    PlaceForFirstStart(this);
 }
 
 TMainWindow::~TMainWindow() {
@@ -119,27 +124,6 @@ const std::vector<QIcon>& TMainWindow::Pictures() const {
 
 bool TMainWindow::CommandRunning() const {
     return FQuery || FVersionCheck;
-}
-
-void TMainWindow::CreateCoolBar(QWidget* parent) {
-    FCoolBar = new QFrame(parent);
-    FCoolBar->setObjectName("CoolBar1");
-    FCoolBar->setFixedHeight(56);
-    auto* bands = new QVBoxLayout(FCoolBar);
-    bands->setContentsMargins(2, 2, 2, 2);
-    bands->setSpacing(2);
-    const auto addBand = [this, bands](const char* name, Qt::ToolButtonStyle style) {
-        auto* bar = new QToolBar(FCoolBar);
-        bar->setObjectName(name);
-        bar->setToolButtonStyle(style);
-        bar->setMovable(false);
-        bar->setFixedWidth(558);
-        bands->addWidget(bar);
-        return bar;
-    };
-    FMenuBar = addBand("ToolBar1", Qt::ToolButtonTextOnly);
-    FToolBar = addBand("ToolBar2", Qt::ToolButtonIconOnly);
-    FToolBar->setIconSize(QSize(16, 16));
 }
 
 void TMainWindow::CreateMenus() {
@@ -234,7 +218,7 @@ void TMainWindow::ConnectActions() {
             [this] { RunOnSelectedOID(FActions->Walk); });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
-            [this](const QString& text) { FStatusBar->showMessage(text); });
+            &TStatusLine::ShowText);
 
     // F1 shows the help topic of the window that has the focus.
     FHelpKey = new QShortcut(QKeySequence::HelpContents, this);
@@ -337,6 +321,7 @@ void TMainWindow::SetCommandRunning(bool running) {
     FActions->Stop->setEnabled(running);
     FHelpKey->setEnabled(!running);
     FQueryPanel->SetInputEnabled(!running);
+    FBrowser->SetCommandRunning(running);
     if (running)
         setCursor(Qt::BusyCursor);
     else
@@ -348,15 +333,15 @@ void TMainWindow::CheckVersion() {
     FVersionCheck = new TVersionCheck(this, *FDesktop, FVersionCheckOptions, this);
     connect(FVersionCheck, &TVersionCheck::Ended, this, [this] {
         if (FVersionCheck->Stopped())
-            FStatusBar->showMessage("Check Version stopped");
+            FStatusBar->ShowText("Check Version stopped");
         else
-            FStatusBar->clearMessage();
+            FStatusBar->ClearText();
         FVersionCheck->deleteLater();
         FVersionCheck = nullptr;
         SetCommandRunning(false);
     });
     SetCommandRunning(true);
-    FStatusBar->showMessage("Checking the version");
+    FStatusBar->ShowText("Checking the version");
     FVersionCheck->Start();
 }
 
@@ -385,13 +370,14 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Command = tag == WalkTag ? TQueryCommand::Walk : TQueryCommand::Get;
     request.Community = FQueryPanel->Community();
     request.Host = FQueryPanel->Host();
-    // A name that is refused sends nothing, so the list and the status of the
-    // last command stay as they were.
+    // A host text or a name that is refused sends nothing, so the list and
+    // the status of the last command stay as they were.
+    CheckHostText(request.Host);
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
     request.TimeoutMs = ReplyTimeoutMs;
-    FResultsPane->Clear();
-    FStatusBar->clearMessage();
+    FBrowser->Leave();
+    FStatusBar->ClearText();
     FQuery = FRunner->Start(request, FCatalog);
     connect(FQuery, &TRunningCommand::RowsArrived, FResultsPane,
             [this](TResultRows rows) { FResultsPane->AppendRows(std::move(rows)); });
@@ -401,11 +387,12 @@ void TMainWindow::StartQuery(QObject* sender) {
 }
 
 void TMainWindow::ShowStatus(const TQueryProgress& progress) {
-    FStatusBar->showMessage(StatusQText(progress));
+    FStatusBar->ShowText(StatusQText(progress));
 }
 
 void TMainWindow::QueryEnded(const TCommandOutcome& outcome) {
     ShowStatus(outcome.Progress);
+    FBrowser->Record();
     FQuery->deleteLater();
     FQuery = nullptr;
     SetCommandRunning(false);

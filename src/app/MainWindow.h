@@ -22,9 +22,11 @@ class TCommandRunner;
 class TDesktop;
 class TOIDNameIndex;
 class TQueryPanel;
+class TResultBrowser;
 class TResultListModel;
 class TResultsPane;
 class TRunningCommand;
+class TStatusLine;
 class TVersionCheck;
 struct TCommandOutcome;
 struct TWindowActions;
@@ -68,7 +70,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateCoolBar(QWidget* parent);
     void CreateMenus();
     void ConnectActions();
     void Connect(QAction* action, const std::function<void()>& handler);
@@ -104,7 +105,8 @@ private:
     QShortcut* FHelpKey = nullptr;
     TQueryPanel* FQueryPanel = nullptr;
     TResultsPane* FResultsPane = nullptr;
-    QStatusBar* FStatusBar = nullptr;
+    TStatusLine* FStatusBar = nullptr;
+    TResultBrowser* FBrowser = nullptr;
 
     TCommandRunner* FRunner = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk

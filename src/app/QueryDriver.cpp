@@ -99,6 +99,10 @@ std::string QuietOutcome(const TQueryProgress& p) {
 
 } // namespace
 
+void CheckHostText(const std::string& host) {
+    (void)ParseAgentAddress(host, AgentPort);
+}
+
 std::string StatusText(const TQueryProgress& p) {
     const bool walk = p.Command == TQueryCommand::Walk;
     switch (p.End) {

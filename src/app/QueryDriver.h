@@ -71,6 +71,10 @@ struct TQueryProgress {
     std::string UnaskableOid;
 };
 
+// Raises EInvalidHost for a host text that names no agent (a bad port, an
+// unclosed bracket), so that a command can be refused before it sends.
+void CheckHostText(const std::string& host);
+
 // The status bar's text for a command running or ended, for example
 // "Walking 1.3.6.1.2.1 on 127.0.0.1: 4,211 objects, 2.1 s" or
 // "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take

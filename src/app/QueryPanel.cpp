@@ -79,6 +79,10 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     FVersion->setGeometry(320, 40, 57, 24);
     CreateLabel("lblVersion", "&Version:", 248, 44, FVersion);
 
+    // The boxes keep their places: the window is no narrower than they need,
+    // with the margin they have on the left.
+    setMinimumWidth(childrenRect().right() + 1 + 8);
+
     setTabOrder(FCommunity, FHost);
     setTabOrder(FHost, FOID);
     setTabOrder(FOID, FVersion);

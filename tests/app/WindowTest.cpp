@@ -36,7 +36,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStatusBar>
+#include "app/StatusLine.h"
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -90,7 +90,7 @@ protected:
         EXPECT_FALSE(W().acStop->isEnabled());
         EXPECT_TRUE(W().acGet->isEnabled());
     }
-    QString Status() const { return W().StatusBar1->currentMessage(); }
+    QString Status() const { return W().StatusBar1->Text(); }
 
     std::unique_ptr<FakeAgent> FAgent;
 };
@@ -134,7 +134,7 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_EQ(W().CoolBar1->height(), 56);
     EXPECT_EQ(W().Panel1->height(), 73);
     EXPECT_EQ(W().StatusBar1->height(), 19);
-    EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty());
+    EXPECT_TRUE(W().StatusBar1->Text().isEmpty());
 
     // The settings file keeps the history boxes in the window's component
     // order; the version box comes after them.
@@ -791,14 +791,14 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     QScrollBar* bar = Now().ListView1->verticalScrollBar();
     During(400, [&] {
         rowsFirst = static_cast<size_t>(Now().ListView1->model()->rowCount());
-        statuses << Now().StatusBar1->currentMessage();
+        statuses << Now().StatusBar1->Text();
         followed = bar->maximum() > 0 && bar->value() == bar->maximum();
         waitCursor = FForm->cursor().shape() == Qt::BusyCursor;
         bar->setValue(0); // the user scrolls to the top
     });
     During(800, [&] {
         rowsLater = static_cast<size_t>(Now().ListView1->model()->rowCount());
-        statuses << Now().StatusBar1->currentMessage();
+        statuses << Now().StatusBar1->Text();
         stayedAway = bar->value() == 0;
         Now().acStop->trigger();
     });
@@ -1275,7 +1275,7 @@ TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
     QString statusDuring;
     QElapsedTimer sinceClose;
     During(300, [&] {
-        statusDuring = Now().StatusBar1->currentMessage();
+        statusDuring = Now().StatusBar1->Text();
         sinceClose.start();
         FForm->close();
     });

@@ -135,7 +135,8 @@ TEST(UdpClient, AHostThatCannotBeResolvedRaisesTheResolverText) {
             EXPECT_TRUE(e.ErrorCode == SocketErrorHostNotFound ||
                         e.ErrorCode == SocketErrorTryAgain)
                 << e.ErrorCode;
-            const std::string head = "Cannot find the host \"" + host + "\": ";
+            // The name as far as a NUL in it: the rest never reaches a message.
+            const std::string head = "Cannot find the host \"" + host.substr(0, host.find('\0')) + "\": ";
             EXPECT_EQ(e.Message().substr(0, head.size()), head);
             const std::string text = e.Message().substr(head.size());
             EXPECT_TRUE(text == "Name or service not known" ||

@@ -252,11 +252,11 @@ TEST_F(FaultInjectionTest, AWalkOfAHundredThousandObjectsListsEveryOneWithSteady
         std::printf("after walk %d: %zu bytes allocated (%zu before), %zu resident\n", walk + 1,
                     allocated.back(), before, ResidentBytes());
     }
-    // The second Walk replaces the first one's rows: what the heap holds after
-    // it may differ by a little, not by another list's worth.
+    // The second Walk's rows are listed while Back keeps the first one's: the
+    // heap holds the two lists and a little, not a copy of either.
     const size_t listSize = allocated[0] > before ? allocated[0] - before : 0;
     EXPECT_GT(listSize, size_t{Count} * 50) << "the rows should show in the heap";
-    EXPECT_LE(allocated[1], allocated[0] + listSize / 10);
+    EXPECT_LE(allocated[1], allocated[0] + listSize + listSize / 10);
 }
 
 // Garbage after a valid first reply: the codec reads it into zeros and empty
