@@ -36,7 +36,7 @@ struct TColumn {
 constexpr TColumn ColumnList[] = {
     {"MIB", "RFC1213-MIB"},
     {"Name", "ifHCInOctets.1001"},
-    {"OID", "1.3.6.1.4.1.8072.1.3.2.4.1.2.10.110.101.116.45.115.110.109.112.45.101.120.116.101.110.100.1"},
+    {"OID", "1.3.6.1.4.1.8072.1.3.2.4.1.2.6.115.121.115.108.111.103.1.2.3.4.5.6.7.8.9.10"},
     {"Type", "NetworkAddress"},
     {"Value", ""}};
 // Room for the cell's margins beside the text.
