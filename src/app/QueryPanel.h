@@ -11,6 +11,7 @@
 #include <string>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class TObjectCatalog;
 class TVersionBox;
@@ -50,6 +51,9 @@ private:
     // Delete on an entry of a dropped-down history removes that entry.
     static void RemoveHighlightedHistoryEntry(QComboBox* box);
     static void UpdateHistory(QComboBox* box);
+    // Alt and a label's underlined letter: the open lists close and the
+    // label's box takes the focus. True when a label has that letter.
+    bool FocusLabelBuddy(const QKeyEvent* key);
 
     QComboBox* FHost = nullptr;
     QComboBox* FCommunity = nullptr;

@@ -13,13 +13,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <functional>
+#include <map>
 #include <algorithm>
 
 using namespace testsupport;
@@ -50,6 +54,7 @@ protected:
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // An open menu takes the keys, as it grabs the keyboard.
         QWidget* target = QApplication::activePopupWidget();
+        if (target && target->focusWidget()) target = target->focusWidget();
         if (!target) target = QApplication::focusWidget();
         QTest::keyClick(target ? target : FForm.get(), Qt::Key(key), modifiers);
         Settle();
@@ -151,6 +156,84 @@ TEST_F(WindowFirstHourTest, OpeningAMenuLeavesTheLastOutcomeInTheStatusBar) {
     EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty()) << "a hint still covers it";
     EXPECT_TRUE(StatusLabel()->isVisible());
     EXPECT_EQ(StatusLabel()->text(), "1 object");
+}
+
+// ---------------------------------------------------------------------------
+// One focus
+
+// The last focus event each watched widget had: a line edit draws its frame
+// and caret between a FocusIn and a FocusOut.
+class TFocusEvents : public QObject {
+public:
+    explicit TFocusEvents(std::vector<QWidget*> widgets) {
+        for (QWidget* widget : widgets) {
+            widget->installEventFilter(this);
+            FLast[widget] = widget->hasFocus() ? QEvent::FocusIn : QEvent::FocusOut;
+        }
+    }
+    bool ShowsFocus(QWidget* widget) const { return FLast.at(widget) == QEvent::FocusIn; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            FLast[static_cast<QWidget*>(watched)] = event->type();
+        return false;
+    }
+
+private:
+    std::map<QObject*, QEvent::Type> FLast;
+};
+
+TEST_F(WindowFirstHourTest, AfterAHistoryListOnlyTheBoxWithTheFocusShowsIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the focus after a popup shows only under a window manager";
+    const TWindowParts w = W();
+    SetHistory(w.cbxHost, {"127.0.0.1", "10.0.0.1", "127.0.0.2"});
+    QWidget* host = w.cbxHost->lineEdit();
+    QWidget* oid = w.cbxOID->lineEdit();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    // Opens a list, then closes it with key, as a user would.
+    const auto closed = [this](std::function<void()> open, Qt::Key key) {
+        return [this, open, key] {
+            open();
+            ASSERT_TRUE(
+                QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            Press(key);
+        };
+    };
+    const std::function<void()> complete = [&] { QTest::keyClicks(host, "12"); };
+    const std::function<void()> dropDown = [&] {
+        QTest::keyClick(host, Qt::Key_Down, Qt::AltModifier);
+    };
+    const Case cases[] = {
+        {"the completion list open", complete},
+        {"the dropped-down list open", dropDown},
+        {"the completion list closed", closed(complete, Qt::Key_Escape)},
+        {"the dropped-down list closed", closed(dropDown, Qt::Key_Escape)},
+        {"an entry chosen", closed(dropDown, Qt::Key_Return)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.cbxHost->setEditText("");
+        host->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->hasFocus(); }));
+        TFocusEvents events({w.cbxHost, w.cbxOID});
+        c.open();
+        Settle();
+        Press(Qt::Key_O, Qt::AltModifier);
+        (void)QTest::qWaitFor([&] { return oid->hasFocus(); });
+        Settle();
+        EXPECT_TRUE(oid->hasFocus());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a list stays open";
+        EXPECT_TRUE(events.ShowsFocus(w.cbxOID));
+        EXPECT_FALSE(events.ShowsFocus(w.cbxHost)) << "the Host box still draws its caret";
+        w.cbxHost->hidePopup();
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        Settle();
+    }
 }
 
 // ---------------------------------------------------------------------------
