@@ -10,7 +10,7 @@ class QWidget;
 struct TCoolBar {
     explicit TCoolBar(QWidget* parent);
 
-    QWidget* Frame = nullptr;      // "CoolBar1"
-    QToolBar* MenuBar = nullptr;   // "ToolBar1": the main menus as caption buttons
-    QToolBar* ToolBar = nullptr;   // "ToolBar2": picture buttons
+    QWidget* Frame = nullptr;    // "CoolBar1"
+    QToolBar* MenuBar = nullptr; // "ToolBar1": the main menus as caption buttons
+    QToolBar* ToolBar = nullptr; // "ToolBar2": picture buttons
 };

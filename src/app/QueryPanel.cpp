@@ -86,7 +86,7 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     // The completion list passes the keys on to its box, so an Alt key can
     // move the focus away while the list stays open under the box it left,
     // which then looks focused too.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (QComboBox* box : {FHost, FCommunity, FOID})
             if (now && now != box && !box->isAncestorOf(now)) box->completer()->popup()->hide();
     });
@@ -94,6 +94,11 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     setTabOrder(FCommunity, FHost);
     setTabOrder(FHost, FOID);
     setTabOrder(FOID, FVersion);
+}
+
+TQueryPanel::~TQueryPanel() {
+    // The boxes go before QObject would end the connection.
+    disconnect(FFocusWatch);
 }
 
 QComboBox* TQueryPanel::CreateHistoryBox(const char* name, const QString& text, int left,
@@ -195,7 +200,8 @@ void TQueryPanel::RemoveHighlightedHistoryEntry(QComboBox* box) {
 bool TQueryPanel::FocusLabelBuddy(const QKeyEvent* key) {
     if (key->modifiers() != Qt::AltModifier) return false;
     for (const QLabel* label : findChildren<QLabel*>()) {
-        if (!label->buddy() || QKeySequence::mnemonic(label->text()) != QKeySequence(Qt::ALT | key->key()))
+        if (!label->buddy() ||
+            QKeySequence::mnemonic(label->text()) != QKeySequence(Qt::ALT | key->key()))
             continue;
         for (QComboBox* box : findChildren<QComboBox*>())
             box->hidePopup();

@@ -21,6 +21,7 @@ class TQueryPanel : public QFrame {
 
 public:
     explicit TQueryPanel(QWidget* parent);
+    ~TQueryPanel() override;
 
     std::string Community() const;
     std::string Host() const;
@@ -60,4 +61,5 @@ private:
     QComboBox* FOID = nullptr;
     TVersionBox* FVersion = nullptr;
     QPointer<QWidget> FFocusBefore; // where the focus was when a command began
+    QMetaObject::Connection FFocusWatch;
 };

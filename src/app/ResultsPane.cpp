@@ -11,9 +11,9 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QFontMetrics>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -55,7 +55,8 @@ QString LocalText(std::string_view text) {
 
 // "1 row", "6,622 rows".
 QString RowCountText(size_t count) {
-    return QString::fromStdString(FormatThousands(count, QLocale().groupSeparator().toStdString())) +
+    return QString::fromStdString(
+               FormatThousands(count, QLocale().groupSeparator().toStdString())) +
            (count == 1 ? " row" : " rows");
 }
 

@@ -289,8 +289,7 @@ TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort) {
 }
 
 ESocketError::ESocketError(int errorCode, const std::string& doing, const std::string& systemText)
-    : Exception(doing + ": " + systemText),
-      ErrorCode(errorCode) {}
+    : Exception(doing + ": " + systemText), ErrorCode(errorCode) {}
 
 TUdpClient::TUdpClient() = default;
 
@@ -355,7 +354,7 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
     if (FLastHost.empty() || host != FLastHost || port != FLastDefaultPort) {
         const TAgentAddress asked = ParseAgentAddress(host, port);
         if (asked.Port < 0 || asked.Port > 65535)
-        RaiseSystemError(EINVAL, "Cannot send to port " + std::to_string(asked.Port));
+            RaiseSystemError(EINVAL, "Cannot send to port " + std::to_string(asked.Port));
         destination = ResolveHost(asked.Host, asked.Port, numeric);
     }
     if (Active() && FSocketFamily != destination.ss_family) SetActive(false);

@@ -22,9 +22,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <algorithm>
 
 using namespace testsupport;
 using namespace windowtest;
@@ -82,7 +82,7 @@ TEST_F(WindowFirstHourTest, FirstStartTakesTwoThirdsOfTheScreenCentredWithColumn
     const QFontMetrics metrics(list->font());
     const char* const longest[] = {
         "RFC1213-MIB", "ifHCInOctets.1001",
-            "1.3.6.1.4.1.8072.1.3.2.4.1.2.6.115.121.115.108.111.103.1.2.3.4.5.6.7.8.9.10",
+        "1.3.6.1.4.1.8072.1.3.2.4.1.2.6.115.121.115.108.111.103.1.2.3.4.5.6.7.8.9.10",
         "NetworkAddress"};
     for (int column = 0; column < 4; ++column) {
         SCOPED_TRACE(longest[column]);
@@ -114,7 +114,8 @@ TEST_F(WindowFirstHourTest, TheNarrowestWindowIsWhatTheQueryPanelNeeds) {
     (void)QTest::qWaitFor([&] { return FForm->width() < 562; });
     const TWindowParts w = W();
     const int boxesEnd = std::max({w.cbxOID->geometry().right(), w.cbxVersion->geometry().right(),
-                                   w.cbxHost->geometry().right()}) + 1;
+                                   w.cbxHost->geometry().right()}) +
+                         1;
     EXPECT_LT(FForm->width(), 562) << "no fixed tool bar holds it wide";
     EXPECT_GE(w.Panel1->width(), boxesEnd);
     EXPECT_LE(FForm->width(), boxesEnd + 40);
@@ -249,10 +250,10 @@ TEST_F(WindowFirstHourTest, ACommandRefusedBeforeSendingLeavesTheListAndTheStatu
         const char* oid;
     };
     const Case cases[] = {
-        {"127.0.0.1", "sysDescrr"},      // a mistyped name
-        {"127.0.0.1", "1.3.6.1.2.x"},    // no OID
-        {"127.0.0.1:99999", "sysName"},  // a port past the last
-        {"[::1", "sysName"},             // an unclosed bracket
+        {"127.0.0.1", "sysDescrr"},     // a mistyped name
+        {"127.0.0.1", "1.3.6.1.2.x"},   // no OID
+        {"127.0.0.1:99999", "sysName"}, // a port past the last
+        {"[::1", "sysName"},            // an unclosed bracket
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host) + " " + c.oid);
@@ -293,7 +294,7 @@ TEST_F(WindowFirstHourTest, BackAndForwardGoThroughTheListsWithTheirStatus) {
     EXPECT_EQ(Status(), walkStatus);
     Press(Qt::Key_Left, Qt::AltModifier); // nothing before the first list
     EXPECT_EQ(ShownRows(*FForm), walk);
-    W().cbxHost->setFocus();               // the keys work from the boxes too
+    W().cbxHost->setFocus(); // the keys work from the boxes too
     Press(Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(ShownRows(*FForm), get);
     EXPECT_EQ(Status(), "1 object");
