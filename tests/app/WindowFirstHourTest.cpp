@@ -155,8 +155,10 @@ TEST_F(WindowFirstHourTest, OpeningAMenuLeavesTheLastOutcomeInTheStatusBar) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(Status(), "1 object");
     EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty()) << "a hint still covers it";
-    EXPECT_TRUE(StatusLabel()->isVisible());
-    EXPECT_EQ(StatusLabel()->text(), "1 object");
+    const QLabel* label = StatusLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "1 object");
 }
 
 // ---------------------------------------------------------------------------
