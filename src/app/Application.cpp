@@ -86,6 +86,12 @@ QIcon ProgramIcon() {
     return DeferredIcon(std::move(files));
 }
 
+QString NoDisplayReason() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name)) return {};
+    return QStringLiteral("DISPLAY is not set");
+}
+
 void InitializeApplication(QApplication& application) {
     // The name only: a display name would be appended to every window's
     // caption by the window system ("About... — Tolvane"), and the captions

@@ -18,6 +18,11 @@ inline constexpr char HelpFileProperty[] = "HelpFile";
 
 void InitializeApplication(QApplication& application);
 
+// Why no window can open, read from the environment before QApplication is
+// made (Qt aborts without a display): "DISPLAY is not set", or empty when a
+// display or a platform of Qt's own is named.
+QString NoDisplayReason();
+
 // Registers the pictures compiled into the window's library.
 void InitializeResources();
 // The program's icon in every size it is drawn in.

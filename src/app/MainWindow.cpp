@@ -6,13 +6,17 @@
 #include "about/Maker.h"
 #include "app/Application.h"
 #include "app/CommandRunner.h"
+#include "app/CoolBar.h"
 #include "app/FailureText.h"
+#include "app/FirstPlacement.h"
 #include "app/MenuKeys.h"
 #include "app/QueryPanel.h"
+#include "app/ResultBrowser.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
 #include "app/UsmPanel.h"
 #include "app/TableViews.h"
+#include "app/StatusLine.h"
 #include "app/VersionBox.h"
 #include "app/WatchWindows.h"
 #include "app/WindowActions.h"
@@ -27,7 +31,6 @@
 #include <QFrame>
 #include <QMenu>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,7 +77,10 @@ TMainWindow::TMainWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    CreateCoolBar(client);
+    const TCoolBar coolBar(client);
+    FCoolBar = coolBar.Frame;
+    FMenuBar = coolBar.MenuBar;
+    FToolBar = coolBar.ToolBar;
     FQueryPanel = new TQueryPanel(client);
     FUsmPanel = new TUsmPanel(FQueryPanel, client);
     FResultsPane = new TResultsPane(FActions->Stop, client);
@@ -84,19 +90,18 @@ TMainWindow::TMainWindow(QWidget* parent)
     layout->addWidget(FResultsPane, 1);
     setCentralWidget(client);
 
-    FStatusBar = new QStatusBar(this);
-    FStatusBar->setObjectName("StatusBar1");
+    FStatusBar = new TStatusLine(this);
     FStatusBar->setFixedHeight(19);
     setStatusBar(FStatusBar);
 
+    FBrowser = new TResultBrowser(*FResultsPane, *FStatusBar, this);
     CreateMenus();
     ConnectActions();
 
     setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
     FResultsPane->List()->setFocus();
 
-    resize(562, 263 + (FUsmPanel->isVisibleTo(this) ? FUsmPanel->height() : 0));
-    move(0, 0);
+    PlaceForFirstStart(this);
 }
 
 TMainWindow::~TMainWindow() {
@@ -127,27 +132,6 @@ const std::vector<QIcon>& TMainWindow::Pictures() const {
 
 bool TMainWindow::CommandRunning() const {
     return FQuery || FVersionCheck;
-}
-
-void TMainWindow::CreateCoolBar(QWidget* parent) {
-    FCoolBar = new QFrame(parent);
-    FCoolBar->setObjectName("CoolBar1");
-    FCoolBar->setFixedHeight(56);
-    auto* bands = new QVBoxLayout(FCoolBar);
-    bands->setContentsMargins(2, 2, 2, 2);
-    bands->setSpacing(2);
-    const auto addBand = [this, bands](const char* name, Qt::ToolButtonStyle style) {
-        auto* bar = new QToolBar(FCoolBar);
-        bar->setObjectName(name);
-        bar->setToolButtonStyle(style);
-        bar->setMovable(false);
-        bar->setFixedWidth(558);
-        bands->addWidget(bar);
-        return bar;
-    };
-    FMenuBar = addBand("ToolBar1", Qt::ToolButtonTextOnly);
-    FToolBar = addBand("ToolBar2", Qt::ToolButtonIconOnly);
-    FToolBar->setIconSize(QSize(16, 16));
 }
 
 void TMainWindow::CreateMenus() {
@@ -261,9 +245,8 @@ void TMainWindow::ConnectActions() {
     });
     Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
-            [this](const QString& text) { FStatusBar->showMessage(text); });
-    connect(FUsmPanel, &TUsmPanel::StatusMessage, FStatusBar,
-            [this](const QString& text) { FStatusBar->showMessage(text); });
+            &TStatusLine::ShowText);
+    connect(FUsmPanel, &TUsmPanel::StatusMessage, FStatusBar, &TStatusLine::ShowText);
 
     // F1 shows the help topic of the window that has the focus.
     FHelpKey = new QShortcut(QKeySequence::HelpContents, this);
@@ -370,6 +353,7 @@ void TMainWindow::SetCommandRunning(bool running) {
     FHelpKey->setEnabled(!running);
     FQueryPanel->SetInputEnabled(!running);
     FUsmPanel->SetInputEnabled(!running);
+    FBrowser->SetCommandRunning(running);
     if (running)
         setCursor(Qt::BusyCursor);
     else
@@ -381,15 +365,15 @@ void TMainWindow::CheckVersion() {
     FVersionCheck = new TVersionCheck(this, *FDesktop, FVersionCheckOptions, this);
     connect(FVersionCheck, &TVersionCheck::Ended, this, [this] {
         if (FVersionCheck->Stopped())
-            FStatusBar->showMessage("Check Version stopped");
+            FStatusBar->ShowText("Check Version stopped");
         else
-            FStatusBar->clearMessage();
+            FStatusBar->ClearText();
         FVersionCheck->deleteLater();
         FVersionCheck = nullptr;
         SetCommandRunning(false);
     });
     SetCommandRunning(true);
-    FStatusBar->showMessage("Checking the version");
+    FStatusBar->ShowText("Checking the version");
     FVersionCheck->Start();
 }
 
@@ -418,16 +402,17 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Command = tag == WalkTag ? TQueryCommand::Walk : TQueryCommand::Get;
     request.Community = FQueryPanel->Community();
     request.Host = FQueryPanel->Host();
-    // A name that is refused sends nothing, so the list and the status of the
-    // last command stay as they were.
+    // A host text or a name that is refused sends nothing, so the list and
+    // the status of the last command stay as they were.
+    CheckHostText(request.Host);
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
     if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
     request.TimeoutMs = ReplyTimeoutMs;
     FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                     request.Community};
-    FResultsPane->Clear();
-    FStatusBar->clearMessage();
+    FBrowser->Leave();
+    FStatusBar->ClearText();
     FQuery = FRunner->Start(request, FCatalog);
     connect(FQuery, &TRunningCommand::RowsArrived, FResultsPane,
             [this](TResultRows rows) { FResultsPane->AppendRows(std::move(rows)); });
@@ -437,11 +422,12 @@ void TMainWindow::StartQuery(QObject* sender) {
 }
 
 void TMainWindow::ShowStatus(const TQueryProgress& progress) {
-    FStatusBar->showMessage(StatusQText(progress));
+    FStatusBar->ShowText(StatusQText(progress));
 }
 
 void TMainWindow::QueryEnded(const TCommandOutcome& outcome) {
     ShowStatus(outcome.Progress);
+    FBrowser->Record();
     FQuery->deleteLater();
     FQuery = nullptr;
     SetCommandRunning(false);

@@ -23,11 +23,13 @@ class TCommandRunner;
 class TDesktop;
 class TOIDNameIndex;
 class TQueryPanel;
+class TResultBrowser;
 class TResultListModel;
 class TResultsPane;
 class TTableViews;
 class TRunningCommand;
 class TUsmPanel;
+class TStatusLine;
 class TVersionCheck;
 struct TCommandOutcome;
 struct TWindowActions;
@@ -73,7 +75,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateCoolBar(QWidget* parent);
     void CreateMenus();
     void ConnectActions();
     void Connect(QAction* action, const std::function<void()>& handler);
@@ -110,7 +111,8 @@ private:
     TQueryPanel* FQueryPanel = nullptr;
     TUsmPanel* FUsmPanel = nullptr;
     TResultsPane* FResultsPane = nullptr;
-    QStatusBar* FStatusBar = nullptr;
+    TStatusLine* FStatusBar = nullptr;
+    TResultBrowser* FBrowser = nullptr;
 
     TCommandRunner* FRunner = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk

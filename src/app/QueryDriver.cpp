@@ -86,7 +86,10 @@ std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
         if (p.SecurityLevel) return NoAnswerText(p.Host, p.TimeoutMs, *p.SecurityLevel);
-        return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
+        // Versions 1 and 2c agents stay silent on a community they do not
+        // take, so the silence may mean either.
+        return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs) +
+               ": no agent there, or it does not take this community";
     case TQueryEnd::PortClosed:
         return "Port " + std::to_string(p.PeerPort) + " on " + p.PeerAddress +
                " is closed (port unreachable)";
@@ -122,6 +125,10 @@ std::string AfterObjects(const TQueryProgress& p, const std::string& outcome) {
 
 } // namespace
 
+void CheckHostText(const std::string& host) {
+    (void)ParseAgentAddress(host, AgentPort);
+}
+
 std::string StatusText(const TQueryProgress& p) {
     const bool walk = p.Command == TQueryCommand::Walk;
     switch (p.End) {
@@ -139,7 +146,8 @@ std::string StatusText(const TQueryProgress& p) {
                    " did not go forward: " + p.NotForwardOid;
         return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + LoweredNote(p);
     case TQueryEnd::Stopped:
-        return "Stopped after " + Objects(p.Objects);
+        // A Get asks for one object: a count would say nothing.
+        return walk ? "Stopped after " + Objects(p.Objects) : "Stopped";
     case TQueryEnd::NothingUnder:
         return "Nothing under " + p.Oid;
     case TQueryEnd::NoAnswer:

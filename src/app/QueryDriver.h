@@ -96,9 +96,14 @@ struct TQueryOptions {
     int32_t BulkSize = TBulkSize::Automatic;
 };
 
+// Raises EInvalidHost for a host text that names no agent (a bad port, an
+// unclosed bracket), so that a command can be refused before it sends.
+void CheckHostText(const std::string& host);
+
 // The status bar's text for a command running or ended, for example
 // "Walking 1.3.6.1.2.1 on 127.0.0.1: 4,211 objects, 2.1 s" or
-// "No answer from 127.0.0.1 within 5 s".
+// "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take
+// this community".
 std::string StatusText(const TQueryProgress& progress);
 
 // What a command reports while it runs. Every hook is called on the thread

@@ -79,10 +79,27 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     FVersion->setGeometry(320, 40, 57, 24);
     CreateLabel("lblVersion", "&Version:", 248, 44, FVersion);
 
+    // The boxes keep their places: the window is no narrower than they need,
+    // with the margin they have on the left.
+    setMinimumWidth(childrenRect().right() + 1 + 8);
+
+    // The completion list passes the keys on to its box, so an Alt key can
+    // move the focus away while the list stays open under the box it left,
+    // which then looks focused too.
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QComboBox* box : {FHost, FCommunity, FOID})
+            if (now && now != box && !box->isAncestorOf(now)) box->completer()->popup()->hide();
+    });
+
     setTabOrder(FCommunity, FHost);
     setTabOrder(FHost, FOID);
     setTabOrder(FOID, FVersion);
     connect(FHost, &QComboBox::textActivated, this, &TQueryPanel::HostPicked);
+}
+
+TQueryPanel::~TQueryPanel() {
+    // The boxes go before QObject would end the connection.
+    disconnect(FFocusWatch);
 }
 
 QComboBox* TQueryPanel::CreateHistoryBox(const char* name, const QString& text, int left,
@@ -186,6 +203,20 @@ void TQueryPanel::RemoveHighlightedHistoryEntry(QComboBox* box) {
     box->setEditText(text);
 }
 
+bool TQueryPanel::FocusLabelBuddy(const QKeyEvent* key) {
+    if (key->modifiers() != Qt::AltModifier) return false;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (!label->buddy() ||
+            QKeySequence::mnemonic(label->text()) != QKeySequence(Qt::ALT | key->key()))
+            continue;
+        for (QComboBox* box : findChildren<QComboBox*>())
+            box->hidePopup();
+        label->buddy()->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return false;
+}
+
 bool TQueryPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -195,6 +226,8 @@ bool TQueryPanel::eventFilter(QObject* watched, QEvent* event) {
             emit GetRequested();
             return true;
         }
+        // An open list takes the keys: a label's Alt key still goes to its box.
+        if (watched == box->view() && FocusLabelBuddy(key)) return true;
         if (watched == box->view() && key->key() == Qt::Key_Delete) {
             RemoveHighlightedHistoryEntry(box);
             // Not consumed: the box's edit field handles the key as usual.

@@ -11,6 +11,7 @@
 #include <string>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class TObjectCatalog;
 class TVersionBox;
@@ -20,6 +21,7 @@ class TQueryPanel : public QFrame {
 
 public:
     explicit TQueryPanel(QWidget* parent);
+    ~TQueryPanel() override;
 
     std::string Community() const;
     std::string Host() const;
@@ -54,6 +56,9 @@ private:
     // Delete on an entry of a dropped-down history removes that entry.
     static void RemoveHighlightedHistoryEntry(QComboBox* box);
     static void UpdateHistory(QComboBox* box);
+    // Alt and a label's underlined letter: the open lists close and the
+    // label's box takes the focus. True when a label has that letter.
+    bool FocusLabelBuddy(const QKeyEvent* key);
 
     QComboBox* FHost = nullptr;
     QComboBox* FCommunity = nullptr;
@@ -61,4 +66,5 @@ private:
     QComboBox* FOID = nullptr;
     TVersionBox* FVersion = nullptr;
     QPointer<QWidget> FFocusBefore; // where the focus was when a command began
+    QMetaObject::Connection FFocusWatch;
 };

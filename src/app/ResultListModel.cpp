@@ -127,11 +127,17 @@ Qt::ItemFlags TResultListModel::flags(const QModelIndex& index) const {
 }
 
 void TResultListModel::Clear() {
+    TakeRows();
+}
+
+TResultRows TResultListModel::TakeRows() {
+    TResultRows taken;
     beginResetModel();
-    FRows.clear();
+    taken.swap(FRows);
     FShownOrder.clear();
     FSortColumn = -1;
     endResetModel();
+    return taken;
 }
 
 void TResultListModel::AppendRows(TResultRows&& rows) {

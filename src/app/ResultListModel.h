@@ -42,6 +42,8 @@ public:
 
     // Removes every row and gives their memory back.
     void Clear();
+    // Removes every row and hands them over, in the order listed.
+    TResultRows TakeRows();
     // Appends the rows in one insertion, so the view lays itself out once.
     void AppendRows(TResultRows&& rows);
 

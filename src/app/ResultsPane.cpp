@@ -11,10 +11,12 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTreeView>
@@ -25,12 +27,20 @@ namespace {
 
 constexpr int OIDColumn = 2;
 
+// Each column opens wide enough for a long text of its kind: a module, a
+// name with its instance, a 30-arc OID, a type. Value takes the rest.
 struct TColumn {
     const char* Caption;
-    int Width;
+    const char* Sample;
 };
 constexpr TColumn ColumnList[] = {
-    {"MIB", 75}, {"Name", 75}, {"OID", 150}, {"Type", 100}, {"Value", 125}};
+    {"MIB", "RFC1213-MIB"},
+    {"Name", "ifHCInOctets.1001"},
+    {"OID", "1.3.6.1.4.1.8072.1.3.2.4.1.2.6.115.121.115.108.111.103.1.2.3.4.5.6.7.8.9.10"},
+    {"Type", "NetworkAddress"},
+    {"Value", ""}};
+// Room for the cell's margins beside the text.
+constexpr int CellPadding = 16;
 
 std::vector<std::string> ColumnCaptions() {
     std::vector<std::string> captions;
@@ -41,6 +51,13 @@ std::vector<std::string> ColumnCaptions() {
 
 QString LocalText(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "1 row", "6,622 rows".
+QString RowCountText(size_t count) {
+    return QString::fromStdString(
+               FormatThousands(count, QLocale().groupSeparator().toStdString())) +
+           (count == 1 ? " row" : " rows");
 }
 
 } // namespace
@@ -60,10 +77,11 @@ TResultsPane::TResultsPane(const QAction* stop, QWidget* parent) : QWidget(paren
     FResultsView->setSortingEnabled(false);
     FResultsView->setItemDelegate(new TResultCellDelegate(OIDColumn, FResultsView));
     QHeaderView* header = FResultsView->header();
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
     header->setSectionsMovable(false);
-    for (int i = 0; i < static_cast<int>(std::size(ColumnList)); ++i)
-        header->resizeSection(i, ColumnList[i].Width);
+    const QFontMetrics metrics(FResultsView->font());
+    for (int i = 0; i + 1 < static_cast<int>(std::size(ColumnList)); ++i)
+        header->resizeSection(i, metrics.horizontalAdvance(ColumnList[i].Sample) + CellPadding);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &TResultsPane::SortByColumn);
@@ -123,14 +141,22 @@ void TResultsPane::SelectAll() {
     FResultsView->selectAll();
 }
 
-void TResultsPane::CopySelectedRows() const {
+void TResultsPane::CopySelectedRows() {
     // Rows in the order shown, as the user sees them selected.
     TResultRows sorted;
     const TResultRows& rows = FModel->ShownRows(sorted);
     std::vector<bool> selected(rows.size(), false);
     for (const QModelIndex& index : FResultsView->selectionModel()->selectedRows())
         selected[static_cast<size_t>(index.row())] = true;
-    QGuiApplication::clipboard()->setText(LocalText(CopyRowsText(rows, selected)));
+    TResultRows picked;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (selected[i]) picked.push_back(rows[i].ToRow());
+    auto* data = new QMimeData;
+    data->setText(LocalText(CopyRowsText(rows, selected)));
+    // A spreadsheet pastes a table as cells, where CSV text opens its import.
+    if (!picked.empty()) data->setHtml(LocalText(BuildHtmlPage(FModel->Captions(), picked)));
+    QGuiApplication::clipboard()->setMimeData(data);
+    emit StatusMessage("Copied " + RowCountText(picked.size()));
 }
 
 void TResultsPane::ExportRows(TSaveDialog& dialog, TDesktop& desktop) {
@@ -155,10 +181,7 @@ void TResultsPane::ExportRows(TSaveDialog& dialog, TDesktop& desktop) {
 void TResultsPane::ReportExport(const QString& fileName, size_t rowCount,
                                 TExportOutcome outcome) {
     if (outcome == TExportOutcome::Written) {
-        emit StatusMessage(QString("Exported %1 %2 to %3")
-                               .arg(QString::fromStdString(FormatThousands(
-                                        rowCount, QLocale().groupSeparator().toStdString())),
-                                    rowCount == 1 ? "row" : "rows", fileName));
+        emit StatusMessage(QString("Exported %1 to %2").arg(RowCountText(rowCount), fileName));
         return;
     }
     if (outcome == TExportOutcome::Failed) {

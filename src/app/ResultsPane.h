@@ -35,8 +35,10 @@ public:
     void AppendRows(TResultRows&& rows);
 
     void SelectAll();
-    // The selected rows in the order shown, as text on the clipboard.
-    void CopySelectedRows() const;
+    // The selected rows in the order shown, on the clipboard as CSV text and
+    // as an HTML table with the captions for its header; the status message
+    // counts them.
+    void CopySelectedRows();
     // Asks for a file and writes the rows shown to it; the status message
     // tells how it went. A failure raises after the message is set.
     void ExportRows(TSaveDialog& dialog, TDesktop& desktop);

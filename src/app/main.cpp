@@ -5,8 +5,14 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    if (const QString reason = NoDisplayReason(); !reason.isEmpty()) {
+        std::fprintf(stderr, "tolvane: no display to open the window on (%s)\n",
+                     qPrintable(reason));
+        return 1;
+    }
     QApplication application(argc, argv);
     InitializeApplication(application);
     TMainWindow window;

@@ -3,7 +3,7 @@
 
 // How the socket's failures are reported.
 //
-// Every failure raises ESocketError: "Socket Error # <n>", a line break and
+// Every failure raises ESocketError: what failed in the user's words, ": " and
 // the system's text. The number is the system's own (errno) except where the
 // SNMP exchange must tell a case apart by the number it has always used:
 //
@@ -54,9 +54,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void RaiseSystemError(int error) {
-    throw ESocketError(error, std::system_category().message(error));
+// doing: what failed, in the user's words; the system's text follows it.
+[[noreturn]] void RaiseSystemError(int error, const std::string& doing) {
+    throw ESocketError(error, doing, std::system_category().message(error));
 }
+
+constexpr const char* SocketSetUp = "Cannot set up the network socket";
 
 int ResolverErrorNumber(int gaiError) {
     switch (gaiError) {
@@ -72,9 +75,11 @@ int ResolverErrorNumber(int gaiError) {
     }
 }
 
-[[noreturn]] void RaiseResolverError(int gaiError, int systemError) {
-    if (gaiError == EAI_SYSTEM && systemError != 0) RaiseSystemError(systemError);
-    throw ESocketError(ResolverErrorNumber(gaiError), gai_strerror(gaiError));
+[[noreturn]] void RaiseResolverError(const std::string& host, int gaiError, int systemError) {
+    // A NUL would cut the message short wherever it is shown.
+    const std::string doing = "Cannot find the host \"" + host.substr(0, host.find('\0')) + "\"";
+    if (gaiError == EAI_SYSTEM && systemError != 0) RaiseSystemError(systemError, doing);
+    throw ESocketError(ResolverErrorNumber(gaiError), doing, gai_strerror(gaiError));
 }
 
 [[noreturn]] void RaiseInvalidHost(const std::string& text, const char* fault) {
@@ -155,14 +160,14 @@ bool LookUp(const std::string& host, bool numericOnly, sockaddr_storage& address
 sockaddr_storage ResolveHost(const std::string& host, int32_t port, bool& numeric) {
     sockaddr_storage address{};
     // A NUL inside the text would let the resolver see a shorter, other name.
-    if (host.find('\0') != std::string::npos) RaiseResolverError(EAI_NONAME, 0);
+    if (host.find('\0') != std::string::npos) RaiseResolverError(host, EAI_NONAME, 0);
     address.ss_family = AF_INET;
     numeric = inet_pton(AF_INET, host.c_str(), &AsIpv4(address).sin_addr) == 1;
     int error = 0;
     // Only an IPv6 address has a colon; its zone ("%lo") takes getaddrinfo.
     if (!numeric && host.find(':') != std::string::npos)
         numeric = LookUp(host, true, address, error);
-    if (!numeric && !LookUp(host, false, address, error)) RaiseResolverError(error, errno);
+    if (!numeric && !LookUp(host, false, address, error)) RaiseResolverError(host, error, errno);
     SetPort(address, port);
     return address;
 }
@@ -247,7 +252,8 @@ bool TakeQueuedErrors(int socket, const sockaddr_storage* destination) {
 }
 
 [[noreturn]] void RaiseConnectionReset() {
-    throw ESocketError(SocketErrorConnectionReset, std::system_category().message(ECONNREFUSED));
+    throw ESocketError(SocketErrorConnectionReset, "No agent at the port asked",
+                       std::system_category().message(ECONNREFUSED));
 }
 
 // How much of a wait is left to poll at its end: more than the longest tick in
@@ -282,9 +288,8 @@ TAgentAddress ParseAgentAddress(const std::string& text, int32_t defaultPort) {
     return {text.substr(0, colon), PortOfText(text.substr(colon + 1), text)};
 }
 
-ESocketError::ESocketError(int errorCode, const std::string& systemText)
-    : Exception("Socket Error # " + std::to_string(errorCode) + "\n" + systemText),
-      ErrorCode(errorCode) {}
+ESocketError::ESocketError(int errorCode, const std::string& doing, const std::string& systemText)
+    : Exception(doing + ": " + systemText), ErrorCode(errorCode) {}
 
 TUdpClient::TUdpClient() = default;
 
@@ -298,7 +303,8 @@ bool TUdpClient::Active() const {
 
 std::string ResolveAgentAddress(const std::string& hostText, int32_t defaultPort) {
     const TAgentAddress asked = ParseAgentAddress(hostText, defaultPort);
-    if (asked.Port < 0 || asked.Port > 65535) RaiseSystemError(EINVAL);
+    if (asked.Port < 0 || asked.Port > 65535)
+        RaiseSystemError(EINVAL, "Cannot send to port " + std::to_string(asked.Port));
     bool numeric = false;
     const sockaddr_storage address = ResolveHost(asked.Host, asked.Port, numeric);
     const std::string text = AddressText(address);
@@ -321,7 +327,7 @@ void TUdpClient::SetActive(bool value) {
 
 void TUdpClient::Open(int family) {
     const int socket = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) RaiseSystemError(errno);
+    if (socket < 0) RaiseSystemError(errno, "Cannot open a network socket");
     const int broadcast = BroadcastEnabled ? 1 : 0;
     const int on = 1;
     const int off = 0;
@@ -335,7 +341,7 @@ void TUdpClient::Open(int family) {
     if (!set) {
         const int error = errno;
         close(socket);
-        RaiseSystemError(error);
+        RaiseSystemError(error, SocketSetUp);
     }
     FSocket = socket;
     FSocketFamily = family;
@@ -347,7 +353,8 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
     bool numeric = true;
     if (FLastHost.empty() || host != FLastHost || port != FLastDefaultPort) {
         const TAgentAddress asked = ParseAgentAddress(host, port);
-        if (asked.Port < 0 || asked.Port > 65535) RaiseSystemError(EINVAL);
+        if (asked.Port < 0 || asked.Port > 65535)
+            RaiseSystemError(EINVAL, "Cannot send to port " + std::to_string(asked.Port));
         destination = ResolveHost(asked.Host, asked.Port, numeric);
     }
     if (Active() && FSocketFamily != destination.ss_family) SetActive(false);
@@ -365,7 +372,7 @@ void TUdpClient::SendDatagram(const std::string& host, int32_t port, const std::
         // Perhaps only a report left from an earlier datagram: clear them and
         // try again; a real failure fails again.
         TakeQueuedErrors(FSocket, nullptr);
-        if (send() < 0) RaiseSystemError(errno);
+        if (send() < 0) RaiseSystemError(errno, "Cannot send the request to " + host);
     }
     if (FLastSentAddress.empty() || !SameHost(destination, FLastDestination))
         FLastSentAddress = AddressText(destination);
@@ -383,7 +390,7 @@ void TUdpClient::SetReceiveTimeout(int milliseconds) {
     limit.tv_sec = milliseconds / 1000;
     limit.tv_usec = (milliseconds % 1000) * 1000;
     if (setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
-        RaiseSystemError(errno);
+        RaiseSystemError(errno, SocketSetUp);
     FSocketReceiveTimeout = milliseconds;
 }
 
@@ -419,7 +426,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
         pollfd wait{FSocket, POLLIN, 0};
         const int ready = poll(&wait, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) RaiseSystemError(errno);
+        if (ready < 0) RaiseSystemError(errno, "Cannot wait for the answer");
         if (ready == 0) {
             host.clear();
             port = 0;
@@ -433,7 +440,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
         if (length < 0) {
             const int error = errno;
             if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
-            if (error != ECONNREFUSED) RaiseSystemError(error);
+            if (error != ECONNREFUSED) RaiseSystemError(error, "Cannot read the answer");
             if (TakeQueuedErrors(FSocket, LastDestination())) RaiseConnectionReset();
         }
     }
@@ -446,6 +453,7 @@ std::string TUdpClient::ReceiveDatagram(std::string& host, int32_t& port, int32_
     // The sender stays written when the datagram is refused, so a caller that
     // takes datagrams from one peer only can drop anyone else's.
     if (static_cast<size_t>(length) > buffer.size())
-        throw ESocketError(SocketErrorMessageTooLong, std::system_category().message(EMSGSIZE));
+        throw ESocketError(SocketErrorMessageTooLong, "The answer is too large to read",
+                           std::system_category().message(EMSGSIZE));
     return std::string(buffer.data(), static_cast<size_t>(length));
 }

@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <vector>
 
-// A failure of the socket layer. The message is "Socket Error # %d", a line
-// break and the system's own text; ErrorCode is the system's error number.
+// A failure of the socket layer. The message says what failed in the user's
+// words, then ": " and the system's own text, such as
+// "Cannot find the host "hang.test": Temporary failure in name resolution";
+// ErrorCode is the system's error number.
 // Error numbers the SNMP exchange tells apart. They keep the numbers the
 // program has always reported for these cases: a refused datagram (the agent's
 // host answered "port unreachable") and a datagram too large for the buffer.
@@ -28,7 +30,7 @@ constexpr int SocketErrorNoData = 11004;
 
 class ESocketError : public Exception {
 public:
-    ESocketError(int errorCode, const std::string& systemText);
+    ESocketError(int errorCode, const std::string& doing, const std::string& systemText);
     int ErrorCode;
 };
 

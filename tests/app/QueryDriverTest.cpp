@@ -286,7 +286,7 @@ TEST_F(QueryDriverTest, StopEndsTheWaitInProgress) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Run(TQueryCommand::Get, SysDescr));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-    EXPECT_EQ(Outcome(), "Stopped after 0 objects");
+    EXPECT_EQ(Outcome(), "Stopped");
     EXPECT_EQ(agent.RequestCount(), 1u);
 }
 
@@ -302,7 +302,7 @@ TEST_F(QueryDriverTest, QuietOutcomesSayWhatTheAgentDid) {
     };
     const Case cases[] = {
         {"Silence", [](const std::string&) { return std::optional<std::string>(); },
-         TQueryCommand::Get, SysDescr, "No answer from 127.0.0.1 within 0.3 s"},
+         TQueryCommand::Get, SysDescr, "No answer from 127.0.0.1 within 0.3 s: no agent there, or it does not take this community"},
         {"GenErr", ErrorAgent(5, 1), TQueryCommand::Get, SysDescr,
          "127.0.0.1 answered error genErr (5) at binding 1"},
         {"TooBigOnAWalk", ErrorAgent(1, 0), TQueryCommand::Walk, "1.3.6.1.2.1.1",
@@ -334,7 +334,7 @@ TEST_F(QueryDriverTest, QuietOutcomesSayWhatTheAgentDid) {
     EXPECT_TRUE(Run(TQueryCommand::Walk, "1.3.6.1.2.1.1"));
     EXPECT_EQ(FRows.size(), 1u);
     EXPECT_TRUE(Outcome().starts_with("1 object in 0."));
-    EXPECT_TRUE(Outcome().ends_with(" s. No answer from 127.0.0.1 within 0.3 s")) << Outcome();
+    EXPECT_TRUE(Outcome().ends_with(" s. No answer from 127.0.0.1 within 0.3 s: no agent there, or it does not take this community")) << Outcome();
 }
 
 // The status texts as a user reads them.
@@ -377,7 +377,7 @@ TEST(StatusText, ReadsAtAGlance) {
         {progress(walk, "1.3.6.1", 4211, 2100ms, TQueryEnd::Stopped),
          "Stopped after 4,211 objects"},
         {progress(get, SysDescr, 0, 5000ms, TQueryEnd::NoAnswer),
-         "No answer from 127.0.0.1 within 5 s"},
+         "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take this community"},
         {error(2, 1, "1.3.6.1.2.1.1.9.0"), "127.0.0.1 answered noSuchName for 1.3.6.1.2.1.1.9.0"},
         {progress(walk, "1.3.6.1.9", 0, 10ms, TQueryEnd::NothingUnder), "Nothing under 1.3.6.1.9"},
         {error(5, 1, SysDescr), "127.0.0.1 answered error genErr (5) at binding 1"},
@@ -807,7 +807,7 @@ TEST_F(QueryDriverTest, WhatIsNoReplySaysWhatHappened) {
     FClient.ReceiveTimeout = 300;
     const std::pair<FakeResponder, const char*> peers[] = {
         {[](const std::string& request) { return std::optional<std::string>(request); },
-         "No answer from 127.0.0.1 within 0.3 s"},
+         "No answer from 127.0.0.1 within 0.3 s: no agent there, or it does not take this community"},
         {[](const std::string&) { return std::optional<std::string>(std::string()); },
          "127.0.0.1 sent an empty datagram"},
     };

@@ -406,7 +406,7 @@ TEST(TableReadFake, EmptyTableAndAnAgentThatStopsAnswering) {
         TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
         reader.Open("tarnel", "127.0.0.1", TSnmpVersion::V2c);
         EXPECT_FALSE(reader.Run(Fixture(1, {{2, "x"}}), grid));
-        EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s");
+        EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s: no agent there, or it does not take this community");
     }
 }
 

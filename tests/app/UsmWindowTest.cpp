@@ -4,6 +4,7 @@
 // as the same user; what stays out of the settings file, the exports, the
 // clipboard and the program's output.
 #include "UsmWindowSupport.h"
+#include "app/StatusLine.h"
 #include "support/FakeAgent.h"
 #include "support/Process.h"
 #include "support/SnmpdProcess.h"
@@ -205,7 +206,7 @@ TEST_F(UsmWindowTest, AnUnknownUserIsNamedInTheStatusBarAndTheBox) {
     TypeUser(*FForm, stranger);
     Run(W().acGet, SysName);
     const QString text = "127.0.0.1 has no user \"stranger\"";
-    EXPECT_EQ(W().StatusBar1->currentMessage(), text);
+    EXPECT_EQ(W().StatusBar1->Text(), text);
     EXPECT_EQ(Messages(), QStringList({text}));
 }
 

@@ -18,7 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
+#include "app/StatusLine.h"
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -340,9 +340,9 @@ TEST_F(DesktopWindowTest, ExportTellsTheStatusBarWhatItWroteOrWhyNot) {
     const QString bare = FFolder.filePath("rows");
     FDesktop->SaveAs = {csv, html};
     W().acExport->trigger();
-    EXPECT_EQ(W().StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    EXPECT_EQ(W().StatusBar1->Text(), "Exported 6 rows to " + csv);
     W().acExport->trigger();
-    EXPECT_EQ(W().StatusBar1->currentMessage(),
+    EXPECT_EQ(W().StatusBar1->Text(),
               "Nothing exported: .html is not one of .csv, .txt, .htm, .xml");
     EXPECT_FALSE(QFile::exists(html));
     EXPECT_TRUE(Messages().isEmpty());
@@ -358,11 +358,11 @@ TEST_F(DesktopWindowTest, FailedExportTellsTheStatusBarItFailed) {
     ASSERT_TRUE(QFile::link("loop.csv", loop));
     FDesktop->SaveAs = {csv, loop};
     W().acExport->trigger();
-    ASSERT_EQ(W().StatusBar1->currentMessage(), "Exported 6 rows to " + csv);
+    ASSERT_EQ(W().StatusBar1->Text(), "Exported 6 rows to " + csv);
     W().acExport->trigger();
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Cannot create file \"" + loop + "\".")) << Messages()[0].toStdString();
-    EXPECT_EQ(W().StatusBar1->currentMessage(), "Export to " + loop + " failed");
+    EXPECT_EQ(W().StatusBar1->Text(), "Export to " + loop + " failed");
 }
 
 } // namespace

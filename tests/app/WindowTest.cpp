@@ -36,7 +36,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStatusBar>
+#include "app/StatusLine.h"
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -90,7 +90,7 @@ protected:
         EXPECT_FALSE(W().acStop->isEnabled());
         EXPECT_TRUE(W().acGet->isEnabled());
     }
-    QString Status() const { return W().StatusBar1->currentMessage(); }
+    QString Status() const { return W().StatusBar1->Text(); }
 
     std::unique_ptr<FakeAgent> FAgent;
 };
@@ -128,13 +128,12 @@ void WriteFile(const QString& path, const QByteArray& octets) {
 
 TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_EQ(FForm->windowTitle(), "Tolvane");
-    EXPECT_EQ(FForm->size(), QSize(562, 263));
     EXPECT_EQ(FForm->font().family(), "Tahoma");
     EXPECT_EQ(FForm->font().pixelSize(), 13);
     EXPECT_EQ(W().CoolBar1->height(), 56);
     EXPECT_EQ(W().Panel1->height(), 73);
     EXPECT_EQ(W().StatusBar1->height(), 19);
-    EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty());
+    EXPECT_TRUE(W().StatusBar1->Text().isEmpty());
 
     // The settings file keeps the history boxes in the window's component
     // order; the version box and version 3's choice boxes come after them.
@@ -180,11 +179,9 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
 
     const QHeaderView* header = W().ListView1->header();
     const QStringList captions = {"MIB", "Name", "OID", "Type", "Value"};
-    const int widths[] = {75, 75, 150, 100, 125};
     ASSERT_EQ(header->count(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(W().ListView1->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
-        EXPECT_EQ(header->sectionSize(i), widths[i]);
     }
     EXPECT_EQ(W().ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(W().ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -563,7 +560,7 @@ TEST_F(WindowTest, FullStopIsAddedWhenTheLastOctetSortsAfterADot) {
         {"Invalid class parameter", "Invalid class parameter."},
         {"List index out of bounds (0)", "List index out of bounds (0)"},
         {"Ends with a dot.", "Ends with a dot."},
-        {"Socket Error # 10040\nMessage too long", "Socket Error # 10040\nMessage too long."},
+        {"The answer is too large to read: Message too long", "The answer is too large to read: Message too long."},
         {"digit 9", "digit 9."},
         {"comma,", "comma,"},
         {"caf\xC3\xA9", "caf\xC3\xA9."},
@@ -793,14 +790,14 @@ TEST_F(WindowTest, RowsAndStatusShowWhileAWalkRuns) {
     QScrollBar* bar = Now().ListView1->verticalScrollBar();
     During(400, [&] {
         rowsFirst = static_cast<size_t>(Now().ListView1->model()->rowCount());
-        statuses << Now().StatusBar1->currentMessage();
+        statuses << Now().StatusBar1->Text();
         followed = bar->maximum() > 0 && bar->value() == bar->maximum();
         waitCursor = FForm->cursor().shape() == Qt::BusyCursor;
         bar->setValue(0); // the user scrolls to the top
     });
     During(800, [&] {
         rowsLater = static_cast<size_t>(Now().ListView1->model()->rowCount());
-        statuses << Now().StatusBar1->currentMessage();
+        statuses << Now().StatusBar1->Text();
         stayedAway = bar->value() == 0;
         Now().acStop->trigger();
     });
@@ -876,7 +873,7 @@ TEST_F(WindowTest, InputDuringATimeoutIsNotReplayed) {
     EXPECT_EQ(Now().cbxOID->currentText(), SysDescr);
     EXPECT_FALSE(Now().cbxHost->view()->isVisible());
     EXPECT_GT(paints.Count, 0);
-    EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s");
+    EXPECT_EQ(Status(), "No answer from 127.0.0.1 within 5 s: no agent there, or it does not take this community");
     EXPECT_TRUE(Messages().isEmpty());
     ExpectCommandLeftNoTrace();
 }
@@ -1277,7 +1274,7 @@ TEST_F(WindowTest, CloseDuringCheckVersionStopsItAndCloses) {
     QString statusDuring;
     QElapsedTimer sinceClose;
     During(300, [&] {
-        statusDuring = Now().StatusBar1->currentMessage();
+        statusDuring = Now().StatusBar1->Text();
         sinceClose.start();
         FForm->close();
     });

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/FindBar.h"
+#include "app/StatusLine.h"
 #include "app/VersionBox.h"
 
 #include <QAbstractItemModel>
@@ -41,7 +42,7 @@ TWindowParts::TWindowParts(const TMainWindow& window)
       cbxOID(Find<QComboBox>(window, "cbxOID")),
       cbxVersion(Find<TVersionBox>(window, "cbxVersion")),
       ListView1(Find<QTreeView>(window, "ListView1")),
-      StatusBar1(Find<QStatusBar>(window, "StatusBar1")),
+      StatusBar1(Find<TStatusLine>(window, "StatusBar1")),
       FindBar1(window.findChild<TFindBar*>()),
       MainMenu1{Find<QMenu>(window, "SNMP1"), Find<QMenu>(window, "Help1")},
       PopupMenu1(Find<QMenu>(window, "PopupMenu1")) {

@@ -22,10 +22,10 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QStatusBar;
 class QToolBar;
 class QTreeView;
 class TFindBar;
+class TStatusLine;
 class TVersionBox;
 
 namespace windowtest {
@@ -48,7 +48,7 @@ struct TWindowParts {
     QComboBox* cbxOID;
     TVersionBox* cbxVersion;
     QTreeView* ListView1;
-    QStatusBar* StatusBar1;
+    TStatusLine* StatusBar1;
     TFindBar* FindBar1;
     std::vector<QMenu*> MainMenu1; // "SNMP", "Help"
     QMenu* PopupMenu1;

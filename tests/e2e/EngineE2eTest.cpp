@@ -519,7 +519,7 @@ TEST_F(FakeAgentExchange, AReplyLargerThanTheBufferRaisesMessageTooLong) {
             ADD_FAILURE() << "no socket error for " << size << " octets";
         } catch (const ESocketError& e) {
             EXPECT_EQ(e.ErrorCode, SocketErrorMessageTooLong);
-            EXPECT_EQ(e.Message(), "Socket Error # 10040\nMessage too long");
+            EXPECT_EQ(e.Message(), "The answer is too large to read: Message too long");
         }
     }
 }
@@ -624,7 +624,7 @@ TEST_F(FakeAgentExchange, AHostThatCannotBeResolvedRaisesASocketError) {
         ADD_FAILURE() << "no socket error";
     } catch (const ESocketError& e) {
         EXPECT_TRUE(e.ErrorCode == SocketErrorHostNotFound || e.ErrorCode == SocketErrorTryAgain);
-        EXPECT_EQ(e.Message().rfind("Socket Error # " + std::to_string(e.ErrorCode) + "\n", 0), 0u)
+        EXPECT_EQ(e.Message().rfind("Cannot find the host \"no-such-host.invalid\": ", 0), 0u)
             << e.Message();
     }
 }

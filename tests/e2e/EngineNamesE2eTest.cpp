@@ -64,7 +64,7 @@ TEST_F(EngineNames, StopEndsALookupThatNeverAnswers) {
     EXPECT_FALSE(driver.Run(TQueryCommand::Get, "1.3.6.1.2.1.1.1.0", FRows));
     // Far short of the resolver's own 30 s: the stop did not wait for it.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(StatusText(driver.Progress()), "Stopped after 0 objects");
+    EXPECT_EQ(StatusText(driver.Progress()), "Stopped");
     EXPECT_GE(server.Questions(), 1u);
 }
 

@@ -135,7 +135,8 @@ TEST(UdpClient, AHostThatCannotBeResolvedRaisesTheResolverText) {
             EXPECT_TRUE(e.ErrorCode == SocketErrorHostNotFound ||
                         e.ErrorCode == SocketErrorTryAgain)
                 << e.ErrorCode;
-            const std::string head = "Socket Error # " + std::to_string(e.ErrorCode) + "\n";
+            // The name as far as a NUL in it: the rest never reaches a message.
+            const std::string head = "Cannot find the host \"" + host.substr(0, host.find('\0')) + "\": ";
             EXPECT_EQ(e.Message().substr(0, head.size()), head);
             const std::string text = e.Message().substr(head.size());
             EXPECT_TRUE(text == "Name or service not known" ||
@@ -154,7 +155,7 @@ TEST(UdpClient, APortOutsideTheRangeIsRefusedBeforeSending) {
             ADD_FAILURE() << "no error for port " << port;
         } catch (const ESocketError& e) {
             EXPECT_EQ(e.ErrorCode, EINVAL);
-            EXPECT_EQ(e.Message(), "Socket Error # 22\nInvalid argument");
+            EXPECT_EQ(e.Message(), "Cannot send to port " + std::to_string(port) + ": Invalid argument");
         }
     }
 }
@@ -237,7 +238,7 @@ TEST(UdpClient, NoListenerEndsTheWaitAtOnceAsConnectionReset) {
         ADD_FAILURE() << "no error for a port without a listener";
     } catch (const ESocketError& e) {
         EXPECT_EQ(e.ErrorCode, SocketErrorConnectionReset);
-        EXPECT_EQ(e.Message(), "Socket Error # 10054\nConnection refused");
+        EXPECT_EQ(e.Message(), "No agent at the port asked: Connection refused");
     }
     EXPECT_LT(MillisecondsSince(start), 2500);
 
@@ -298,7 +299,7 @@ TEST(UdpClient, ADatagramLargerThanTheBufferRaisesMessageTooLong) {
                 ADD_FAILURE() << "no error";
             } catch (const ESocketError& e) {
                 EXPECT_EQ(e.ErrorCode, SocketErrorMessageTooLong);
-                EXPECT_EQ(e.Message(), "Socket Error # 10040\nMessage too long");
+                EXPECT_EQ(e.Message(), "The answer is too large to read: Message too long");
             }
         } else {
             EXPECT_EQ(Receive(client, 2000).octets, big);
@@ -481,7 +482,7 @@ TEST(UdpClient, NoListenerOnIpv6EndsTheWaitAtOnceAsConnectionReset) {
         Receive(client, 5000);
         ADD_FAILURE() << "no error for a port without a listener";
     } catch (const ESocketError& e) {
-        EXPECT_EQ(e.Message(), "Socket Error # 10054\nConnection refused");
+        EXPECT_EQ(e.Message(), "No agent at the port asked: Connection refused");
     }
     // A report for another destination does not end a later wait.
     client.SendDatagram(WithPort("[::1]", UnusedPort("::1")), 161, "x");

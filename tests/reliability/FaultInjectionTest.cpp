@@ -129,11 +129,11 @@ TEST_F(FaultInjectionTest, CutAndOversizedRepliesEndTheGetWithRowsOrAMessage) {
         {"one octet over the buffer",
          SysDescrReplyOfSize(8193),
          0,
-         {"Socket Error # 10040\nMessage too long."}},
+         {"The answer is too large to read: Message too long."}},
         {"far over the buffer",
          SysDescrReplyOfSize(60000),
          0,
-         {"Socket Error # 10040\nMessage too long."}},
+         {"The answer is too large to read: Message too long."}},
         {"cut inside the second binding", two.substr(0, two.size() - 3), 1, {}},
         {"cut inside the first binding's OID", two.substr(0, 30), 0, {}},
         {"one octet", HexToOctets("30"), 0, {"Range check error."}},
@@ -252,11 +252,11 @@ TEST_F(FaultInjectionTest, AWalkOfAHundredThousandObjectsListsEveryOneWithSteady
         std::printf("after walk %d: %zu bytes allocated (%zu before), %zu resident\n", walk + 1,
                     allocated.back(), before, ResidentBytes());
     }
-    // The second Walk replaces the first one's rows: what the heap holds after
-    // it may differ by a little, not by another list's worth.
+    // The second Walk's rows are listed while Back keeps the first one's: the
+    // heap holds the two lists and a little, not a copy of either.
     const size_t listSize = allocated[0] > before ? allocated[0] - before : 0;
     EXPECT_GT(listSize, size_t{Count} * 50) << "the rows should show in the heap";
-    EXPECT_LE(allocated[1], allocated[0] + listSize / 10);
+    EXPECT_LE(allocated[1], allocated[0] + listSize + listSize / 10);
 }
 
 // Garbage after a valid first reply: the codec reads it into zeros and empty
