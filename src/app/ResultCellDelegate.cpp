@@ -35,7 +35,8 @@ bool TResultCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     // shown as it stands, never read as markup.
     if (IsCut(option, index))
         QToolTip::showText(event->globalPos(),
-                           "<p style='white-space:pre'>" + index.data().toString().toHtmlEscaped() +
+                           "<p style='white-space:pre'>" +
+                               index.data(Qt::ToolTipRole).toString().toHtmlEscaped() +
                                "</p>",
                            view, option.rect);
     else
