@@ -7,13 +7,20 @@
 //                     with the window's events flowing; slice_ms is the
 //                     longest the window went without handling an event;
 //   find_1m/scan      a plain case-sensitive scan of the same texts;
-//   sorted_rows/tolvane  500,000 rows listed in the command runner's batches
-//                        into a pane sorted by the Value column;
-//   sorted_rows/unsorted the same batches into the unsorted pane.
+//   sorted_walk/tolvane  the window's Walk of 200,000 objects of a fast agent
+//                        of its own (127.0.0.3), the Value header clicked as
+//                        the first rows are listed;
+//   sorted_walk/unsorted the same Walk, the list left unsorted;
+//   big_values/tolvane   the window's version 2c Walk of 2,000 strings of
+//                        60,000 octets each (127.0.0.4), rows shown as they come;
+//   big_values/engine    the same Walk by the engine alone, nothing shown.
 
-#include "BindingMix.h"
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
-#include "app/CommandRunner.h"
+#include "BindingMix.h"
+#include "FastAgent.h"
+#include "WindowParts.h"
+#include "app/QueryDriver.h"
 #include "app/FindBar.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
@@ -21,10 +28,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include "snmp/SnmpClient.h"
 
 namespace {
 
@@ -151,62 +162,124 @@ void FindScan(benchmark::State& state) {
         state.SetIterationTime(Median(counted) / 1e3);
 }
 
-// The batches a Walk of the mix lists, the runner's size each.
-std::vector<TResultRows> Batches(size_t rows) {
-    const TResultRows mix = BuildMixRows();
-    std::vector<TResultRows> batches;
-    for (size_t listed = 0; listed < rows;) {
-        TResultRows batch;
-        for (size_t i = 0; i < TRunningCommand::BatchRows && listed < rows; ++i, ++listed)
-            batch.push_back(mix[listed % mix.size()].ToRow());
-        batches.push_back(std::move(batch));
+// A Walk through the window, as the user runs it, of a fast agent of its own.
+class TWalkWindow {
+public:
+    TWalkWindow(const char* host, const std::string& base, const char* version)
+        : FHost(host), FBase(base) {
+        FForm.SetDesktop(
+            std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
+        FForm.show();
+        benchwindow::Part<QComboBox>(FForm, "cbxHost")->setEditText(host);
+        benchwindow::Part<QComboBox>(FForm, "cbxCommunity")->setEditText("tarnel");
+        benchwindow::Part<QComboBox>(FForm, "cbxOID")->setEditText(QString::fromStdString(base));
+        auto* versions = benchwindow::Part<QComboBox>(FForm, "cbxVersion");
+        const int index = versions->findText(version);
+        if (index < 0) FailCheck(std::string("no version ") + version + " in the Version box");
+        versions->setCurrentIndex(index);
+        QApplication::processEvents();
     }
-    return batches;
-}
 
-double TimedListing(bool sorted) {
-    TPaneWindow window;
-    std::vector<TResultRows> batches = Batches(500000);
-    const auto start = TClock::now();
-    bool first = true;
-    for (TResultRows& batch : batches) {
-        window.Pane.AppendRows(std::move(batch));
-        if (first && sorted) window.Pane.Model().sort(4);
-        first = false;
-        QApplication::processEvents(); // painted between batches, as in a Walk
+    // Milliseconds to the rows laid out; sortBy >= 0 clicks that column's
+    // header as soon as the first rows are listed.
+    double Walk(size_t objects, int sortBy = -1) {
+        QMetaObject::Connection click;
+        if (sortBy >= 0)
+            click = QObject::connect(&FForm.ResultList(), &QAbstractItemModel::rowsInserted, [&] {
+                QObject::disconnect(click);
+                QTimer::singleShot(0, [this, sortBy] {
+                    emit benchwindow::Part<QTreeView>(FForm, "ListView1")->header()->sectionClicked(sortBy);
+                });
+            });
+        const auto start = TClock::now();
+        benchwindow::Part<QAction>(FForm, "acWalk")->trigger();
+        benchwindow::WaitForCommand(FForm);
+        const double took = Ms(TClock::now() - start);
+        QObject::disconnect(click);
+        if (FForm.ResultList().Rows().size() != objects)
+            FailCheck("the window's Walk did not list every object");
+        if (sortBy >= 0 && FForm.ResultList().SortColumn() != sortBy)
+            FailCheck("the list was not sorted during the Walk");
+        return took;
     }
-    return Ms(TClock::now() - start);
-}
 
-struct TSortPairs {
-    std::vector<double> Sorted, Unsorted;
+    // The same Walk by the engine alone, nothing shown.
+    double EngineWalk(size_t objects, TSnmpVersion version) {
+        TResultRows rows;
+        const auto start = TClock::now();
+        {
+            TQueryObserver quiet;
+            TQueryDriver driver(FClient, *FForm.Catalog(), quiet);
+            driver.Open("tarnel", FHost, version);
+            driver.Run(TQueryCommand::Walk, FBase, rows);
+        }
+        const double took = Ms(TClock::now() - start);
+        if (rows.size() != objects) FailCheck("the engine's Walk did not list every object");
+        return took;
+    }
+
+private:
+    std::string FHost, FBase;
+    TMainWindow FForm;
+    TSnmpClient FClient;
 };
 
-TSortPairs& SortPairs() {
-    static TSortPairs pairs = [] {
-        TSortPairs measured;
+struct TWalkPairs {
+    std::vector<double> Ours, Peer;
+};
+
+// 200,000 objects whose values sort in another order than they are listed.
+constexpr unsigned SortedObjects = 200000;
+// Strings of 60,000 octets: the most a version 2c reply carries, with room
+// for the rest of the message.
+constexpr unsigned BigObjects = 2000;
+constexpr size_t BigValue = 60000;
+
+TWalkPairs& SortedPairs() {
+    static TWalkPairs pairs = [] {
+        TFastAgent agent("127.0.0.3", "1.3.6.1.4.1.99999.1", SortedObjects);
+        TWalkWindow window("127.0.0.3", "1.3.6.1.4.1.99999.1", "1");
+        TWalkPairs measured;
         for (int i = 0; i < Pairs; ++i) {
-            measured.Sorted.push_back(TimedListing(true));
-            measured.Unsorted.push_back(TimedListing(false));
+            measured.Ours.push_back(window.Walk(SortedObjects, 4));
+            measured.Peer.push_back(window.Walk(SortedObjects));
         }
         return measured;
     }();
     return pairs;
 }
 
-void SortedOurs(benchmark::State& state) {
-    TSortPairs& pairs = SortPairs();
-    for (auto _ : state)
-        state.SetIterationTime(
-            Median({pairs.Sorted.begin() + 1, pairs.Sorted.end()}) / 1e3);
-    Report(state, pairs.Sorted, pairs.Unsorted);
+TWalkPairs& BigValuePairs() {
+    static TWalkPairs pairs = [] {
+        TFastAgent agent("127.0.0.4", "1.3.6.1.4.1.99999.1", BigObjects, BigValue);
+        TWalkWindow window("127.0.0.4", "1.3.6.1.4.1.99999.1", "2c");
+        TWalkPairs measured;
+        for (int i = 0; i < Pairs; ++i) {
+            measured.Ours.push_back(window.Walk(BigObjects));
+            measured.Peer.push_back(window.EngineWalk(BigObjects, TSnmpVersion::V2c));
+        }
+        return measured;
+    }();
+    return pairs;
 }
 
-void SortedPeer(benchmark::State& state) {
-    TSortPairs& pairs = SortPairs();
+double CountedMedian(const std::vector<double>& pairs) {
+    return Median({pairs.begin() + 1, pairs.end()});
+}
+
+void WalkOurs(benchmark::State& state, TWalkPairs& (*measure)(), double objects) {
+    TWalkPairs& pairs = measure();
     for (auto _ : state)
-        state.SetIterationTime(
-            Median({pairs.Unsorted.begin() + 1, pairs.Unsorted.end()}) / 1e3);
+        state.SetIterationTime(CountedMedian(pairs.Ours) / 1e3);
+    state.counters["objects"] = objects;
+    Report(state, pairs.Ours, pairs.Peer);
+}
+
+void WalkPeer(benchmark::State& state, TWalkPairs& (*measure)(), double objects) {
+    TWalkPairs& pairs = measure();
+    for (auto _ : state)
+        state.SetIterationTime(CountedMedian(pairs.Peer) / 1e3);
+    state.counters["objects"] = objects;
 }
 
 } // namespace
@@ -214,14 +287,15 @@ void SortedPeer(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    for (auto [name, run] : {std::pair{"find_1m/tolvane", &FindOurs},
-                             std::pair{"find_1m/scan", &FindScan},
-                             std::pair{"sorted_rows/tolvane", &SortedOurs},
-                             std::pair{"sorted_rows/unsorted", &SortedPeer}})
-        benchmark::RegisterBenchmark(name, run)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    std::vector<benchmark::internal::Benchmark*> figures = {
+        benchmark::RegisterBenchmark("find_1m/tolvane", FindOurs),
+        benchmark::RegisterBenchmark("find_1m/scan", FindScan),
+        benchmark::RegisterBenchmark("sorted_walk/tolvane", WalkOurs, &SortedPairs, SortedObjects),
+        benchmark::RegisterBenchmark("sorted_walk/unsorted", WalkPeer, &SortedPairs, SortedObjects),
+        benchmark::RegisterBenchmark("big_values/tolvane", WalkOurs, &BigValuePairs, BigObjects),
+        benchmark::RegisterBenchmark("big_values/engine", WalkPeer, &BigValuePairs, BigObjects)};
+    for (benchmark::internal::Benchmark* figure : figures)
+        figure->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

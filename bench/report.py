@@ -86,9 +86,14 @@ def figures():
         dict(label="Find in 1,000,000 rows, longest the window waits for a slice",
              ours=("find_1m/tolvane", "slice_ms"),
              peer=("find_1m/tolvane", "slice_ms", "none"), no_peer=True, limit=16, unit="ms"),
-        dict(label="500,000 rows listed into a list sorted by Value, wall time",
-             ours=("sorted_rows/tolvane", "time"),
-             peer=("sorted_rows/unsorted", "time", "unsorted list"), ratio=1 / 1.1),
+        dict(label="Walk through the window, sorted by Value from its first rows, wall time",
+             ours=("sorted_walk/tolvane", "time"),
+             peer=("sorted_walk/unsorted", "time", "unsorted list"), ratio=1 / 1.1,
+             objects=True),
+        dict(label="Version 2c Walk of 60,000-octet strings through the window, wall time",
+             ours=("big_values/tolvane", "time"),
+             peer=("big_values/engine", "time", "the engine alone"), ratio=1 / 1.5,
+             objects=True),
         # A budget of its own: the scan it was once measured against left the
         # program; the lookups' row below keeps the scan as a reference.
         dict(label="Rows from 100,000 bindings", ours=("rows/keyed", "time"),

@@ -122,25 +122,26 @@ void TResultListModel::Unsort() {
 // ascending order reversed, so a second click turns the list over exactly:
 // the place in the list breaks every tie, which makes the order total and
 // lets rows that arrive later be merged into it.
-std::function<bool(uint32_t, uint32_t)> TResultListModel::ShownBefore() const {
-    const auto column = static_cast<size_t>(FSortColumn);
-    const auto compare = [this, column](uint32_t a, uint32_t b) {
-        const std::string_view left = FRows[a].Text(column), right = FRows[b].Text(column);
-        switch (column) {
-        case OIDColumn:
-            return CompareOIDs(left, right);
-        case ValueColumn:
-            return CompareValueTexts(left, right);
-        default:
-            return left.compare(right);
-        }
-    };
-    const bool ascending = FSortOrder == Qt::AscendingOrder;
-    return [compare, ascending](uint32_t a, uint32_t b) {
-        const int order = compare(a, b);
-        if (order != 0) return ascending ? order < 0 : order > 0;
-        return ascending ? a < b : a > b;
-    };
+bool TResultListModel::TShownBefore::operator()(uint32_t a, uint32_t b) const {
+    const std::string_view left = Rows->operator[](a).Text(Column),
+                           right = Rows->operator[](b).Text(Column);
+    int order;
+    switch (Column) {
+    case OIDColumn:
+        order = CompareOIDs(left, right);
+        break;
+    case ValueColumn:
+        order = CompareValueTexts(left, right);
+        break;
+    default:
+        order = left.compare(right);
+    }
+    if (order != 0) return Ascending ? order < 0 : order > 0;
+    return Ascending ? a < b : a > b;
+}
+
+TResultListModel::TShownBefore TResultListModel::ShownBefore() const {
+    return {&FRows, static_cast<size_t>(FSortColumn), FSortOrder == Qt::AscendingOrder};
 }
 
 QVariant TResultListModel::data(const QModelIndex& index, int role) const {
@@ -192,8 +193,9 @@ void TResultListModel::AppendRows(TResultRows&& rows) {
         Reorder([this, first] { MergeShownTail(static_cast<size_t>(first)); });
 }
 
-// A binary search for each row of the batch, so that a batch of k rows costs
-// k log n comparisons of texts; the rows in place are only moved.
+// Each row of the sorted batch is looked for from where the one before it
+// went, in steps that double, then halve: a batch of k rows among n costs
+// about k log(n/k) comparisons of texts, and the rows in place only move.
 void TResultListModel::MergeShownTail(size_t first) {
     const auto before = ShownBefore();
     std::vector<uint32_t> batch(FShownOrder.begin() + static_cast<std::ptrdiff_t>(first),
@@ -204,7 +206,14 @@ void TResultListModel::MergeShownTail(size_t first) {
     const auto placed = FShownOrder.begin(), placedEnd = placed + static_cast<std::ptrdiff_t>(first);
     auto from = placed;
     for (const uint32_t row : batch) {
-        const auto at = std::lower_bound(from, placedEnd, row, before);
+        auto step = from;
+        std::ptrdiff_t stride = 1;
+        while (placedEnd - step > stride && before(step[stride], row)) {
+            step += stride;
+            stride *= 2;
+        }
+        const auto at =
+            std::lower_bound(step, step + std::min(stride + 1, placedEnd - step), row, before);
         merged.insert(merged.end(), from, at);
         merged.push_back(row);
         from = at;

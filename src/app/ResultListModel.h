@@ -70,7 +70,13 @@ private:
     // kept on their rows.
     void Reorder(const std::function<void()>& change);
     // The order of the sort shown, on places in Rows().
-    std::function<bool(uint32_t, uint32_t)> ShownBefore() const;
+    struct TShownBefore {
+        const TResultRows* Rows;
+        size_t Column;
+        bool Ascending;
+        bool operator()(uint32_t a, uint32_t b) const;
+    };
+    TShownBefore ShownBefore() const;
     // Merges the rows shown from first on into the sorted rows before them.
     void MergeShownTail(size_t first);
     QString CellToolTip(const QModelIndex& index) const;
