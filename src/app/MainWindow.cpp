@@ -13,6 +13,7 @@
 #include "app/ResultsPane.h"
 #include "app/VersionBox.h"
 #include "app/WindowActions.h"
+#include "core/BidiControls.h"
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
 #include "platform/Desktop.h"
@@ -46,7 +47,7 @@ QFont DesignedFont() {
 }
 
 QString StatusQText(const TQueryProgress& progress) {
-    const std::string text = StatusText(progress);
+    const std::string text = WithoutBidiControls(StatusText(progress));
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
