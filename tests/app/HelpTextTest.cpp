@@ -8,6 +8,7 @@
 #include "io/ExportWriters.h"
 #include "mib/ValueFormat.h"
 #include "support/RecordingDesktop.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
