@@ -62,8 +62,9 @@ public:
     // cut: laying out a value of tens of thousands of characters on every
     // paint would hold the window. Copy and export take the whole value.
     static constexpr size_t ShownCellOctets = 4096;
-    // The tool tip of a cut cell (Qt::ToolTipRole), cut too, but later.
-    static constexpr size_t ToolTipOctets = 16384;
+    // The tool tip of a cut cell (Qt::ToolTipRole), cut too, so that it
+    // wraps to a box the screen can hold.
+    static constexpr size_t ToolTipOctets = 2048;
 
 private:
     // Changes FShownOrder in change(), the view and its persistent indexes

@@ -152,8 +152,8 @@ TEST_F(BigListsTest, ACellShowsTheHeadOfABigValueAndCopyTakesTheWhole) {
     const QString shown = model.index(0, 4).data().toString();
     EXPECT_EQ(shown, QString(4096, 'x') + ellipsis);
     const QString tip = model.index(0, 4).data(Qt::ToolTipRole).toString();
-    EXPECT_TRUE(tip.startsWith(shown.chopped(1)) && tip.endsWith(ellipsis));
-    EXPECT_LT(tip.size(), 20000);
+    EXPECT_TRUE(shown.startsWith(tip.chopped(1)) && tip.endsWith(ellipsis));
+    EXPECT_LT(tip.size(), 4096);
 
     const QString cutAccents = model.index(1, 4).data().toString();
     EXPECT_FALSE(cutAccents.contains(QChar::ReplacementCharacter));
