@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <malloc.h>
 
 #include <cstdio>
@@ -73,4 +77,16 @@ double ChildrenCpuSeconds() {
 void FailCheck(const std::string& reason) {
     std::fprintf(stderr, "benchmark check failed: %s\n", reason.c_str());
     std::exit(2);
+}
+
+int BoundUdpSocket(const char* host, uint16_t port) {
+    const int bound = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, host, &address.sin_addr);
+    if (bound < 0 || bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        FailCheck(std::string("the benchmark's agent cannot bind ") + host + ":" +
+                  std::to_string(port));
+    return bound;
 }

@@ -28,6 +28,10 @@ double ChildrenCpuSeconds();
 // The octets the heap holds now, in use by the program.
 size_t HeapInUse();
 
+// A UDP socket bound to host:port (IPv4), for the benchmarks' own agents;
+// a failure stops the program.
+int BoundUdpSocket(const char* host, uint16_t port);
+
 // Prints the reason and ends the program with a failure: used when the two
 // sides of a figure disagree, so that no figure is printed for unequal work.
 [[noreturn]] void FailCheck(const std::string& reason);

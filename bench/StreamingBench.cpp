@@ -14,6 +14,7 @@
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
+#include "FastAgent.h"
 #include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
 #include "WindowParts.h"
@@ -27,87 +28,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTreeView>
-#include <arpa/inet.h>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 const char* const AgentHost = "127.0.0.2";
 const std::string Base = "1.3.6.1.4.1.99999.1";
 constexpr unsigned ObjectCount = 100000;
-constexpr int32_t NoSuchName = 2;
-
-// Answers GetNext under Base with the next of ObjectCount objects, and
-// noSuchName past the last one.
-class TFastAgent {
-public:
-    TFastAgent() {
-        FSocket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(161);
-        inet_pton(AF_INET, AgentHost, &address.sin_addr);
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            FailCheck("the benchmark's agent cannot bind 127.0.0.2:161");
-        FThread = std::thread([this] { Serve(); });
-    }
-    ~TFastAgent() {
-        FRunning = false;
-        FThread.join();
-        close(FSocket);
-    }
-
-private:
-    void Serve() {
-        char buffer[2048];
-        while (FRunning) {
-            pollfd ready{FSocket, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) continue;
-            sockaddr_in sender{};
-            socklen_t size = sizeof sender;
-            const ssize_t length =
-                recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &size);
-            if (length <= 0) continue;
-            const std::string reply = Answer(std::string(buffer, static_cast<size_t>(length)));
-            sendto(FSocket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size);
-        }
-    }
-
-    static std::string Answer(const std::string& request) {
-        TSnmpMessage query(nullptr);
-        query.ParsePacket(request);
-        const std::string& asked = query.BindingOID(0);
-        unsigned last = 0;
-        if (asked.size() > Base.size() + 1 && asked.compare(0, Base.size() + 1, Base + ".") == 0)
-            last = static_cast<unsigned>(std::stoul(asked.substr(Base.size() + 1)));
-        TSnmpMessage reply(nullptr);
-        reply.ResetMessage();
-        reply.CommunityName = query.CommunityName;
-        reply.RequestNumber = query.RequestNumber;
-        reply.PduTag = GetResponsePdu;
-        if (last >= ObjectCount) {
-            reply.ErrorCode = NoSuchName;
-            reply.ErrorPosition = 1;
-            reply.AddBinding(asked, "", 5);
-        } else {
-            reply.AddBinding(Base + "." + std::to_string(last + 1),
-                             "object number " + std::to_string(last + 1), 4);
-        }
-        return reply.BuildPacket();
-    }
-
-    int FSocket = -1;
-    std::atomic<bool> FRunning{true};
-    std::thread FThread;
-};
 
 // Keeps the window painted and does nothing else.
 class TPaintingObserver : public TQueryObserver {
@@ -237,7 +166,7 @@ void MeasureKeys(benchmark::State& state, TKeyLatency* keys, bool walking) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TFastAgent agent;
+    TFastAgent agent(AgentHost, Base, ObjectCount);
     TWalkWindow window;
     if (window.Streamed() != ObjectCount || window.AtEnd() != ObjectCount)
         FailCheck("the two Walks did not list the same objects");

@@ -69,13 +69,7 @@ std::pair<uint32_t, uint32_t> After(const std::string& oid) {
 class TFastTableAgent {
 public:
     TFastTableAgent() {
-        FSocket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(161);
-        inet_pton(AF_INET, FastHost, &address.sin_addr);
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            FailCheck("the benchmark's agent cannot bind 127.0.0.2:161");
+        FSocket = BoundUdpSocket(FastHost, 161);
         FThread = std::thread([this] { Serve(); });
     }
     ~TFastTableAgent() {

@@ -80,6 +80,20 @@ def figures():
              ours=("stream_walk/tolvane", "time"),
              peer=("stream_walk/at_end", "time", "rows shown at the end"), ratio=1 / 1.1,
              objects=True),
+        dict(label="Find in 1,000,000 rows, a key that finds nothing, wall time",
+             ours=("find_1m/tolvane", "time"),
+             peer=("find_1m/scan", "time", "plain scan of the texts"), limit=200e6),
+        dict(label="Find in 1,000,000 rows, longest the window waits for a slice",
+             ours=("find_1m/tolvane", "slice_ms"),
+             peer=("find_1m/tolvane", "slice_ms", "none"), no_peer=True, limit=16, unit="ms"),
+        dict(label="Walk through the window, sorted by Value from its first rows, wall time",
+             ours=("sorted_walk/tolvane", "time"),
+             peer=("sorted_walk/unsorted", "time", "unsorted list"), ratio=1 / 1.1,
+             objects=True),
+        dict(label="Version 2c Walk of 60,000-octet strings through the window, wall time",
+             ours=("big_values/tolvane", "time"),
+             peer=("big_values/engine", "time", "the engine alone"), ratio=1 / 1.5,
+             objects=True),
         # A budget of its own: the scan it was once measured against left the
         # program; the lookups' row below keeps the scan as a reference.
         dict(label="Rows from 100,000 bindings", ours=("rows/keyed", "time"),
@@ -173,6 +187,8 @@ def show(value, kind, unit=None):
         return f"{value:,.0f} B"
     if unit == "count":
         return f"{value:.0f}"
+    if unit == "ms":
+        return f"{value:.3g} ms"
     if kind == "cpu_s":
         value *= 1e9
     for limit, scale, suffix in ((1e3, 1.0, "ns"), (1e6, 1e3, "µs"), (1e9, 1e6, "ms")):

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FindBar.h"
 
+#include "app/RowFinder.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QHBoxLayout>
@@ -11,9 +13,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
-TFindBar::TFindBar(QTreeView* list, const QAction* stop, QWidget* parent)
+TFindBar::TFindBar(QTreeView* list, const TResultListModel& model, const QAction* stop,
+                   QWidget* parent)
     : QWidget(parent), FList(list), FStop(stop), FField(new QLineEdit(this)),
-      FNotFound(new QLabel(this)) {
+      FNotFound(new QLabel(this)), FFinder(new TRowFinder(model, this)) {
     setObjectName("FindBar1");
     FField->setObjectName("FindField");
     FField->setClearButtonEnabled(true);
@@ -35,12 +38,14 @@ TFindBar::TFindBar(QTreeView* list, const QAction* stop, QWidget* parent)
 
     connect(FField, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QModelIndex current = FList->currentIndex();
-        ShowFound(FindFrom(current.isValid() ? current.row() : 0, text));
+        FindFrom(current.isValid() ? current.row() : 0, text);
     });
     connect(FField, &QLineEdit::returnPressed, this, [this] {
         const QModelIndex current = FList->currentIndex();
-        ShowFound(FindFrom(current.isValid() ? current.row() + 1 : 0, FField->text()));
+        FindFrom(current.isValid() ? current.row() + 1 : 0, FField->text());
     });
+    connect(FFinder, &TRowFinder::Found, this, &TFindBar::SelectFound);
+    connect(FFinder, &TRowFinder::NotFound, this, [this] { ShowFound(false); });
     connect(close, &QToolButton::clicked, this, &TFindBar::Close);
     hide();
 }
@@ -52,27 +57,22 @@ void TFindBar::Open() {
 }
 
 void TFindBar::Close() {
+    FFinder->Cancel();
     hide();
     FList->setFocus(Qt::OtherFocusReason);
 }
 
-bool TFindBar::FindFrom(int from, const QString& text) {
+void TFindBar::FindFrom(int from, const QString& text) {
+    FFinder->Start(from, text.toLocal8Bit().toStdString());
+}
+
+void TFindBar::SelectFound(int row, int column) {
+    ShowFound(true);
+    if (row < 0) return;
     const QAbstractItemModel* model = FList->model();
-    const int rows = model->rowCount();
-    if (text.isEmpty()) return true;
-    for (int step = 0; step < rows; ++step) {
-        const int row = (from + step) % rows;
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex cell = model->index(row, column);
-            if (!cell.data().toString().contains(text, Qt::CaseInsensitive)) continue;
-            FList->selectionModel()->setCurrentIndex(
-                model->index(row, 0),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            FList->scrollTo(cell);
-            return true;
-        }
-    }
-    return false;
+    FList->selectionModel()->setCurrentIndex(
+        model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FList->scrollTo(model->index(row, column));
 }
 
 void TFindBar::ShowFound(bool found) {

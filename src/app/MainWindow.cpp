@@ -20,6 +20,7 @@
 #include "app/VersionBox.h"
 #include "app/WatchWindows.h"
 #include "app/WindowActions.h"
+#include "core/BidiControls.h"
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
 #include "platform/Desktop.h"
@@ -52,7 +53,7 @@ QFont DesignedFont() {
 }
 
 QString StatusQText(const TQueryProgress& progress) {
-    const std::string text = StatusText(progress);
+    const std::string text = WithoutBidiControls(StatusText(progress));
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 

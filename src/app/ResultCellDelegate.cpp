@@ -32,10 +32,11 @@ bool TResultCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     // Made markup on purpose, with the text escaped: a text from an agent is
-    // shown as it stands, never read as markup.
+    // shown as it stands, never read as markup; a long one wraps.
     if (IsCut(option, index))
         QToolTip::showText(event->globalPos(),
-                           "<p style='white-space:pre'>" + index.data().toString().toHtmlEscaped() +
+                           "<p style='white-space:pre-wrap'>" +
+                               index.data(Qt::ToolTipRole).toString().toHtmlEscaped() +
                                "</p>",
                            view, option.rect);
     else

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,29 @@ public:
     // the sub-items; a sub-item the row does not have is empty.
     std::string_view CellText(int row, int column) const;
 
+    // A cell shows at most this many octets of its text, an ellipsis after a
+    // cut: laying out a value of tens of thousands of characters on every
+    // paint would hold the window. Copy and export take the whole value.
+    static constexpr size_t ShownCellOctets = 4096;
+    // The tool tip of a cut cell (Qt::ToolTipRole), cut too, so that it
+    // wraps to a box the screen can hold.
+    static constexpr size_t ToolTipOctets = 2048;
+
 private:
-    void ApplySort();
+    // Changes FShownOrder in change(), the view and its persistent indexes
+    // kept on their rows.
+    void Reorder(const std::function<void()>& change);
+    // The order of the sort shown, on places in Rows().
+    struct TShownBefore {
+        const TResultRows* Rows;
+        size_t Column;
+        bool Ascending;
+        bool operator()(uint32_t a, uint32_t b) const;
+    };
+    TShownBefore ShownBefore() const;
+    // Merges the rows shown from first on into the sorted rows before them.
+    void MergeShownTail(size_t first);
+    QString CellToolTip(const QModelIndex& index) const;
 
     std::vector<std::string> FCaptions;
     TResultRows FRows;

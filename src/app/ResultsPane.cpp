@@ -107,7 +107,7 @@ TResultsPane::TResultsPane(const QAction* stop, QWidget* parent) : QWidget(paren
         ShowShortcutMenu(cell.isValid() ? cell.center() : QPoint(0, 0));
     });
 
-    FFindBar = new TFindBar(FResultsView, stop, this);
+    FFindBar = new TFindBar(FResultsView, *FModel, stop, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -29,7 +29,12 @@ public:
 };
 
 // A message box whose text is shown as it stands: texts from an agent, a file
-// name or a server are never read as markup, links or pictures.
+// name or a server are never read as markup, links or pictures, and never
+// turned around by the bidirectional controls they hold. A text too long for
+// the screen is cut (ShortBoxText) and given whole in the box's details.
+// The text cut to a few lines of a few hundred characters, an ellipsis where
+// it was cut; a short text as it is.
+QString ShortBoxText(const QString& text);
 std::unique_ptr<QMessageBox> PlainMessageBox(QMessageBox::Icon icon, const QString& caption,
                                              const QString& text,
                                              QMessageBox::StandardButtons buttons,

@@ -3,6 +3,7 @@
 // does where a text can be compared: the type names of the Type column, the
 // export's extensions, and the save dialog's answer to a bare name.
 #include "about/HelpCommands.h"
+#include "app/ResultListModel.h"
 #include "app/SaveDialog.h"
 #include "io/ExportWriters.h"
 #include "mib/ValueFormat.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,6 +41,12 @@ TEST(HelpTextTest, TheTypeColumnNamesTheTypesAsTheListShowsThem) {
     for (int tag : {2, 4, 6, 64, 65, 66, 67, 70, 128, 129, 130, 68})
         EXPECT_TRUE(typeCell.contains(Code(GetValueTypeName(tag)))) << GetValueTypeName(tag);
     EXPECT_FALSE(page.contains("TimeTicks")) << "the list shows Timeticks";
+}
+
+TEST(HelpTextTest, TheColumnsPageGivesTheLengthACellShows) {
+    const QString shown = QString("%1 bytes").arg(
+        QLocale(QLocale::English).toString(static_cast<qulonglong>(TResultListModel::ShownCellOctets)));
+    EXPECT_TRUE(HelpPage("columns.html").contains(shown)) << shown.toStdString();
 }
 
 TEST(HelpTextTest, TheExportPageNamesTheFormsAndTheBareNameAsTheDialogTreatsIt) {

@@ -1311,7 +1311,9 @@ TEST_F(WindowTest, FailureTextsAreShownAsPlainText) {
         FForm->RunGuarded([&] { throw Exception(text.toLocal8Bit().toStdString()); });
         ASSERT_EQ(FDesktop->Dialogs.size(), 1u);
         EXPECT_EQ(FDesktop->Dialogs[0].Format, Qt::PlainText);
-        EXPECT_EQ(FDesktop->Dialogs[0].Text, WithFullStop(text.toStdString()).c_str());
+        // A text too long for the screen is cut, the same way for any box.
+        EXPECT_EQ(FDesktop->Dialogs[0].Text,
+                  ShortBoxText(QString::fromStdString(WithFullStop(text.toStdString()))));
     }
 }
 
