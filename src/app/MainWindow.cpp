@@ -8,6 +8,7 @@
 #include "app/CommandRunner.h"
 #include "app/FailureText.h"
 #include "app/MenuKeys.h"
+#include "app/MibFeature.h"
 #include "app/QueryPanel.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
@@ -82,6 +83,9 @@ TMainWindow::TMainWindow(QWidget* parent)
     FStatusBar->setFixedHeight(19);
     setStatusBar(FStatusBar);
 
+    FMib = new TMibFeature(this, [this]() -> TDesktop& { return *FDesktop; }, FQueryPanel, FResultsPane,
+                           FActions->Walk, FStatusBar);
+    connect(FMib, &TMibFeature::CatalogChanged, this, [this](auto catalog) { FCatalog = std::move(catalog); });
     CreateMenus();
     ConnectActions();
 
@@ -200,7 +204,10 @@ void TMainWindow::CreateMenus() {
         FActions->WalkFromHere->setEnabled(row);
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
-    new TMenuKeys(FMainMenus, FMenuBar, this);
+    std::vector<QMenu*> barMenus = FMib->AddMenus(FMenuBar, helpMenu->menuAction());
+    barMenus.insert(barMenus.begin(), snmpMenu);
+    barMenus.push_back(helpMenu);
+    new TMenuKeys(barMenus, FMenuBar, this);
 }
 
 void TMainWindow::Connect(QAction* action, const std::function<void()>& handler) {
@@ -315,15 +322,17 @@ bool TMainWindow::AskToCloseWithoutSaving(const QString& reason) {
 }
 
 void TMainWindow::LoadOIDList() {
-    FCatalog = TObjectCatalog::BuiltIn();
+    FCatalog = FMib->Catalog();
 }
 
 void TMainWindow::LoadSettings() {
     ::LoadSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
+    FMib->ApplySettings(FSettings.MibSettings());
 }
 
 void TMainWindow::SaveSettings() {
+    FSettings.SetMibSettings(FMib->Settings());
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
 }

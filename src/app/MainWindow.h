@@ -19,6 +19,7 @@
 
 class QShortcut;
 class TCommandRunner;
+class TMibFeature;
 class TDesktop;
 class TOIDNameIndex;
 class TQueryPanel;
@@ -53,6 +54,8 @@ public:
     const TObjectCatalog* Catalog() const { return FCatalog.get(); }
     // True while a command of this window runs (Get, Walk, Check Version).
     bool CommandRunning() const;
+    // The loaded MIB modules' menus, panes and loads.
+    TMibFeature& Mib() const { return *FMib; }
 
     // The one place that shows what a command failed with: nothing for
     // EAbort, otherwise a message box titled after the program with the
@@ -107,6 +110,7 @@ private:
     QStatusBar* FStatusBar = nullptr;
 
     TCommandRunner* FRunner = nullptr;
+    TMibFeature* FMib = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
 };

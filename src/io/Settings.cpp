@@ -376,11 +376,12 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
 // The window's own sections, as a save would write them, in a document of
 // their own: the saved watch lists when there are any, Settings, then Values.
 QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox,
-                          const std::vector<TWatchList>& watchLists) {
+                          const std::vector<TWatchList>& watchLists, const TMibSettings& mib) {
     QDomDocument sections;
     QDomElement root = sections.createElement(RootName);
     sections.appendChild(root);
     if (!watchLists.empty()) root.appendChild(WatchListsElement(sections, watchLists));
+    AppendMibSections(sections, root, mib);
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -405,6 +406,8 @@ struct TSection {
 };
 constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
+    {"MibFolders", TMergeKind::Keyed},
+    {"MibTree", TMergeKind::Keyed},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -740,13 +743,14 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             LoadHistories(form, values);
         document.SetWatchLists(
             ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
+        document.SetMibSettings(ReadMibSettings(root));
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document.WatchLists()), false);
+        document.Remember(FormSections(form, columns, versionBox, document.WatchLists(), document.MibSettings()), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -754,7 +758,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     const QString path = SettingsFileLocation(executablePath);
     // A file the load could not make is made now, or the close says why.
     if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
-    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists());
+    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists(), document.MibSettings());
     std::optional<Exception> stepFailure;
     try {
         UpdateDocument(document, path, ours);

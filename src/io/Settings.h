@@ -47,6 +47,7 @@
 // named component whose class is exactly QComboBox (so a dialog left parented
 // to the form would add its boxes too).
 
+#include "io/MibSettings.h"
 #include "io/WatchList.h"
 
 #include <QDomDocument>
@@ -82,6 +83,9 @@ public:
     // the next save is to write. They merge by name with another window's.
     const std::vector<TWatchList>& WatchLists() const { return FWatchLists; }
     void SetWatchLists(std::vector<TWatchList> lists) { FWatchLists = std::move(lists); }
+    // The user's MIB folders and files and the MIB tree's place (see MibSettings.h).
+    const TMibSettings& MibSettings() const { return FMibSettings; }
+    void SetMibSettings(TMibSettings settings) { FMibSettings = std::move(settings); }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -94,6 +98,7 @@ private:
     QString FPath;
     bool FActive = false;
     std::vector<TWatchList> FWatchLists;
+    TMibSettings FMibSettings;
 };
 
 // The executable's path with its extension replaced by ".XML", or ".XML"
