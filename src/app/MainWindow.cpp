@@ -85,7 +85,10 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FMib = new TMibFeature(this, [this]() -> TDesktop& { return *FDesktop; }, FQueryPanel, FResultsPane,
                            FActions->Walk, FStatusBar);
-    connect(FMib, &TMibFeature::CatalogChanged, this, [this](auto catalog) { FCatalog = std::move(catalog); });
+    // A window whose list was freed takes the new one when it loads it again.
+    connect(FMib, &TMibFeature::CatalogChanged, this, [this](auto catalog) {
+        if (FCatalog) FCatalog = std::move(catalog);
+    });
     CreateMenus();
     ConnectActions();
 
@@ -204,9 +207,8 @@ void TMainWindow::CreateMenus() {
         FActions->WalkFromHere->setEnabled(row);
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
-    std::vector<QMenu*> barMenus = FMib->AddMenus(FMenuBar, helpMenu->menuAction());
-    barMenus.insert(barMenus.begin(), snmpMenu);
-    barMenus.push_back(helpMenu);
+    std::vector<QMenu*> barMenus = FMainMenus;
+    for (QMenu* menu : FMib->AddMenus(FMenuBar)) barMenus.push_back(menu);
     new TMenuKeys(barMenus, FMenuBar, this);
 }
 

@@ -28,7 +28,6 @@ namespace {
 TMibLoadPlaces DefaultPlaces() {
     TMibLoadPlaces places;
     places.Parser = FindMibParser(QCoreApplication::applicationDirPath().toStdString());
-    places.CacheFolder = MibCacheFolder();
     places.DefaultFolders = DefaultMibFolders(std::getenv("HOME"), std::getenv("MIBDIRS"));
     return places;
 }
@@ -61,7 +60,7 @@ TMibFeature::TMibFeature(QMainWindow* window, std::function<TDesktop&()> desktop
 
 TMibFeature::~TMibFeature() = default;
 
-std::vector<QMenu*> TMibFeature::AddMenus(QToolBar* bar, QAction* before) {
+std::vector<QMenu*> TMibFeature::AddMenus(QToolBar* bar) {
     auto* mibMenu = new QMenu("MIB", FWindow);
     mibMenu->setObjectName("MIB1");
     auto* loadFolder = mibMenu->addAction("Load MIB Folder...");
@@ -86,7 +85,7 @@ std::vector<QMenu*> TMibFeature::AddMenus(QToolBar* bar, QAction* before) {
     viewMenu->addAction(tree);
 
     for (QMenu* menu : {mibMenu, viewMenu}) {
-        bar->insertAction(before, menu->menuAction());
+        bar->addAction(menu->menuAction());
         auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(menu->menuAction()));
         button->setPopupMode(QToolButton::InstantPopup);
         button->setMinimumSize(40, 24);
@@ -145,7 +144,6 @@ void TMibFeature::Load() {
     FLoadedPaths = FPaths;
     std::vector<std::string> paths;
     for (const QString& path : FPaths) paths.push_back(path.toLocal8Bit().toStdString());
-    FStatus->showMessage("Loading MIB modules");
     FLoader->Load(std::move(paths));
 }
 
@@ -159,12 +157,9 @@ void TMibFeature::Loaded(const TMibLoadResult& result) {
     FCatalog = result.Catalog;
     FPane->SetModules(FModules);
     FCompleter->SetModules(FModules);
-    if (FProblems) FProblems->SetProblems(FModules->Catalog().Problems);
-    if (FModules->Empty())
-        FStatus->clearMessage();
-    else
-        FStatus->showMessage(Local(MibLoadedText(*FModules)));
-    emit CatalogChanged(FCatalog);
+    if (FProblems) FProblems->SetProblems(FModules ? FModules->Catalog().Problems : std::vector<TMibProblem>{});
+    if (FModules) FStatus->showMessage(Local(MibLoadedText(*FModules)));
+    emit CatalogChanged(Catalog());
 }
 
 void TMibFeature::AskForPaths(bool folder) {

@@ -32,8 +32,8 @@ public:
                 TResultsPane* results, QAction* walk, QStatusBar* status);
     ~TMibFeature() override;
 
-    // The MIB and View menus, put on the bar before the menu before.
-    std::vector<QMenu*> AddMenus(QToolBar* bar, QAction* before);
+    // The MIB and View menus, put on the end of the bar.
+    std::vector<QMenu*> AddMenus(QToolBar* bar);
     // The built-in list with the loaded modules behind it, or the list alone.
     std::shared_ptr<const TObjectCatalog> Catalog() const;
     const TLoadedModules* Modules() const { return FModules.get(); }

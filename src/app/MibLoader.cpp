@@ -17,11 +17,14 @@ std::string Grouped(size_t number) {
 
 TMibLoadResult LoadNow(const TMibLoadPlaces& places, const std::vector<std::string>& paths) {
     TMibLoadResult result;
-    if (places.Parser.empty()) {
+    if (places.Parser.empty() && !paths.empty()) {
         result.Error = "the MIB parser is not installed";
         return result;
     }
-    TMibLoad load = LoadMibCatalog(places.Parser, places.CacheFolder, paths, places.Limits);
+    // Nothing to read: the built-in list alone, as ever.
+    if (paths.empty()) return result;
+    const std::string cache = places.CacheFolder.empty() ? MibCacheFolder() : places.CacheFolder;
+    TMibLoad load = LoadMibCatalog(places.Parser, cache, paths, places.Limits);
     // A failed parse may hand back an older cached catalog: the window keeps
     // the one it has instead.
     result.Error = std::move(load.Error);

@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(TMibLoadResult)
 // Where the loader looks: tests point it at their own parser, folders and cache.
 struct TMibLoadPlaces {
     std::string Parser;
-    std::string CacheFolder;
+    std::string CacheFolder; // empty: MibCacheFolder()
     std::vector<std::string> DefaultFolders;
     TMibParserLimits Limits;
 };
