@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -24,6 +25,8 @@ TMibLoadResult LoadNow(const TMibLoadPlaces& places, const std::vector<std::stri
     // Nothing to read: the built-in list alone, as ever.
     if (paths.empty()) return result;
     const std::string cache = places.CacheFolder.empty() ? MibCacheFolder() : places.CacheFolder;
+    std::error_code ignored; // a folder that cannot be made fails the load, which says so
+    std::filesystem::create_directories(cache, ignored);
     TMibLoad load = LoadMibCatalog(places.Parser, cache, paths, places.Limits);
     // A failed parse may hand back an older cached catalog: the window keeps
     // the one it has instead.

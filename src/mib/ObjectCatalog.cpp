@@ -180,9 +180,19 @@ TRowName TObjectCatalog::NameOf(std::string_view oid) const {
 }
 
 std::string TObjectCatalog::DescriptorOrOID(std::string_view oid) const {
+    return DescriptorOrOIDOf(oid, false);
+}
+
+std::string TObjectCatalog::BuiltInDescriptorOrOID(std::string_view oid) const {
+    return DescriptorOrOIDOf(oid, true);
+}
+
+std::string TObjectCatalog::DescriptorOrOIDOf(std::string_view oid, bool builtInOnly) const {
     std::string_view text;
-    for (const auto& source : FSources)
+    for (const auto& source : FSources) {
+        if (builtInOnly && source->RendersValues()) continue;
         if (text = source->DefinitionAt(oid); !text.empty()) break;
+    }
     if (text.empty()) text = oid;
     const size_t bar = text.find('|');
     return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
@@ -215,10 +225,13 @@ std::string_view TObjectCatalog::TValueRenderer::Render(const TRowName& name,
                                                         std::string_view value, int32_t type,
                                                         std::string& text) {
     if (IsExceptionTag(type)) return {}; // no value to decode, whatever the object's rule
-    if (type == TagOid) return text = FCatalog.DescriptorOrOID(value);
+    // A row a source that renders values names may name its value by any
+    // source; the built-in list's rows name theirs as they always did.
+    const bool loaded = name.Source && name.Source->RendersValues() && name.FromDescriptor;
+    if (type == TagOid) return text = loaded ? FCatalog.DescriptorOrOID(value) : FCatalog.BuiltInDescriptorOrOID(value);
     // An object a loaded module names is shown by its definition alone: the
     // built-in decoders go by names, which mean other things there.
-    if (name.Source && name.Source->RendersValues() && name.FromDescriptor) {
+    if (loaded) {
         if (PlainArcs(name.Name.Second))
             if (std::optional<std::string> own = name.Source->ValueText(name.Name.First, value, type))
                 return text = std::move(*own);

@@ -80,6 +80,8 @@ public:
     // The descriptor of an OID value when an object is defined there,
     // otherwise the OID itself.
     std::string DescriptorOrOID(std::string_view oid) const;
+    // The same from the sources shown by the built-in decoders alone.
+    std::string BuiltInDescriptorOrOID(std::string_view oid) const;
     std::optional<std::string> OIDOf(std::string_view name) const override;
 
     // Renders the values of a reply's rows one after another. A Walk lists a
@@ -104,5 +106,7 @@ public:
     };
 
 private:
+    std::string DescriptorOrOIDOf(std::string_view oid, bool builtInOnly) const;
+
     std::vector<std::shared_ptr<const TObjectSource>> FSources;
 };

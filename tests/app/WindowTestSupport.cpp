@@ -121,6 +121,7 @@ void WindowFixture::OpenWindow() {
     // unless it loads modules itself.
     FForm->Mib().Places().DefaultFolders.clear();
     FForm->Mib().Places().CacheFolder = FFolder.filePath("cache").toStdString();
+    FForm->Mib().Places().Parser = TOLVANE_BINARY_DIR "/src/mibparser/tolvane-mibparser";
     auto desktop = std::make_unique<TRecordingDesktop>();
     FDesktop = desktop.get();
     FForm->SetDesktop(std::move(desktop));
