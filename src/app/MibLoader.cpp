@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -41,13 +42,14 @@ TMibLoadResult LoadNow(const TMibLoadPlaces& places, const std::vector<std::stri
 } // namespace
 
 TMibLoader::TMibLoader(TMibLoadPlaces places, QObject* parent)
-    : QObject(parent), FPlaces(std::move(places)) {
+    : QObject(parent), FPlaces(std::move(places)), FHandoff(std::make_shared<THandoff>()) {
     qRegisterMetaType<TMibLoadResult>();
+    FHandoff->Owner = this;
 }
 
 TMibLoader::~TMibLoader() {
-    // The parser has a time limit, so the join ends.
-    if (FThread.joinable()) FThread.join();
+    const std::lock_guard hold(FHandoff->Lock);
+    FHandoff->Owner = nullptr;
 }
 
 void TMibLoader::Load(std::vector<std::string> userPaths) {
@@ -62,9 +64,8 @@ void TMibLoader::Load(std::vector<std::string> userPaths) {
 }
 
 void TMibLoader::StartThread(std::vector<std::string> paths) {
-    if (FThread.joinable()) FThread.join();
     FRunning = true;
-    FThread = std::thread([this, places = FPlaces, paths = std::move(paths)] {
+    std::thread([handoff = FHandoff, places = FPlaces, paths = std::move(paths)] {
         TMibLoadResult result;
         try {
             result = LoadNow(places, paths);
@@ -72,8 +73,12 @@ void TMibLoader::StartThread(std::vector<std::string> paths) {
             result = {};
             result.Error = failure.what();
         }
-        QMetaObject::invokeMethod(this, [this, result] { Finished(result); }, Qt::QueuedConnection);
-    });
+        // Posted while the loader cannot go away; one that goes away before
+        // the event is delivered takes the event with it.
+        const std::lock_guard hold(handoff->Lock);
+        if (TMibLoader* owner = handoff->Owner)
+            QMetaObject::invokeMethod(owner, [owner, result] { owner->Finished(result); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 void TMibLoader::Finished(const TMibLoadResult& result) {

@@ -9,8 +9,8 @@
 
 #include <QObject>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class TLoadedModules;
@@ -50,8 +50,16 @@ private:
     void Finished(const TMibLoadResult& result);
     void StartThread(std::vector<std::string> paths);
 
+    // What a load's thread hands its result to: the loader while it lives.
+    // A loader that goes away leaves the thread to end on its own, so a
+    // window closes without waiting on a parse.
+    struct THandoff {
+        std::mutex Lock;
+        TMibLoader* Owner = nullptr;
+    };
+
     TMibLoadPlaces FPlaces;
-    std::thread FThread;
+    std::shared_ptr<THandoff> FHandoff;
     bool FRunning = false;
     bool FPending = false;
     std::vector<std::string> FPendingPaths;
