@@ -61,6 +61,15 @@ def figures():
                          ours=("walk2c/tolvane", kind),
                          peer=("walk2c/snmpbulkwalk", kind, "snmpbulkwalk"), ratio=1.0,
                          objects=True))
+    for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
+        rows.append(dict(label=f"Version 3 authPriv Walk (SHA-256, AES), whole process, {what}",
+                         ours=("walk3/tolvane", kind),
+                         peer=("walk3/snmpbulkwalk", kind, "snmpbulkwalk"), ratio=1.0,
+                         objects=True))
+    rows.append(dict(label="Version 3 Get, first contact, datagrams sent",
+                     ours=("first_contact/tolvane", "sends"),
+                     peer=("first_contact/snmpget", "sends", "snmpget"), ratio=1.0,
+                     limit=3, unit="count"))
     rows += [
         dict(label="Version 2c Walk over a link of 5 ms each way, wall time",
              ours=("walk_delayed/v2c", "time"),
@@ -165,6 +174,8 @@ def show(value, kind, unit=None):
         return "—"
     if unit == "B":
         return f"{value:,.0f} B"
+    if unit == "count":
+        return f"{value:.0f}"
     if kind == "cpu_s":
         value *= 1e9
     for limit, scale, suffix in ((1e3, 1.0, "ns"), (1e6, 1e3, "µs"), (1e9, 1e6, "ms")):
@@ -220,6 +231,14 @@ def table(medians, errors, partial=False):
             note = failed
             ours = peer = None
         ratio = peer / ours if ours and peer else None
+        # A program that times its own pairs gives the median of the
+        # per-pair ratios and their range: that is the figure.
+        paired = medians.get(ours_name, {}).get(f"pair_ratio_{ours_kind}")
+        if ratio is not None and paired is not None:
+            ratio = paired
+            low = medians[ours_name][f"pair_ratio_{ours_kind}_min"]
+            high = medians[ours_name][f"pair_ratio_{ours_kind}_max"]
+            label += f" (per pair {show_ratio(low)} to {show_ratio(high)})"
         out.append([
             label,
             show(ours, ours_kind, unit),

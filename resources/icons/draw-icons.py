@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws Tolvane's pictures: eleven 16 x 16 action pictures and the program icon.
+"""Draws Tolvane's pictures: twelve 16 x 16 action pictures and the program icon.
 
 Every picture is built here from simple shapes (rectangles, circles, polygons,
 strokes), sampled 4 x 4 times per pixel for smooth edges and written as a PNG
@@ -233,6 +233,13 @@ def stop_picture(c):
     c.paint(rect(3.5, 6.8, 12.5, 9.2), PAPER)
 
 
+def watch_picture(c):
+    # Values followed over time: a framed plot with a rising, jagged line.
+    c.paint(rect(1, 2, 15, 14), (96, 104, 116))
+    c.paint(rect(2, 3, 14, 13), PAPER)
+    c.paint(stroke([(3, 11), (6, 8), (8, 10), (11, 5), (13, 6)], 1.6), (40, 110, 200))
+
+
 PICTURES = [
     ("export", export_picture),               # 0 acExport
     ("exit", exit_picture),                   # 1 acExit
@@ -245,6 +252,7 @@ PICTURES = [
     ("select-all", select_all_picture),       # 8 acSelectAll
     ("check-version", check_version_picture), # 9 acCheckVersion
     ("stop", stop_picture),                   # 10 acStop
+    ("watch", watch_picture),                 # 11 acWatch
 ]
 
 

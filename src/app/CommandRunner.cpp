@@ -94,8 +94,11 @@ void TRunningCommand::Begin() {
         TShared& shared = *FShared;
         TCommandOutcome outcome;
         try {
-            shared.Driver.Open(shared.Request.Community, shared.Request.Host,
-                               shared.Request.Version);
+            if (shared.Request.Version == TSnmpVersion::V3)
+                shared.Driver.Open(shared.Request.Credentials, shared.Request.Host);
+            else
+                shared.Driver.Open(shared.Request.Community, shared.Request.Host,
+                                   shared.Request.Version);
             outcome.Answered =
                 shared.Driver.Run(shared.Request.Command, shared.Request.Oid, shared.View.Rows);
         } catch (...) {

@@ -31,6 +31,9 @@ struct TCommandRequest {
     std::string Host;
     std::string Oid;
     TSnmpVersion Version = TSnmpVersion::V1;
+    // Version 3's user in place of the community; its passphrases are wiped
+    // when the request goes.
+    TUsmCredentials Credentials;
     int32_t TimeoutMs = 5000;
 };
 

@@ -12,7 +12,9 @@
 #include "app/QueryPanel.h"
 #include "app/ResultListModel.h"
 #include "app/ResultsPane.h"
+#include "app/UsmPanel.h"
 #include "app/VersionBox.h"
+#include "app/WatchWindows.h"
 #include "app/WindowActions.h"
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
@@ -65,6 +67,7 @@ TMainWindow::TMainWindow(QWidget* parent)
 
     FActions = std::make_unique<TWindowActions>(this);
     FRunner = new TCommandRunner(this);
+    FWatch = new TWatchWindows(FSettings, [this]() -> TDesktop& { return *FDesktop; }, this);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -72,9 +75,11 @@ TMainWindow::TMainWindow(QWidget* parent)
     layout->setSpacing(0);
     CreateCoolBar(client);
     FQueryPanel = new TQueryPanel(client);
+    FUsmPanel = new TUsmPanel(FQueryPanel, client);
     FResultsPane = new TResultsPane(FActions->Stop, client);
     layout->addWidget(FCoolBar);
     layout->addWidget(FQueryPanel);
+    layout->addWidget(FUsmPanel);
     layout->addWidget(FResultsPane, 1);
     setCentralWidget(client);
 
@@ -95,13 +100,14 @@ TMainWindow::TMainWindow(QWidget* parent)
     setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
     FResultsPane->List()->setFocus();
 
-    resize(562, 263);
+    resize(562, 263 + (FUsmPanel->isVisibleTo(this) ? FUsmPanel->height() : 0));
     move(0, 0);
 }
 
 TMainWindow::~TMainWindow() {
     // Every command stops and its worker is joined while the window is whole.
     delete FRunner;
+    delete FWatch; // its windows use the settings and the desktop
 }
 
 void TMainWindow::SetDesktop(std::unique_ptr<TDesktop> desktop) {
@@ -154,6 +160,7 @@ void TMainWindow::CreateMenus() {
     auto* snmpMenu = new QMenu("SNMP", this);
     snmpMenu->setObjectName("SNMP1");
     snmpMenu->addActions({a.Get, a.Walk, a.Stop});
+    snmpMenu->addActions({a.Watch, a.OpenWatchList});
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
     snmpMenu->addSeparator();
@@ -193,6 +200,7 @@ void TMainWindow::CreateMenus() {
     addButton(a.Export);
     addButton(a.Copy);
     addButton(a.SelectAll);
+    addButton(a.Watch);
 
     FShortcutMenu = new QMenu(this);
     FShortcutMenu->setObjectName("PopupMenu1");
@@ -200,7 +208,7 @@ void TMainWindow::CreateMenus() {
     FShortcutMenu->addSeparator();
     FShortcutMenu->addActions({a.Get, a.Walk});
     FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere});
+    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.Watch});
     connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
         const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
         FActions->GetThisObject->setEnabled(row);
@@ -242,7 +250,14 @@ void TMainWindow::ConnectActions() {
     connect(a.WalkFromHere, &QAction::triggered, this,
             [this] { RunOnSelectedOID(FActions->Walk); });
     connect(FQueryPanel, &TQueryPanel::GetRequested, a.Get, &QAction::trigger);
+    Connect(a.Watch, [this] {
+        FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
+                                                               FResultsPane->SelectedRows()));
+    });
+    Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
+            [this](const QString& text) { FStatusBar->showMessage(text); });
+    connect(FUsmPanel, &TUsmPanel::StatusMessage, FStatusBar,
             [this](const QString& text) { FStatusBar->showMessage(text); });
 
     // F1 shows the help topic of the window that has the focus.
@@ -330,10 +345,12 @@ void TMainWindow::LoadOIDList() {
 void TMainWindow::LoadSettings() {
     ::LoadSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
+    FUsmPanel->SetHostSettings(FSettings.UsmHosts());
     FMib->ApplySettings(FSettings.MibSettings());
 }
 
 void TMainWindow::SaveSettings() {
+    FSettings.SetUsmHosts(FUsmPanel->HostSettings());
     FSettings.SetMibSettings(FMib->Settings());
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
@@ -348,6 +365,7 @@ void TMainWindow::SetCommandRunning(bool running) {
     FActions->Stop->setEnabled(running);
     FHelpKey->setEnabled(!running);
     FQueryPanel->SetInputEnabled(!running);
+    FUsmPanel->SetInputEnabled(!running);
     if (running)
         setCursor(Qt::BusyCursor);
     else
@@ -400,7 +418,10 @@ void TMainWindow::StartQuery(QObject* sender) {
     // last command stay as they were.
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
+    if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
     request.TimeoutMs = ReplyTimeoutMs;
+    FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
+                    request.Community};
     FResultsPane->Clear();
     FStatusBar->clearMessage();
     FQuery = FRunner->Start(request, FCatalog);
@@ -422,6 +443,8 @@ void TMainWindow::QueryEnded(const TCommandOutcome& outcome) {
     SetCommandRunning(false);
     if (outcome.Failure)
         HandleFailure(outcome.Failure);
-    else if (outcome.Answered)
+    else if (outcome.Answered) {
+        if (FQueryPanel->Version() == TSnmpVersion::V3) FUsmPanel->CommandAnswered(FQueryPanel->Host());
         FQueryPanel->RememberTexts();
+    }
 }

@@ -9,6 +9,7 @@
 #include "about/VersionCheck.h"
 #include "app/QueryDriver.h"
 #include "app/SaveDialog.h"
+#include "app/WatchWindows.h"
 #include "io/Settings.h"
 #include "mib/OidList.h"
 
@@ -26,6 +27,7 @@ class TQueryPanel;
 class TResultListModel;
 class TResultsPane;
 class TRunningCommand;
+class TUsmPanel;
 class TVersionCheck;
 struct TCommandOutcome;
 struct TWindowActions;
@@ -65,6 +67,8 @@ public:
 
     // Get and Walk; sender: the action that asks, whose Tag says which.
     void StartQuery(QObject* sender);
+    // The Watch windows, one per agent, that Watch adds rows to.
+    TWatchWindows& WatchWindows() const { return *FWatch; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +110,7 @@ private:
     QMenu* FShortcutMenu = nullptr;
     QShortcut* FHelpKey = nullptr;
     TQueryPanel* FQueryPanel = nullptr;
+    TUsmPanel* FUsmPanel = nullptr;
     TResultsPane* FResultsPane = nullptr;
     QStatusBar* FStatusBar = nullptr;
 
@@ -113,4 +118,6 @@ private:
     TMibFeature* FMib = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
+    TWatchWindows* FWatch = nullptr;
+    TWatchAgent FListedAgent; // the agent the listed rows came from
 };

@@ -11,6 +11,7 @@
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -24,6 +25,18 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int32_t AgentPort = 161;
+
+// Version 3 engines and keys, learnt once for the program's run and shared by
+// every command. Commands run on worker threads: one exchange at a time.
+struct TSharedV3Session {
+    std::mutex Mutex;
+    TSnmpV3Session Session;
+};
+
+TSharedV3Session& SharedV3Session() {
+    static TSharedV3Session shared;
+    return shared;
+}
 
 std::string ErrorStatusText(int32_t status) {
     const std::string_view name = ErrorStatusName(status);
@@ -72,6 +85,7 @@ std::string ExceptionOutcome(const TQueryProgress& p) {
 std::string QuietOutcome(const TQueryProgress& p) {
     switch (p.End) {
     case TQueryEnd::NoAnswer:
+        if (p.SecurityLevel) return NoAnswerText(p.Host, p.TimeoutMs, *p.SecurityLevel);
         return "No answer from " + p.Host + " within " + WaitSeconds(p.TimeoutMs);
     case TQueryEnd::PortClosed:
         return "Port " + std::to_string(p.PeerPort) + " on " + p.PeerAddress +
@@ -94,6 +108,18 @@ std::string QuietOutcome(const TQueryProgress& p) {
     }
 }
 
+// A Walk that asks for fewer objects than it did says so.
+std::string LoweredNote(const TQueryProgress& p) {
+    if (p.BulkLoweredTo == 0) return {};
+    return ", bulk size lowered to " + std::to_string(p.BulkLoweredTo);
+}
+
+// What ended a command that listed rows first, after how far it got.
+std::string AfterObjects(const TQueryProgress& p, const std::string& outcome) {
+    if (p.Objects == 0) return outcome;
+    return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + ". " + outcome;
+}
+
 } // namespace
 
 std::string StatusText(const TQueryProgress& p) {
@@ -102,7 +128,7 @@ std::string StatusText(const TQueryProgress& p) {
     case TQueryEnd::Running:
         if (walk)
             return "Walking " + p.Oid + " on " + p.Host + ": " + Objects(p.Objects) + ", " +
-                   Seconds(p.Elapsed);
+                   Seconds(p.Elapsed) + LoweredNote(p);
         return "Getting " + p.Oid + " from " + p.Host + ": " + Seconds(p.Elapsed);
     case TQueryEnd::Listed:
         if (p.ExceptionTag != 0) return ExceptionOutcome(p);
@@ -111,7 +137,7 @@ std::string StatusText(const TQueryProgress& p) {
         if (!p.NotForwardOid.empty())
             return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + ". " + p.Host +
                    " did not go forward: " + p.NotForwardOid;
-        return Objects(p.Objects) + " in " + Seconds(p.Elapsed);
+        return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + LoweredNote(p);
     case TQueryEnd::Stopped:
         return "Stopped after " + Objects(p.Objects);
     case TQueryEnd::NothingUnder:
@@ -122,10 +148,9 @@ std::string StatusText(const TQueryProgress& p) {
     case TQueryEnd::CannotAsk:
     case TQueryEnd::ErrorStatus:
         // A Walk that listed rows first says how far it got.
-        if (p.Objects > 0)
-            return Objects(p.Objects) + " in " + Seconds(p.Elapsed) + ". " + QuietOutcome(p);
-        return QuietOutcome(p);
+        return AfterObjects(p, QuietOutcome(p)) + LoweredNote(p);
     case TQueryEnd::Failed:
+        if (!p.FailureText.empty()) return AfterObjects(p, p.FailureText);
         return std::string(walk ? "Walk" : "Get") + " failed" +
                (p.Objects > 0 ? " after " + Objects(p.Objects) : std::string());
     }
@@ -151,12 +176,16 @@ std::string RequestedOID(TQueryCommand command, std::string_view text,
 
 TQueryDriver::TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog,
                            TQueryObserver& observer)
-    : FClient(client), FCatalog(catalog), FObserver(observer) {
+    : FClient(client), FCatalog(catalog), FObserver(observer),
+      FTaken(std::make_unique<TSnmpMessage>(&client)) {
+    FOptions.TimeoutMs = FClient.ReceiveTimeout;
     FClient.WhileWaiting = [this] { return Tick(); };
+    FClient.WhileAgentWorks = [this] { BuildTakenRows(); };
 }
 
 TQueryDriver::~TQueryDriver() {
     FClient.WhileWaiting = nullptr;
+    FClient.WhileAgentWorks = nullptr;
     FClient.SetActive(false);
 }
 
@@ -168,6 +197,20 @@ void TQueryDriver::Open(const std::string& community, const std::string& host,
     FClient.SetActive(true);
     FClient.QueryMessage->ResetMessage();
     FClient.QueryMessage->PeerPort = AgentPort;
+}
+
+void TQueryDriver::Open(const TUsmCredentials& credentials, const std::string& host) {
+    Open(std::string(), host, TSnmpVersion::V3);
+    FCredentials = credentials;
+}
+
+void TQueryDriver::SetOptions(const TQueryOptions& options) {
+    FOptions.TimeoutMs = std::clamp(options.TimeoutMs, 1000, 60000);
+    FOptions.Retries = std::clamp(options.Retries, 0, 5);
+    FOptions.BulkSize = options.BulkSize == TBulkSize::Automatic
+                            ? TBulkSize::Automatic
+                            : std::clamp(options.BulkSize, 1, TBulkSize::Most);
+    FClient.ReceiveTimeout = FOptions.TimeoutMs;
 }
 
 std::string TQueryDriver::WalkBase(const std::string& oid) {
@@ -182,19 +225,37 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FProgress.Host = FClient.Host;
     FProgress.Oid = command == TQueryCommand::Walk ? WalkBase(oid) : oid;
     FProgress.TimeoutMs = FClient.ReceiveTimeout;
+    if (FVersion == TSnmpVersion::V3) FProgress.SecurityLevel = FCredentials.Level;
     FStart = FLastReport = SteadyClock::now();
+    FRows = &rows;
+    FRowsToBuild = false;
     bool answered = false;
     try {
         if (!ResolveHostOnce())
             FProgress.End = TQueryEnd::Stopped;
         else if (command == TQueryCommand::Get)
-            answered = RunGet(rows);
+            answered = RunGet();
         else
-            answered = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk(rows)
-                                                                         : RunWalk(rows);
+            answered =
+                VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk() : RunWalk();
     } catch (...) {
+        std::exception_ptr failure = std::current_exception();
+        // A reply received before the failure still gives its rows; a row
+        // that cannot be shown is the earlier failure then.
+        try {
+            BuildTakenRows();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ESnmpV3Report& report) {
+            FProgress.FailureText = report.Message();
+        } catch (...) {
+        }
+        FBulk.reset();
         Finish(TQueryEnd::Failed);
-        throw;
+        std::rethrow_exception(failure);
     }
     Finish(FProgress.End);
     return answered;
@@ -238,10 +299,10 @@ bool TQueryDriver::ResolveHostOnce() {
     return true;
 }
 
-bool TQueryDriver::RunGet(TResultRows& rows) {
+bool TQueryDriver::RunGet() {
     AskFor(FProgress.Oid, VersionRow(FVersion).GetPdu);
     if (!Exchange()) return false;
-    AddRows(rows);
+    AddRows(*FClient.ReplyMessage);
     FProgress.End = TQueryEnd::Listed;
     const TSnmpMessage& reply = *FClient.ReplyMessage;
     if (reply.BindingCount() > 0 && IsExceptionTag(reply.BindingType(0))) {
@@ -251,7 +312,7 @@ bool TQueryDriver::RunGet(TResultRows& rows) {
     return true;
 }
 
-bool TQueryDriver::RunWalk(TResultRows& rows) {
+bool TQueryDriver::RunWalk() {
     const std::string& base = FProgress.Oid;
     std::string asked = base;
     AskFor(asked, GetNextRequestPdu);
@@ -270,12 +331,14 @@ bool TQueryDriver::RunWalk(TResultRows& rows) {
             FProgress.NotForwardOid = next;
             break;
         }
-        AddRows(rows);
+        // Its row is built once the next request is out.
+        TakeForRows();
         if (!CanAskFor(next)) break;
         FClient.QueryMessage->ResetMessage();
         AskFor(next, GetNextRequestPdu);
         asked = next;
     }
+    BuildTakenRows();
     EndAtNoSuchName();
     return answered;
 }
@@ -299,31 +362,38 @@ void TQueryDriver::EndAtNoSuchName() {
 
 // The same end tests as the Walk above, binding by binding through each bulk
 // reply, and endOfMibView besides.
-bool TQueryDriver::RunBulkWalk(TResultRows& rows) {
+bool TQueryDriver::RunBulkWalk() {
     std::string asked = FProgress.Oid;
-    int32_t repetitions = BulkRepetitions;
-    AskForBulk(asked, repetitions);
+    TBulkSize& bulk = FBulk.emplace(FOptions.BulkSize);
+    AskForBulk(asked, bulk.Count());
     bool answered = false;
     for (;;) {
         if (!Exchange()) {
             // A reply too large for one datagram: ask for fewer objects.
             if (FProgress.End != TQueryEnd::ErrorStatus ||
-                FProgress.ErrorStatus != ErrorStatusTooBig || repetitions == 1)
+                FProgress.ErrorStatus != ErrorStatusTooBig || !bulk.HalveForTooBig())
                 break;
-            repetitions /= 2;
+            FProgress.BulkLoweredTo = bulk.LoweredTo();
             FProgress.End = TQueryEnd::Running;
         } else {
             answered = true;
-            if (!ListBulkReply(rows, asked) || !CanAskFor(asked)) break;
+            // The reply's rows are built once the next request is out.
+            if (!TakeBulkReply(asked) || !CanAskFor(asked)) break;
+            const bool quick = FLastWait <= std::chrono::milliseconds(FOptions.TimeoutMs) / 2;
+            const bool roomToDouble =
+                2 * FTaken->Packet.size() <= static_cast<size_t>(FClient.BufferSize);
+            bulk.Answered(FTaken->BindingCount(), quick, roomToDouble, true);
         }
         FClient.QueryMessage->ResetMessage();
-        AskForBulk(asked, repetitions);
+        AskForBulk(asked, bulk.Count());
     }
+    BuildTakenRows();
+    FBulk.reset();
     EndAtNoSuchName();
     return answered;
 }
 
-bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
+bool TQueryDriver::TakeBulkReply(std::string& asked) {
     TSnmpMessage& reply = *FClient.ReplyMessage;
     const std::string& base = FProgress.Oid;
     (void)reply.BindingOID(0); // a reply without bindings fails as in version 1
@@ -350,22 +420,51 @@ bool TQueryDriver::ListBulkReply(TResultRows& rows, std::string& asked) {
     // Only the bindings before the end become rows.
     reply.BindingOIDs.resize(static_cast<size_t>(listed));
     reply.BindingValues.resize(static_cast<size_t>(listed));
-    if (listed > 0) AddRows(rows);
     if (ended) {
-        FProgress.End =
-            FProgress.Objects == 0 && FProgress.ExceptionTag == 0 && FProgress.NotForwardOid.empty()
-                ? TQueryEnd::NothingUnder
-                : TQueryEnd::Listed;
+        const bool nothing = FProgress.Objects == 0 && listed == 0;
+        FProgress.End = nothing && FProgress.ExceptionTag == 0 && FProgress.NotForwardOid.empty()
+                            ? TQueryEnd::NothingUnder
+                            : TQueryEnd::Listed;
     }
+    if (listed > 0) TakeForRows();
     return !ended;
 }
 
 bool TQueryDriver::Exchange() {
+    int32_t retries = FOptions.Retries;
+    // A wait that ends in silence clears the query's peer.
+    TSnmpMessage& query = *FClient.QueryMessage;
+    const std::string peerHost = query.PeerHost;
+    const int32_t peerPort = query.PeerPort;
+    for (;;) {
+        const bool replied = ExchangeOnce();
+        // The rows of the reply before, when the request did not go out.
+        BuildTakenRows();
+        if (replied) return true;
+        if (FProgress.End != TQueryEnd::NoAnswer) return false;
+        // A bulk request asks for fewer objects at each timeout; only at
+        // one do the retries count.
+        if (FBulk && FBulk->HalveForTimeout()) {
+            query.MakeGetBulk(0, FBulk->Count());
+            FProgress.BulkLoweredTo = FBulk->LoweredTo();
+        } else if (retries-- == 0) {
+            return false;
+        }
+        query.PeerHost = peerHost;
+        query.PeerPort = peerPort;
+        FProgress.End = TQueryEnd::Running;
+    }
+}
+
+bool TQueryDriver::ExchangeOnce() {
     if (!Tick()) {
         FProgress.End = TQueryEnd::Stopped;
         return false;
     }
-    if (FClient.ExchangeQuery()) return true;
+    const auto sent = SteadyClock::now();
+    const bool replied = FVersion == TSnmpVersion::V3 ? ExchangeV3() : FClient.ExchangeQuery();
+    FLastWait = SteadyClock::now() - sent;
+    if (replied) return true;
     if (FStopRequested) {
         FProgress.End = TQueryEnd::Stopped;
         return false;
@@ -386,6 +485,24 @@ bool TQueryDriver::Exchange() {
         FProgress.PeerPort = FClient.LastSentPort();
         break;
     }
+    return false;
+}
+
+bool TQueryDriver::ExchangeV3() {
+    TSharedV3Session& shared = SharedV3Session();
+    const std::lock_guard lock(shared.Mutex);
+    // The shared session holds the passphrases only for this exchange.
+    struct TWipe {
+        TUsmCredentials& Credentials;
+        ~TWipe() { Credentials.WipePassphrases(); }
+    } wipe{shared.Session.Credentials};
+    shared.Session.Credentials = FCredentials;
+    shared.Session.HostText = FProgress.Host;
+    FClient.MissingReply = TMissingReply::None;
+    FClient.ReplyMessage->Packet.clear();
+    if (shared.Session.Exchange(FClient)) return true;
+    // An answer with an error-status fills the reply; silence leaves it empty.
+    if (FClient.ReplyMessage->Packet.empty()) FClient.MissingReply = TMissingReply::Silence;
     return false;
 }
 
@@ -431,10 +548,22 @@ void TQueryDriver::AskForBulk(const std::string& oid, int32_t repetitions) {
     FClient.QueryMessage->MakeGetBulk(0, repetitions);
 }
 
-void TQueryDriver::AddRows(TResultRows& rows) {
+void TQueryDriver::TakeForRows() {
+    std::swap(FClient.ReplyMessage, FTaken);
+    FRowsToBuild = true;
+}
+
+void TQueryDriver::BuildTakenRows() {
+    if (!FRowsToBuild) return;
+    FRowsToBuild = false;
+    AddRows(*FTaken);
+}
+
+void TQueryDriver::AddRows(const TSnmpMessage& reply) {
+    TResultRows& rows = *FRows;
     const size_t before = rows.size();
     try {
-        ::AddReplyRows(*FClient.ReplyMessage, FCatalog, rows);
+        ::AddReplyRows(reply, FCatalog, rows);
     } catch (...) {
         // The objects of this reply before the one that cannot be shown are
         // listed, and count; that one's row stays without its value.

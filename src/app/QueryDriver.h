@@ -8,19 +8,26 @@
 //
 //   TQueryDriver driver(client, catalog, observer);
 //   driver.Open(community, host);                 // the socket opens
+//   driver.Open(credentials, host);               // or as a version 3 user
+//   driver.SetOptions(options);                   // the wait, retries, bulk size
 //   const bool answered = driver.Run(TQueryCommand::Walk, oid, rows);
 //   // the socket closes when driver goes, whether Run returned or threw
 
+#include "app/BulkSize.h"
 #include "core/ResultRow.h"
+#include "snmp/SnmpV3Session.h"
 #include "snmp/SnmpVersion.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class TObjectCatalog;
 class TSnmpClient;
+class TSnmpMessage;
 
 enum class TQueryCommand { Get, Walk };
 
@@ -69,6 +76,24 @@ struct TQueryProgress {
     int32_t PeerPort = 0;
     // For CannotAsk: the OID the agent returned.
     std::string UnaskableOid;
+    // For Failed: what the window's box says too, when it is the agent's
+    // word (a version 3 Report); empty for other failures.
+    std::string FailureText;
+    // The security level of a version 3 command: an authPriv request that
+    // gets no answer may have been dropped for a wrong privacy key.
+    std::optional<TSecurityLevel> SecurityLevel;
+    // For a bulk Walk whose count was lowered (tooBig, a timeout): the count
+    // it asks for since; 0 otherwise.
+    int32_t BulkLoweredTo = 0;
+};
+
+// How a command asks; the window fills it from its Query Options.
+struct TQueryOptions {
+    int32_t TimeoutMs = 5000; // the wait for each reply, 1 to 60 s
+    int32_t Retries = 0;      // how often a request without answer is sent again, 0 to 5
+    // The objects each GetBulkRequest of a Walk asks for: TBulkSize::Automatic
+    // or a fixed 1 to 500.
+    int32_t BulkSize = TBulkSize::Automatic;
 };
 
 // The status bar's text for a command running or ended, for example
@@ -94,9 +119,9 @@ public:
 class TQueryDriver {
 public:
     static constexpr std::chrono::milliseconds ProgressInterval{25};
-    // How many objects each GetBulkRequest of a version 2c Walk asks for at
-    // first; a tooBig answer halves it, down to 1.
-    static constexpr int32_t BulkRepetitions = 25;
+    // How many objects each GetBulkRequest of a Walk asks for at first (see
+    // TBulkSize for how it follows the agent).
+    static constexpr int32_t BulkRepetitions = TBulkSize::First;
 
     TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog, TQueryObserver& observer);
     // Closes the client's socket.
@@ -108,6 +133,14 @@ public:
     // readies the query for the agent's port.
     void Open(const std::string& community, const std::string& host,
               TSnmpVersion version = TSnmpVersion::V1);
+    // Version 3: the user's credentials are copied for the command, and their
+    // passphrases wiped when the driver goes. The engines and keys learnt are
+    // kept for the program's run, shared by every command.
+    void Open(const TUsmCredentials& credentials, const std::string& host);
+
+    // Takes the wait, the retries and the bulk size; without it the client's
+    // wait, no retries and the automatic bulk size hold.
+    void SetOptions(const TQueryOptions& options);
 
     // Runs the command from the OID text, appending a row for every binding
     // listed; true when at least one exchange was answered. A failure ends the
@@ -130,17 +163,21 @@ private:
     // Resolves the host once for the whole command, on a thread of its own so
     // that a stop ends the wait at once; false when stopped.
     bool ResolveHostOnce();
-    bool RunGet(TResultRows& rows);
-    bool RunWalk(TResultRows& rows);
-    bool RunBulkWalk(TResultRows& rows);
-    // Lists the reply's bindings up to the Walk's end; false once it ended.
-    bool ListBulkReply(TResultRows& rows, std::string& asked);
+    bool RunGet();
+    bool RunWalk();
+    bool RunBulkWalk();
+    // Takes the reply's bindings up to the Walk's end for the rows to build;
+    // false once it ended.
+    bool TakeBulkReply(std::string& asked);
     void EndAtNoSuchName();
     // False, with the reason in FProgress, when a request cannot carry oid.
     bool CanAskFor(const std::string& oid);
-    // One request and its reply: false when there is no reply to list, with
-    // the reason in FProgress.End.
+    // One request and its reply, asked again after silence as the options
+    // say: false when there is no reply to list, with the reason in
+    // FProgress.End.
     bool Exchange();
+    bool ExchangeOnce();
+    bool ExchangeV3();
     // Reports progress when it is due; false once a stop was asked for.
     bool Tick();
     void NoteError();
@@ -148,12 +185,23 @@ private:
     // Fill the query that was reset: one binding for oid.
     void AskFor(const std::string& oid, int32_t pduTag);
     void AskForBulk(const std::string& oid, int32_t repetitions);
-    void AddRows(TResultRows& rows);
+    void AddRows(const TSnmpMessage& reply);
+    // The reply taken last becomes rows: while the agent works on the next
+    // request, or once the Walk is over.
+    void TakeForRows();
+    void BuildTakenRows();
 
     TSnmpClient& FClient;
     const TObjectCatalog& FCatalog;
     TQueryObserver& FObserver;
     TSnmpVersion FVersion = TSnmpVersion::V1;
+    TUsmCredentials FCredentials;
+    TQueryOptions FOptions;
+    std::optional<TBulkSize> FBulk;                  // while a bulk Walk runs
+    std::chrono::steady_clock::duration FLastWait{}; // how long the last reply took
+    TResultRows* FRows = nullptr;                    // while Run runs
+    std::unique_ptr<TSnmpMessage> FTaken;            // the reply taken last
+    bool FRowsToBuild = false;                       // its rows are still to build
     std::atomic<bool> FStopRequested{false};
     TQueryProgress FProgress;
     std::chrono::steady_clock::time_point FStart;

@@ -67,7 +67,7 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     FCommunity = CreateHistoryBox("cbxCommunity", "tarnel", 80, 8);
     FOID = CreateHistoryBox("cbxOID", "1.3.6.1.2.1.1.1.0", 320, 8);
 
-    CreateLabel("lblCommunity", "&Community:", 8, 12, FCommunity);
+    FCommunityLabel = CreateLabel("lblCommunity", "&Community:", 8, 12, FCommunity);
     // Alt+H focusing the host box is our choice; the label names no box of
     // its own otherwise and would show its "&".
     CreateLabel("lblHost", "&Host:", 8, 44, FHost);
@@ -82,6 +82,7 @@ TQueryPanel::TQueryPanel(QWidget* parent) : QFrame(parent) {
     setTabOrder(FCommunity, FHost);
     setTabOrder(FHost, FOID);
     setTabOrder(FOID, FVersion);
+    connect(FHost, &QComboBox::textActivated, this, &TQueryPanel::HostPicked);
 }
 
 QComboBox* TQueryPanel::CreateHistoryBox(const char* name, const QString& text, int left,
@@ -127,6 +128,11 @@ std::string TQueryPanel::RequestedOID(TQueryCommand command, const TObjectCatalo
 
 void TQueryPanel::SetOIDText(const QString& text) {
     FOID->setEditText(text);
+}
+
+void TQueryPanel::SetCommunityShown(bool shown) {
+    FCommunity->setVisible(shown);
+    FCommunityLabel->setVisible(shown);
 }
 
 void TQueryPanel::RememberTexts() {

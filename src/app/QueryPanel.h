@@ -28,6 +28,8 @@ public:
     // turned into its OID; a text that is neither raises.
     std::string RequestedOID(TQueryCommand command, const TObjectCatalog& catalog) const;
     void SetOIDText(const QString& text);
+    // Version 3 has no community: the box and its label hide.
+    void SetCommunityShown(bool shown);
 
     // The texts that ran go to the top of their histories.
     void RememberTexts();
@@ -41,6 +43,8 @@ public:
 
 signals:
     void GetRequested();
+    // The user chose an entry of the Host history.
+    void HostPicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,7 @@ private:
 
     QComboBox* FHost = nullptr;
     QComboBox* FCommunity = nullptr;
+    QLabel* FCommunityLabel = nullptr;
     QComboBox* FOID = nullptr;
     TVersionBox* FVersion = nullptr;
     QPointer<QWidget> FFocusBefore; // where the focus was when a command began

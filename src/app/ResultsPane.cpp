@@ -204,6 +204,14 @@ std::optional<std::string> TResultsPane::SelectedOID() const {
     return std::string(FModel->CellText(row, OIDColumn));
 }
 
+std::vector<int> TResultsPane::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : FResultsView->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void TResultsPane::SortByColumn(int column) {
     QHeaderView* header = FResultsView->header();
     const bool same = FModel->SortColumn() == column;

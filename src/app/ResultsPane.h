@@ -43,6 +43,8 @@ public:
     void OpenFind();
     // The OID of the selected row, if a row is selected.
     std::optional<std::string> SelectedOID() const;
+    // The selected rows, by their places in the order shown, top first.
+    std::vector<int> SelectedRows() const;
     // The shortcut menu of the list, by the mouse or Shift+F10.
     void SetShortcutMenu(QMenu* menu);
 

@@ -97,6 +97,13 @@ TWatchWindow::TWatchWindow(const TWatchList& list, TDesktop& desktop, int32_t po
     auto* resetZoom = new QPushButton("Reset zoom", this);
     auto* exportCsv = new QPushButton("Export CSV...", this);
     auto* savePng = new QPushButton("Save PNG...", this);
+    auto* saveList = new QPushButton("Save List...", this);
+    // The names tests find the window's parts by.
+    FTable->setObjectName("WatchObjects");
+    FInterval->setObjectName("WatchInterval");
+    FPause->setObjectName("chkPause");
+    resetZoom->setObjectName("btnResetZoom");
+    saveList->setObjectName("btnSaveList");
 
     FChart = new QChart;
     FTimeAxis = new QDateTimeAxis;
@@ -108,6 +115,7 @@ TWatchWindow::TWatchWindow(const TWatchList& list, TDesktop& desktop, int32_t po
     FChartView = new QChartView(FChart, this);
     FChartView->setRubberBand(QChartView::RectangleRubberBand);
     FChartView->setRenderHint(QPainter::Antialiasing, false);
+    FChartView->setObjectName("WatchGraph");
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel("Interval:", this));
@@ -118,6 +126,7 @@ TWatchWindow::TWatchWindow(const TWatchList& list, TDesktop& desktop, int32_t po
     controls->addStretch();
     controls->addWidget(exportCsv);
     controls->addWidget(savePng);
+    controls->addWidget(saveList);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(FTable, 1);
@@ -132,6 +141,7 @@ TWatchWindow::TWatchWindow(const TWatchList& list, TDesktop& desktop, int32_t po
     });
     connect(exportCsv, &QPushButton::clicked, this, &TWatchWindow::ExportCsv);
     connect(savePng, &QPushButton::clicked, this, &TWatchWindow::SavePng);
+    connect(saveList, &QPushButton::clicked, this, &TWatchWindow::SaveListRequested);
 
     for (const TWatchObject& object : FList.Objects)
         AddRow(object);

@@ -81,6 +81,10 @@ public:
 public slots:
     void TakeCycle(const TWatchCycle& cycle);
 
+signals:
+    // Its Save List button: the owner of the saved lists asks for a name.
+    void SaveListRequested();
+
 private:
     struct TLine {
         QColor Color;

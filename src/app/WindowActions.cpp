@@ -55,6 +55,14 @@ TWindowActions::TWindowActions(QWidget* window) {
     GetThisObject->setObjectName("acGetThisObject");
     WalkFromHere = new QAction("Walk from here", window);
     WalkFromHere->setObjectName("acWalkFromHere");
+    Watch = new QAction(DeferredIcon({{":/icons/11-watch.png", QSize(16, 16)}}), "Watch", window);
+    Watch->setObjectName("acWatch");
+    Watch->setToolTip("Watch");
+    Watch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    Watch->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(Watch);
+    OpenWatchList = new QAction("Open Watch List...", window);
+    OpenWatchList->setObjectName("acOpenWatchList");
 }
 
 QAction* TWindowActions::Add(QWidget* window, const char* name, const QString& caption,

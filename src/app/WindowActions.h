@@ -38,6 +38,10 @@ struct TWindowActions {
     QAction* Find = nullptr;
     QAction* GetThisObject = nullptr;
     QAction* WalkFromHere = nullptr;
+    // The selected rows into their agent's Watch window, and a saved watch
+    // list reopened.
+    QAction* Watch = nullptr;
+    QAction* OpenWatchList = nullptr;
 
 private:
     QAction* Add(QWidget* window, const char* name, const QString& caption, const QString& hint,

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/FileWrite.h"
+#include "io/UsmHosts.h"
 #include "io/WatchLists.h"
 #include "platform/WindowFrame.h"
 
@@ -37,6 +38,7 @@ const QString PathAttribute = QStringLiteral("Path");
 const QString SettingsName = QStringLiteral("Settings");
 const QString ValuesName = QStringLiteral("Values");
 const QString VersionName = QStringLiteral("Version");
+const QString WatchWindowName = QStringLiteral("WatchWindow");
 
 enum TStoredState { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 
@@ -344,6 +346,28 @@ void ReplaceChild(QDomElement& root, const QDomElement& replacement) {
     root.appendChild(replacement);
 }
 
+// The names an outer frame is stored under, in the order written.
+constexpr const char* FrameNames[] = {"Left", "Top", "FWidth", "FHeight"};
+
+QDomElement WatchWindowElement(QDomDocument& document, const QRect& frame) {
+    QDomElement section = document.createElement(WatchWindowName);
+    const int values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
+    for (size_t i = 0; i < std::size(values); ++i)
+        AppendTextElement(document, section, QString::fromLatin1(FrameNames[i]),
+                          QString::number(values[i]));
+    return section;
+}
+
+// A stored frame of no area is none.
+std::optional<QRect> ReadWatchPlace(const QDomElement& section) {
+    if (section.isNull()) return std::nullopt;
+    int values[std::size(FrameNames)] = {};
+    for (size_t i = 0; i < std::size(values); ++i)
+        values[i] = ReadInteger(section, QString::fromLatin1(FrameNames[i]));
+    if (values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
 QDomElement SettingsElement(QDomDocument& document, QWidget* form, QHeaderView* columns,
                             const QComboBox* versionBox) {
     QDomElement settings = document.createElement(SettingsName);
@@ -374,14 +398,21 @@ QDomElement ValuesElement(QDomDocument& document, QWidget* form) {
 }
 
 // The window's own sections, as a save would write them, in a document of
-// their own: the saved watch lists when there are any, Settings, then Values.
+// their own: the saved watch lists, version 3 users and the Watch window's
+// place when there are any, then Settings and Values, which stay the last two
+// as the older program reads them.
 QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* versionBox,
-                          const std::vector<TWatchList>& watchLists, const TMibSettings& mib) {
+                          const TSettingsDocument& document) {
     QDomDocument sections;
     QDomElement root = sections.createElement(RootName);
     sections.appendChild(root);
-    if (!watchLists.empty()) root.appendChild(WatchListsElement(sections, watchLists));
-    AppendMibSections(sections, root, mib);
+    if (!document.WatchLists().empty())
+        root.appendChild(WatchListsElement(sections, document.WatchLists()));
+    if (!document.UsmHosts().empty())
+        root.appendChild(UsmHostsElement(sections, document.UsmHosts()));
+    if (document.WatchPlace())
+        root.appendChild(WatchWindowElement(sections, *document.WatchPlace()));
+    AppendMibSections(sections, root, document.MibSettings());
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -408,6 +439,8 @@ constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
     {"MibFolders", TMergeKind::Keyed},
     {"MibTree", TMergeKind::Keyed},
+    {"UsmHosts", TMergeKind::Keyed},
+    {"WatchWindow", TMergeKind::Value},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -548,15 +581,12 @@ void UpdateDocument(TSettingsDocument& document, const QString& path, const QDom
     std::vector<QDomElement> merged;
     for (const TSection& section : Sections) {
         const QString name = QString::fromLatin1(section.Name);
-        if (section.Kind != TMergeKind::Keyed) {
-            merged.push_back(
-                MergeSection(dom, section, ours, document.Baseline(), document.AsRead()));
-            continue;
-        }
-        QDomElement keyed =
-            MergeKeyedSection(dom, name, ours, document.Baseline(), document.AsRead());
+        QDomElement one =
+            section.Kind == TMergeKind::Keyed
+                ? MergeKeyedSection(dom, name, ours, document.Baseline(), document.AsRead())
+                : MergeSection(dom, section, ours, document.Baseline(), document.AsRead());
         // A file that never held the section is not given an empty one.
-        if (keyed.hasChildNodes() || !SectionOf(dom, name).isNull()) merged.push_back(keyed);
+        if (one.hasChildNodes() || !SectionOf(dom, name).isNull()) merged.push_back(one);
     }
     for (const QDomElement& section : merged)
         ReplaceChild(root, section);
@@ -703,6 +733,15 @@ void TSettingsDocument::Write() const {
                    TFileAccess::OwnerOnly);
 }
 
+void PlaceWindowFrame(QWidget* window, const QRect& outerFrame) {
+    const TOuterFrame frame{outerFrame.x(), outerFrame.y(), outerFrame.width(),
+                            outerFrame.height()};
+    PlaceOuterFrame(window, frame);
+    WhenFramed(*window, [window, frame] {
+        if (IsNormalState(window->windowState())) PlaceOuterFrame(window, frame);
+    });
+}
+
 QString SettingsFilePath(const QString& executablePath) {
     const qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
     const qsizetype slash = executablePath.lastIndexOf(QLatin1Char('/'));
@@ -744,13 +783,16 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
         document.SetWatchLists(
             ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
         document.SetMibSettings(ReadMibSettings(root));
+        document.SetUsmHosts(ReadUsmHosts(root.firstChildElement(QLatin1String(UsmHostsName))));
+        if (const auto place = ReadWatchPlace(root.firstChildElement(WatchWindowName)))
+            document.SetWatchPlace(*place);
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document.WatchLists(), document.MibSettings()), false);
+        document.Remember(FormSections(form, columns, versionBox, document), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -758,7 +800,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     const QString path = SettingsFileLocation(executablePath);
     // A file the load could not make is made now, or the close says why.
     if (!QFileInfo::exists(path)) MakeSettingsFile(path, executablePath);
-    const QDomDocument ours = FormSections(form, columns, versionBox, document.WatchLists(), document.MibSettings());
+    const QDomDocument ours = FormSections(form, columns, versionBox, document);
     std::optional<Exception> stepFailure;
     try {
         UpdateDocument(document, path, ours);

@@ -48,10 +48,13 @@
 // to the form would add its boxes too).
 
 #include "io/MibSettings.h"
+#include "io/UsmHosts.h"
 #include "io/WatchList.h"
 
 #include <QDomDocument>
+#include <QRect>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -86,6 +89,15 @@ public:
     // The user's MIB folders and files and the MIB tree's place (see MibSettings.h).
     const TMibSettings& MibSettings() const { return FMibSettings; }
     void SetMibSettings(TMibSettings settings) { FMibSettings = std::move(settings); }
+    // The version 3 user of each host (see UsmHosts.h), merged by host.
+    const std::vector<TUsmHost>& UsmHosts() const { return FUsmHosts; }
+    void SetUsmHosts(std::vector<TUsmHost> hosts) { FUsmHosts = std::move(hosts); }
+    // Where the Watch window was last placed (outer frame position, client
+    // size), in a section of its own: <WatchWindow><Left>..<Top>..<FWidth>..
+    // <FHeight>..</WatchWindow>. It merges as Settings does, element by
+    // element; a file never given one gets none.
+    const std::optional<QRect>& WatchPlace() const { return FWatchPlace; }
+    void SetWatchPlace(const QRect& place) { FWatchPlace = place; }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -99,7 +111,13 @@ private:
     bool FActive = false;
     std::vector<TWatchList> FWatchLists;
     TMibSettings FMibSettings;
+    std::vector<TUsmHost> FUsmHosts;
+    std::optional<QRect> FWatchPlace;
 };
+
+// Gives a window of the program the outer frame stored for it, brought onto
+// the screen as the main window's placement is.
+void PlaceWindowFrame(QWidget* window, const QRect& outerFrame);
 
 // The executable's path with its extension replaced by ".XML", or ".XML"
 // appended when it has none.

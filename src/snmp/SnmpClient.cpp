@@ -191,6 +191,7 @@ bool TSnmpClient::ExchangeQuery() {
     BufferSize = ReplyBufferSize(QueryMessage->SnmpVersion);
     DiscardQueuedDatagrams(*this);
     SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
+    if (WhileAgentWorks) WhileAgentWorks();
     try {
         ReplyMessage->Packet = ReceiveFromAgent(*this, QueryMessage->RequestNumber,
                                                 QueryMessage->PeerHost, QueryMessage->PeerPort);

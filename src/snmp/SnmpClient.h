@@ -98,6 +98,10 @@ public:
     // Returning false ends the wait at once, as a missing reply: the user
     // stopped the command.
     std::function<bool()> WhileWaiting;
+    // Called once right after the query went out, before the wait: work that
+    // can be done while the agent prepares its answer (a Walk builds the rows
+    // of the reply before). What it throws ends the exchange.
+    std::function<void()> WhileAgentWorks;
 
 private:
     std::string FCommunity;

@@ -8,7 +8,6 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
-
 #include <random>
 
 namespace {
@@ -90,9 +89,12 @@ void CheckCredentials(const TUsmCredentials& credentials) {
 
 uint8_t LevelFlags(TSecurityLevel level) {
     switch (level) {
-    case TSecurityLevel::NoAuthNoPriv: return 0;
-    case TSecurityLevel::AuthNoPriv: return FlagAuth;
-    case TSecurityLevel::AuthPriv: return FlagAuth | FlagPriv;
+    case TSecurityLevel::NoAuthNoPriv:
+        return 0;
+    case TSecurityLevel::AuthNoPriv:
+        return FlagAuth;
+    case TSecurityLevel::AuthPriv:
+        return FlagAuth | FlagPriv;
     }
     return 0;
 }
@@ -125,8 +127,7 @@ std::string ReportText(const std::string& reportOid, const std::string& host,
     if (reportOid == UnknownEngineIds)
         return host + " answered unknownEngineIDs again: the engine ID does not match";
     if (reportOid == "1.3.6.1.6.3.15.1.1.5.0")
-        return host +
-               " rejected the authentication: wrong authentication passphrase or protocol";
+        return host + " rejected the authentication: wrong authentication passphrase or protocol";
     if (reportOid == "1.3.6.1.6.3.15.1.1.6.0")
         return host + " could not decrypt the request: wrong privacy passphrase or protocol";
     if (const auto counter = Counters.find(reportOid); counter != Counters.end())
@@ -151,8 +152,7 @@ int32_t TSnmpV3Session::TEngine::EstimatedTime() const {
     return estimate > INT32_MAX ? INT32_MAX : static_cast<int32_t>(estimate);
 }
 
-TSnmpV3Session::TSnmpV3Session()
-    : FNextMessageId(RandomStart()), FNextRequestId(RandomStart()) {
+TSnmpV3Session::TSnmpV3Session() : FNextMessageId(RandomStart()), FNextRequestId(RandomStart()) {
     // The salt counter starts anywhere, so two runs do not share salts.
     std::string fingerprintKey(32, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(&FSaltCounter), sizeof FSaltCounter) != 1 ||
@@ -224,7 +224,8 @@ bool TSnmpV3Session::Exchange(TSnmpClient& client) {
             resynchronised = true;
             continue;
         }
-        throw ESnmpV3Report(ReportText(result.ReportOid, query.PeerHost, Credentials));
+        throw ESnmpV3Report(ReportText(result.ReportOid,
+                                       HostText.empty() ? query.PeerHost : HostText, Credentials));
     }
 }
 
@@ -234,10 +235,9 @@ bool TSnmpV3Session::Discover(TSnmpClient& client, TEngine& engine) {
     TSnmpV3Message probe;
     probe.MessageId = TakeMessageId();
     probe.Flags = FlagReportable;
-    const std::string emptyGet = EncodeBerItem(
-        IntegerItem(TakeRequestId()) + IntegerItem(0) + IntegerItem(0) +
-            EncodeBerItem("", TagSequence),
-        GetRequestPdu);
+    const std::string emptyGet = EncodeBerItem(IntegerItem(TakeRequestId()) + IntegerItem(0) +
+                                                   IntegerItem(0) + EncodeBerItem("", TagSequence),
+                                               GetRequestPdu);
     probe.ScopedPdu = BuildScopedPdu({"", "", emptyGet});
     client.SendDatagram(client.QueryMessage->PeerHost, client.QueryMessage->PeerPort,
                         BuildV3Message(probe).Octets);
@@ -273,16 +273,15 @@ std::string TSnmpV3Session::Datagram(TEngine& engine, const TKeys& keys, int32_t
         {c.ContextEngineId.empty() ? engine.EngineId : c.ContextEngineId, c.ContextName, pdu});
     if (c.Level == TSecurityLevel::AuthPriv) {
         message.Usm.PrivParameters = PrivacySalt(c.Priv, engine.Boots, FSaltCounter++);
-        message.ScopedPdu = EncryptScopedPdu(c.Priv, keys.Priv.View(), message.Usm.EngineBoots,
-                                             message.Usm.EngineTime, message.Usm.PrivParameters,
-                                             plain);
+        message.ScopedPdu =
+            EncryptScopedPdu(c.Priv, keys.Priv.View(), message.Usm.EngineBoots,
+                             message.Usm.EngineTime, message.Usm.PrivParameters, plain);
         OPENSSL_cleanse(plain.data(), plain.size());
     } else {
         message.ScopedPdu = std::move(plain);
     }
-    const size_t digestLength = AuthParameterLength(c.Level == TSecurityLevel::NoAuthNoPriv
-                                                        ? TAuthProtocol::None
-                                                        : c.Auth);
+    const size_t digestLength =
+        AuthParameterLength(c.Level == TSecurityLevel::NoAuthNoPriv ? TAuthProtocol::None : c.Auth);
     message.Usm.AuthParameters.assign(digestLength, '\0');
     TBuiltV3Message built = BuildV3Message(message);
     if (digestLength != 0)
@@ -298,6 +297,7 @@ TSnmpV3Session::TResult TSnmpV3Session::Send(TSnmpClient& client, TEngine& engin
     client.SendDatagram(client.QueryMessage->PeerHost, client.QueryMessage->PeerPort,
                         Datagram(engine, keys, messageId, pdu));
     ++FSent;
+    if (client.WhileAgentWorks) client.WhileAgentWorks();
     TResult result;
     Await(client, [&](std::string_view datagram) {
         const auto reply = ParseV3Message(datagram);
@@ -334,8 +334,8 @@ std::optional<TSnmpV3Session::TResult> TSnmpV3Session::Accept(const TParsedV3Mes
             return std::nullopt;
     }
     const std::string plain =
-        encrypted ? DecryptScopedPdu(c.Priv, keys.Priv.View(), m.Usm.EngineBoots,
-                                     m.Usm.EngineTime, m.Usm.PrivParameters, m.ScopedPdu)
+        encrypted ? DecryptScopedPdu(c.Priv, keys.Priv.View(), m.Usm.EngineBoots, m.Usm.EngineTime,
+                                     m.Usm.PrivParameters, m.ScopedPdu)
                   : m.ScopedPdu;
     const auto scoped = ParseScopedPdu(plain);
     if (!scoped) return std::nullopt;

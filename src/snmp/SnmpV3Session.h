@@ -69,13 +69,16 @@ public:
     TSnmpV3Session& operator=(const TSnmpV3Session&) = delete;
 
     TUsmCredentials Credentials;
+    // The host as the user named it, for the Reports' texts; empty: the
+    // address the query goes to.
+    std::string HostText;
 
     // Sends the client's QueryMessage PDU (tag, bindings, GetBulk fields, peer
     // host and port) inside a version 3 message and waits for the answer
     // within the client's ReceiveTimeout, calling its WhileWaiting hook as the
-    // client does. Each PDU gets a request-id of the session's own, written
-    // back into QueryMessage->RequestNumber. True when an answer came and its
-    // error-status is 0; the answer's bindings are in client.ReplyMessage.
+    // client does, and its WhileAgentWorks hook after each send. Each PDU gets a request-id of the
+    // session's own, written back into QueryMessage->RequestNumber. True when an answer came and
+    // its error-status is 0; the answer's bindings are in client.ReplyMessage.
     bool Exchange(TSnmpClient& client);
 
     // Datagrams the last Exchange sent: 2 for a first contact, 1 after.
@@ -115,8 +118,7 @@ private:
     int32_t TakeRequestId();
     const TKeys& KeysFor(const std::string& engineId);
     bool Discover(TSnmpClient& client, TEngine& engine);
-    TResult Send(TSnmpClient& client, TEngine& engine, const std::string& pdu,
-                 int32_t requestId);
+    TResult Send(TSnmpClient& client, TEngine& engine, const std::string& pdu, int32_t requestId);
     std::string Datagram(TEngine& engine, const TKeys& keys, int32_t messageId,
                          const std::string& pdu);
     std::optional<TResult> Accept(const TParsedV3Message& reply, std::string_view datagram,

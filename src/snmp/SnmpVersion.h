@@ -14,7 +14,7 @@ constexpr int32_t GetNextRequestPdu = 0xA1;
 constexpr int32_t GetResponsePdu = 0xA2;
 constexpr int32_t GetBulkRequestPdu = 0xA5; // version 2c on
 
-enum class TSnmpVersion { V1, V2c };
+enum class TSnmpVersion { V1, V2c, V3 };
 
 // The largest UDP datagram over IPv4: what a GetBulk reply may fill.
 constexpr int32_t LargestUdpDatagram = 65507;
@@ -33,6 +33,8 @@ struct TSnmpVersionRow {
 inline constexpr TSnmpVersionRow SnmpVersions[] = {
     {TSnmpVersion::V1, 0, "1", 8192, GetRequestPdu, GetNextRequestPdu},
     {TSnmpVersion::V2c, 1, "2c", LargestUdpDatagram, GetRequestPdu, GetBulkRequestPdu},
+    // Its messages go through the USM session, which asks as version 2c does.
+    {TSnmpVersion::V3, 3, "3", LargestUdpDatagram, GetRequestPdu, GetBulkRequestPdu},
 };
 
 constexpr const TSnmpVersionRow& VersionRow(TSnmpVersion version) {

@@ -6,6 +6,7 @@
 
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"
+#include "core/TextInteger.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
@@ -13,6 +14,7 @@
 #include "support/SnmpdProcess.h"
 #include "support/TableAgent.h"
 #include "support/ToolOutput.h"
+#include "support/UsmUsers.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,7 +39,10 @@ std::vector<RawBinding> SystemAndInterfaces() {
 
 class TRecordingObserver : public TQueryObserver {
 public:
-    void RowsAdded(const TResultRows& rows) override { RowCounts.push_back(rows.size()); }
+    void RowsAdded(const TResultRows& rows) override {
+        RowCounts.push_back(rows.size());
+        if (OnRowsAdded) OnRowsAdded();
+    }
     void Progress(const TQueryProgress& progress) override {
         ++Reports;
         LastReport = StatusText(progress);
@@ -53,6 +58,7 @@ public:
     int Ends = 0;
     TQueryProgress Outcome;
     std::function<void(const TQueryProgress&)> OnProgress;
+    std::function<void()> OnRowsAdded;
 };
 
 const std::string Endless = "1.3.6.1.4.1.99999";
@@ -73,7 +79,11 @@ protected:
              TSnmpVersion version = TSnmpVersion::V1) {
         TQueryDriver driver(FClient, *TObjectCatalog::BuiltIn(), FObserver);
         FDriver = &driver;
-        driver.Open(community, "127.0.0.1", version);
+        if (FCredentials)
+            driver.Open(*FCredentials, "127.0.0.1");
+        else
+            driver.Open(community, "127.0.0.1", version);
+        if (FOptions) driver.SetOptions(*FOptions);
         const bool answered = driver.Run(command, oid, FRows);
         FDriver = nullptr;
         EXPECT_EQ(FObserver.Ends, 1);
@@ -86,6 +96,8 @@ protected:
     std::string Outcome() const { return StatusText(FObserver.Outcome); }
 
     TQueryDriver* FDriver = nullptr; // while Run runs
+    std::optional<TQueryOptions> FOptions;
+    std::optional<TUsmCredentials> FCredentials; // a version 3 user in place of the community
 
     TSnmpClient FClient;
     TRecordingObserver FObserver;
@@ -448,14 +460,14 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
          {"1.3.6.1.2.1.1.99.0"},
          "127.0.0.1 has no object 1.3.6.1.2.1.1.99.0",
          {}},
-        // Three bulk replies: 25 and 25 objects, then 10 and the next column's
-        // first, which ends the Walk.
+        // Two bulk replies: 25 objects, quick and full, so 50 next: 35 and
+        // the next column's first, which ends the Walk.
         {"WalkOfAColumn",
          TQueryCommand::Walk,
          "1.3.6.1.2.1.4.20.1.2",
          column,
          "60 objects in",
-         {25, 25, 25}},
+         {25, 50}},
         {"WalkTestsTheBaseByArcs",
          TQueryCommand::Walk,
          "1.3.6.1.2.1.2.2.1.2.1",
@@ -474,7 +486,7 @@ TEST_F(QueryDriverTest, Version2cGetAndBulkWalkListWhatTheAgentAnswers) {
          "1.3.6.1.2.1.4",
          column,
          "60 objects in",
-         {25, 25, 25}},
+         {25, 50}},
         {"WalkPastTheLastObject",
          TQueryCommand::Walk,
          "1.3.6.1.9",
@@ -562,7 +574,7 @@ TEST_F(QueryDriverTest, TooBigHalvesTheRepetitionsDownToOne) {
         EXPECT_FALSE(Run2c(TQueryCommand::Walk, "1.3.6.1.2.1.4.20.1.2"));
         EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 3, 1}));
         EXPECT_TRUE(FRows.empty());
-        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1)");
+        EXPECT_EQ(Outcome(), "127.0.0.1 answered error tooBig (1), bulk size lowered to 1");
     }
 }
 
@@ -669,15 +681,9 @@ void ExpectSameOIDs(const std::vector<std::string>& listed,
         << " after " << (ours == listed.begin() ? std::string() : *(ours - 1));
 }
 
-// The whole agent less the tables that list the asker itself: its UDP socket
-// (whose port differs between us and the tool) and its process.
+// The whole agent less the tables that list the asker itself.
 std::vector<std::string> WithoutTheAsker(std::vector<std::string> oids) {
-    std::erase_if(oids, [](const std::string& oid) {
-        for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
-                                  "1.3.6.1.2.1.25.5."})
-            if (oid.starts_with(table)) return true;
-        return false;
-    });
+    std::erase_if(oids, [](const std::string& oid) { return ListsTheAsker(oid); });
     return oids;
 }
 
@@ -845,4 +851,322 @@ TEST_F(QueryDriverTest, AWalkEndsAtAnOIDItCannotAskFor) {
             << Outcome();
         EXPECT_EQ(agent.Requests().size(), version == TSnmpVersion::V1 ? listed.size() : size_t{1});
     }
+}
+
+// ---- the bulk size follows the agent ----
+
+namespace {
+
+// A column of count objects, each value of valueSize octets.
+std::vector<RawBinding> Column(int count, size_t valueSize = 1) {
+    std::vector<RawBinding> column;
+    for (int i = 1; i <= count; ++i)
+        column.push_back(OctetsBinding("1.3.6.1.2.1.4.20.1.2." + std::to_string(i),
+                                       std::string(valueSize, 'v')));
+    return column;
+}
+const char* const ColumnOid = "1.3.6.1.2.1.4.20.1.2";
+
+// An agent that answers at most cap bindings to one GetBulk, as snmpd's
+// maxGetbulkResponses does; 0 for no cap.
+FakeResponder CappedAt(int64_t cap, FakeResponder agent) {
+    return [cap, agent](const std::string& request) -> std::optional<std::string> {
+        auto message = ParseMessage(request);
+        if (!message || cap == 0 || message->fields.errorIndex <= cap) return agent(request);
+        message->fields.errorIndex = cap;
+        return agent(BuildMessage(message->fields, {NullBinding(message->bindings.at(0).oid)}));
+    };
+}
+
+// Answers as the agent does, each reply after delay, or none for the requests
+// numbered (from 0) in silent.
+FakeScriptFunction Scripted(FakeResponder agent, std::chrono::milliseconds delay,
+                            std::vector<size_t> silent = {}) {
+    auto count = std::make_shared<size_t>(0);
+    return [=](const std::string& request) -> std::vector<FakeReply> {
+        const size_t index = (*count)++;
+        if (std::find(silent.begin(), silent.end(), index) != silent.end()) return {};
+        const auto reply = agent(request);
+        if (!reply) return {};
+        return {FromAgent(*reply, delay)};
+    };
+}
+
+std::vector<int64_t> Repeated(std::vector<int64_t> first, int64_t count, size_t times) {
+    first.insert(first.end(), times, count);
+    return first;
+}
+
+} // namespace
+
+// max-repetitions as the agent read them: quick full replies double the
+// count up to 500; a short reply while the column goes on is the agent's cap;
+// a slow reply, one that would not fit the buffer twice, or a fixed size keep
+// the count.
+TEST_F(QueryDriverTest, TheBulkSizeGrowsUpToTheAgentsCap) {
+    struct Case {
+        const char* name;
+        int objects;
+        size_t valueSize;
+        int64_t cap;
+        std::chrono::milliseconds delay;
+        TQueryOptions options;
+        std::vector<int64_t> asked;
+    };
+    const TQueryOptions automatic;
+    TQueryOptions fixed40;
+    fixed40.BulkSize = 40;
+    TQueryOptions oneSecond;
+    oneSecond.TimeoutMs = 1000;
+    const Case cases[] = {
+        {"no cap", 1200, 1, 0, {}, automatic, {25, 50, 100, 200, 400, 500}},
+        // 275 objects, then 100 a time past the 1,200th.
+        {"capped at 100", 1200, 1, 100, {}, automatic, Repeated({25, 50, 100, 200}, 100, 10)},
+        {"fixed", 1200, 1, 0, {}, fixed40, Repeated({}, 40, 31)},
+        {"slower than half the wait", 100, 1, 0, std::chrono::milliseconds(600), oneSecond,
+         Repeated({}, 25, 5)},
+        // 25 objects of 1,400 octets: twice as many would pass 64 KB.
+        {"large values", 60, 1400, 0, {}, automatic, {25, 25, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent(
+            "127.0.0.1", 161,
+            Scripted(CappedAt(c.cap, TableAgent(Column(c.objects, c.valueSize))), c.delay));
+        FRows.clear();
+        FOptions = c.options;
+        EXPECT_TRUE(Run2c(TQueryCommand::Walk, ColumnOid));
+        EXPECT_EQ(FRows.size(), static_cast<size_t>(c.objects));
+        EXPECT_EQ(RepetitionsAsked(agent), c.asked);
+        EXPECT_TRUE(Outcome().starts_with(FormatThousands(c.objects, ",") + " objects in"))
+            << Outcome();
+        EXPECT_EQ(Outcome().find("lowered"), std::string::npos) << Outcome();
+    }
+}
+
+// A request without answer is asked again with half the count, at each
+// timeout down to 1; only then do the retries count, and then the Walk ends.
+// Version 1 and Get requests are sent again as they were.
+TEST_F(QueryDriverTest, TimeoutsHalveTheBulkSizeBeforeTheRetriesCount) {
+    struct Case {
+        const char* name;
+        TSnmpVersion version;
+        TQueryCommand command;
+        std::vector<size_t> silent;
+        int32_t retries;
+        int32_t bulkSize;
+        std::vector<int64_t> asked; // for a bulk Walk
+        size_t requests;
+        const char* outcome; // the start of the status text
+    };
+    const std::vector<size_t> always = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Case cases[] = {
+        {"one timeout",
+         TSnmpVersion::V2c,
+         TQueryCommand::Walk,
+         {0},
+         0,
+         TBulkSize::Automatic,
+         Repeated({25}, 12, 6),
+         7,
+         "60 objects in"},
+        {"no answer at all",
+         TSnmpVersion::V2c,
+         TQueryCommand::Walk,
+         always,
+         1,
+         TBulkSize::Automatic,
+         {25, 12, 6, 3, 1, 1},
+         6,
+         "No answer from 127.0.0.1 within 1 s"},
+        {"a fixed size is only retried",
+         TSnmpVersion::V2c,
+         TQueryCommand::Walk,
+         always,
+         1,
+         2,
+         {2, 2},
+         2,
+         "No answer from 127.0.0.1 within 1 s"},
+        {"a Get retried",
+         TSnmpVersion::V2c,
+         TQueryCommand::Get,
+         {0},
+         1,
+         TBulkSize::Automatic,
+         {},
+         2,
+         "1 object"},
+        {"a version 1 Walk retried",
+         TSnmpVersion::V1,
+         TQueryCommand::Walk,
+         {0, 3},
+         1,
+         TBulkSize::Automatic,
+         {},
+         63,
+         "60 objects in"},
+        {"retries used up",
+         TSnmpVersion::V1,
+         TQueryCommand::Get,
+         {0, 1},
+         1,
+         TBulkSize::Automatic,
+         {},
+         2,
+         "No answer from 127.0.0.1 within 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAgent agent("127.0.0.1", 161, Scripted(TableAgent(Column(60)), {}, c.silent));
+        FRows.clear();
+        FOptions = TQueryOptions{1000, c.retries, c.bulkSize};
+        Run(c.command, c.command == TQueryCommand::Get ? "1.3.6.1.2.1.4.20.1.2.1" : ColumnOid,
+            "tarnel", c.version);
+        EXPECT_TRUE(Outcome().starts_with(c.outcome)) << Outcome();
+        EXPECT_EQ(agent.RequestCount(), c.requests);
+        if (c.version == TSnmpVersion::V2c && c.command == TQueryCommand::Walk) {
+            EXPECT_EQ(RepetitionsAsked(agent), c.asked);
+            if (c.bulkSize == TBulkSize::Automatic) {
+                EXPECT_NE(
+                    Outcome().find(", bulk size lowered to " + std::to_string(c.asked.back())),
+                    std::string::npos)
+                    << Outcome();
+            }
+        }
+    }
+}
+
+// An agent that takes 0.3 s an object and answers one request at a time:
+// 25 objects take longer than the wait, 12 too once the abandoned request is
+// done, 6 fit. Its late replies come in meanwhile and are dropped.
+TEST_F(QueryDriverTest, TheSlowAgentIsWalkedInFullWithTheDefaults) {
+    const std::vector<RawBinding> column = Column(20);
+    const FakeResponder table = TableAgent(column);
+    auto busyUntil = std::make_shared<std::chrono::steady_clock::time_point>();
+    FakeAgent agent("127.0.0.1", 161, [=](const std::string& request) {
+        const auto message = ParseMessage(request);
+        const auto reply = table(request);
+        if (!message || !reply) return std::vector<FakeReply>{};
+        const auto now = std::chrono::steady_clock::now();
+        *busyUntil =
+            std::max(now, *busyUntil) + message->fields.errorIndex * std::chrono::milliseconds(300);
+        return std::vector<FakeReply>{
+            FromAgent(*reply, std::chrono::ceil<std::chrono::milliseconds>(*busyUntil - now))};
+    });
+    FOptions = TQueryOptions{};
+    EXPECT_TRUE(Run2c(TQueryCommand::Walk, ColumnOid));
+    std::vector<std::string> expected;
+    for (const RawBinding& binding : column)
+        expected.push_back(binding.oid);
+    EXPECT_EQ(OIDsOf(FRows), expected);
+    EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 6, 6, 6}));
+    EXPECT_TRUE(Outcome().starts_with("20 objects in")) << Outcome();
+    EXPECT_TRUE(Outcome().ends_with(", bulk size lowered to 6")) << Outcome();
+}
+
+// The next request is out before the rows of a reply are built, in both
+// versions: each reply's rows arrive with the next request already at the
+// agent.
+TEST_F(QueryDriverTest, TheNextRequestGoesOutBeforeTheRowsAreBuilt) {
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(VersionRow(version).Text);
+        FakeAgent agent("127.0.0.1", 161, TableAgent(Column(5 * 25 + 3)));
+        std::vector<bool> nextWasOut;
+        FObserver.OnRowsAdded = [&] {
+            nextWasOut.push_back(
+                agent.WaitForRequests(nextWasOut.size() + 2, std::chrono::milliseconds(500)));
+        };
+        FRows.clear();
+        EXPECT_TRUE(Run(TQueryCommand::Walk, ColumnOid, "tarnel", version));
+        FObserver.OnRowsAdded = nullptr;
+        EXPECT_EQ(FRows.size(), 5u * 25 + 3);
+        // The last rows may come from the reply that ended the Walk.
+        ASSERT_GT(nextWasOut.size(), 1u);
+        nextWasOut.pop_back();
+        EXPECT_EQ(nextWasOut, std::vector<bool>(nextWasOut.size(), true));
+    }
+}
+
+// ---- version 3 ----
+
+namespace {
+
+const UsmUser V3Users[] = {
+    {"plainuser", TSecurityLevel::NoAuthNoPriv, TAuthProtocol::None, "", TPrivProtocol::None, ""},
+    {"shauser", TSecurityLevel::AuthNoPriv, TAuthProtocol::Sha1, "SHA", TPrivProtocol::None, ""},
+    {"desuser", TSecurityLevel::AuthPriv, TAuthProtocol::Md5, "MD5", TPrivProtocol::Des, "DES"},
+    {"aesuser", TSecurityLevel::AuthPriv, TAuthProtocol::Sha256, "SHA-256", TPrivProtocol::Aes128,
+     "AES"},
+};
+
+SnmpdOptions V3Agent() {
+    SnmpdOptions options;
+    options.extraConfigLines = CreateUserLines(V3Users);
+    return options;
+}
+
+std::vector<std::string> V3ToolArgs(const char* tool, const UsmUser& user, const char* oid) {
+    std::vector<std::string> args = {tool};
+    const std::vector<std::string> login = UserToolArgs(user);
+    args.insert(args.end(), login.begin(), login.end());
+    args.insert(args.end(), {"-On", "-Ox", "-Oe", "-r0", "-t2", "-m", "", "-M", "/dev/null"});
+    if (std::string_view(tool) == "snmpbulkwalk") args.push_back("-Cr25");
+    args.insert(args.end(), {"127.0.0.1", oid});
+    return args;
+}
+
+} // namespace
+
+// As users of each level and a few protocols: a Get of sysName.0 and a Walk
+// of the whole tree give what snmpget -v3 and snmpbulkwalk -v3 print.
+TEST_F(QueryDriverTest, Version3GivesWhatTheToolsPrintAsTheSameUser) {
+    SnmpdProcess agent(V3Agent());
+    const char* const sysName = "1.3.6.1.2.1.1.5.0";
+    for (const UsmUser& user : V3Users) {
+        SCOPED_TRACE(user.name);
+        FCredentials = CredentialsOf(user);
+        FRows.clear();
+        EXPECT_TRUE(Run(TQueryCommand::Get, sysName));
+        const auto get = ParseToolOutput(RunTool(V3ToolArgs("snmpget", user, sysName)));
+        ASSERT_EQ(get.size(), 1u);
+        ASSERT_EQ(FRows.size(), 1u);
+        EXPECT_EQ(FRows[0].SubItem(1), get[0].oid);
+        EXPECT_EQ(FRows[0].SubItem(3), ToEngineValue(get[0]).value);
+
+        FRows.clear();
+        EXPECT_TRUE(Run(TQueryCommand::Walk, ""));
+        const std::vector<std::string> expected =
+            WithoutTheAsker(ToolOIDs(V3ToolArgs("snmpbulkwalk", user, "1.3.6.1")));
+        ASSERT_GT(expected.size(), 100u);
+        ExpectSameOIDs(WithoutTheAsker(OIDsOf(FRows)), expected, Outcome());
+    }
+}
+
+// A Report ends the command: its text in the status bar and in the failure
+// the window shows. Without an answer, authPriv names the likely cause.
+TEST_F(QueryDriverTest, Version3ReportsAndSilenceSayWhatHappened) {
+    SnmpdProcess agent(V3Agent());
+    TUsmCredentials alice = CredentialsOf(V3Users[1]);
+    alice.UserName = "alice";
+    FCredentials = alice;
+    try {
+        Run(TQueryCommand::Get, SysDescr);
+        ADD_FAILURE() << "a Report was taken for an answer";
+    } catch (const ESnmpV3Report& report) {
+        EXPECT_STREQ(report.what(), "127.0.0.1 has no user \"alice\"");
+        FObserver.Ends = 0;
+    }
+    EXPECT_EQ(FObserver.Outcome.End, TQueryEnd::Failed);
+    EXPECT_EQ(Outcome(), "127.0.0.1 has no user \"alice\"");
+
+    // snmpd drops what it cannot decrypt.
+    TUsmCredentials wrongPrivacy = CredentialsOf(V3Users[3]);
+    wrongPrivacy.PrivPassphrase = "not the privacy key";
+    FCredentials = wrongPrivacy;
+    FOptions = TQueryOptions{1000, 0, TBulkSize::Automatic};
+    EXPECT_FALSE(Run(TQueryCommand::Get, SysDescr));
+    EXPECT_EQ(
+        Outcome(),
+        "No answer from 127.0.0.1 within 1 s: the privacy passphrase or protocol may be wrong");
 }

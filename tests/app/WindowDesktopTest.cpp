@@ -220,7 +220,9 @@ TEST_F(DesktopWindowTest, HistoryListIsAsWideAsItsLongestEntryAndShrinksAfterDel
     const int before = popup->height();
     view->setCurrentIndex(view->model()->index(3, 0));
     QTest::keyClick(view, Qt::Key_Delete);
-    Settle();
+    // Under a window manager the popup's new size arrives when the manager
+    // has granted it, which under load takes more than one turn of the loop.
+    (void)QTest::qWaitFor([&] { return box->view()->parentWidget()->height() < before; }, 2000);
     ASSERT_TRUE(box->view()->isVisible());
     EXPECT_LT(box->view()->parentWidget()->height(), before);
     EXPECT_EQ(Items(box), QStringList({"a", longEntry, "b"}));

@@ -137,13 +137,14 @@ TEST_F(WindowTest, OpensWithItsDesignedControls) {
     EXPECT_TRUE(W().StatusBar1->currentMessage().isEmpty());
 
     // The settings file keeps the history boxes in the window's component
-    // order; the version box comes after them.
+    // order; the version box and version 3's choice boxes come after them.
     QStringList order;
     for (const QComboBox* combo : FForm->findChildren<QComboBox*>())
         order << combo->objectName();
-    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion"}));
+    EXPECT_EQ(order, QStringList({"cbxHost", "cbxCommunity", "cbxOID", "cbxVersion", "cbxLevel",
+                                  "cbxAuthProtocol", "cbxPrivProtocol"}));
     EXPECT_FALSE(W().cbxVersion->isEditable());
-    EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c"}));
+    EXPECT_EQ(Items(W().cbxVersion), QStringList({"1", "2c", "3"}));
     EXPECT_EQ(W().cbxVersion->currentText(), "1");
     EXPECT_EQ(W().lblVersion->text(), "&Version:");
     EXPECT_EQ(W().lblVersion->buddy(), W().cbxVersion);
@@ -304,14 +305,14 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(W().MainMenu1[0]->title(), "SNMP");
     EXPECT_EQ(
         Entries(W().MainMenu1[0]),
-        QStringList({"acGet", "acWalk", "acStop", "-", "acCopy", "acSelectAll", "acExport", "-",
-                     "acExit"}));
+        QStringList({"acGet", "acWalk", "acStop", "acWatch", "acOpenWatchList", "-", "acCopy",
+                     "acSelectAll", "acExport", "-", "acExit"}));
     EXPECT_EQ(W().MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(W().MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));
     EXPECT_EQ(Entries(W().PopupMenu1),
               QStringList({"acExport", "acCopy", "acSelectAll", "-", "acGet", "acWalk", "-",
-                           "acGetThisObject", "acWalkFromHere"}));
+                           "acGetThisObject", "acWalkFromHere", "acWatch"}));
 
     QStringList captions;
     for (QAction* action : W().ToolBar1->actions()) {
@@ -327,7 +328,8 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     for (QAction* action : W().ToolBar2->actions())
         buttons << (action->objectName().isEmpty() ? "|" : action->objectName());
     EXPECT_EQ(buttons,
-              QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll"}));
+              QStringList({"acGet", "acWalk", "acStop", "|", "acExport", "acCopy", "acSelectAll",
+                           "acWatch"}));
     EXPECT_EQ(W().ToolBar2->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 

@@ -13,6 +13,7 @@
 #include "support/SnmpPackets.h"
 #include "support/SnmpdProcess.h"
 #include "support/ToolOutput.h"
+#include "support/UsmUsers.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -24,16 +25,7 @@ namespace {
 
 const std::string SysName = "1.3.6.1.2.1.1.5.0";
 
-struct TUser {
-    const char* name;
-    TSecurityLevel level;
-    TAuthProtocol auth;
-    const char* authTool; // net-snmp's name of the protocol
-    TPrivProtocol priv;
-    const char* privTool;
-};
-
-const TUser Users[] = {
+const UsmUser Users[] = {
     {"plainuser", TSecurityLevel::NoAuthNoPriv, TAuthProtocol::None, "", TPrivProtocol::None, ""},
     {"md5user", TSecurityLevel::AuthNoPriv, TAuthProtocol::Md5, "MD5", TPrivProtocol::None, ""},
     {"shauser", TSecurityLevel::AuthNoPriv, TAuthProtocol::Sha1, "SHA", TPrivProtocol::None, ""},
@@ -60,49 +52,19 @@ const TUser Users[] = {
      TPrivProtocol::Aes256, "AES256"},
 };
 
-std::string AuthPassphrase(const TUser& user) {
-    return std::string(user.name) + " auth key";
-}
-std::string PrivPassphrase(const TUser& user) {
-    return std::string(user.name) + " priv key";
-}
-
 std::vector<std::string> AgentUsers() {
-    std::vector<std::string> lines;
-    for (const TUser& user : Users) {
-        std::string line = "createUser " + std::string(user.name);
-        if (user.auth != TAuthProtocol::None)
-            line += " " + std::string(user.authTool) + " \"" + AuthPassphrase(user) + "\"";
-        if (user.priv != TPrivProtocol::None)
-            line += " " + std::string(user.privTool) + " \"" + PrivPassphrase(user) + "\"";
-        lines.push_back(line);
-        lines.push_back("rouser " + std::string(user.name) + " noauth");
-    }
+    std::vector<std::string> lines = CreateUserLines(Users);
     // A user the agent serves only with privacy.
     lines.push_back("createUser privonly SHA \"privonly auth key\" AES \"privonly priv key\"");
     lines.push_back("rouser privonly priv");
     return lines;
 }
 
-TUsmCredentials CredentialsOf(const TUser& user) {
-    TUsmCredentials credentials;
-    credentials.UserName = user.name;
-    credentials.Level = user.level;
-    credentials.Auth = user.auth;
-    credentials.Priv = user.priv;
-    if (user.auth != TAuthProtocol::None) credentials.AuthPassphrase = AuthPassphrase(user);
-    if (user.priv != TPrivProtocol::None) credentials.PrivPassphrase = PrivPassphrase(user);
-    return credentials;
-}
-
-std::vector<std::string> ToolArgs(const std::string& tool, const TUser& user,
+std::vector<std::string> ToolArgs(const std::string& tool, const UsmUser& user,
                                   const std::vector<std::string>& oids) {
-    std::vector<std::string> args = {tool, "-v3", "-u", user.name, "-l",
-                                     SecurityLevelName(user.level)};
-    if (user.auth != TAuthProtocol::None)
-        args.insert(args.end(), {"-a", user.authTool, "-A", AuthPassphrase(user)});
-    if (user.priv != TPrivProtocol::None)
-        args.insert(args.end(), {"-x", user.privTool, "-X", PrivPassphrase(user)});
+    std::vector<std::string> args = {tool};
+    const std::vector<std::string> login = UserToolArgs(user);
+    args.insert(args.end(), login.begin(), login.end());
     args.insert(args.end(), {"-On", "-Ox", "-Oe", "-r0", "-t2"});
     if (tool == "snmpbulkwalk") args.push_back("-Cr25");
     args.push_back("127.0.0.1");
@@ -110,8 +72,8 @@ std::vector<std::string> ToolArgs(const std::string& tool, const TUser& user,
     return args;
 }
 
-bool Exchange(TSnmpV3Session& session, TSnmpClient& client, int32_t pduTag,
-              const std::string& oid, int32_t port = 161) {
+bool Exchange(TSnmpV3Session& session, TSnmpClient& client, int32_t pduTag, const std::string& oid,
+              int32_t port = 161) {
     client.QueryMessage->ResetMessage();
     client.QueryMessage->PeerHost = "127.0.0.1";
     client.QueryMessage->PeerPort = port;
@@ -154,8 +116,10 @@ bool IsVolatile(const std::string& oid, int32_t type) {
            oid.starts_with("1.3.6.1.2.1.88.") || oid.starts_with("1.3.6.1.4.1.8072.1.5.3.");
 }
 
-void ExpectWhatTheToolPrinted(const TRows& engine, const std::vector<ToolBinding>& tool,
+void ExpectWhatTheToolPrinted(TRows engine, std::vector<ToolBinding> tool,
                               const std::string& user) {
+    std::erase_if(engine, [](const auto& row) { return ListsTheAsker(row.first); });
+    std::erase_if(tool, [](const ToolBinding& row) { return ListsTheAsker(row.oid); });
     ASSERT_EQ(engine.size(), tool.size()) << user;
     for (size_t i = 0; i < tool.size(); ++i) {
         ASSERT_EQ(engine[i].first, tool[i].oid) << user;
@@ -188,7 +152,7 @@ protected:
 // Every user, protocol and key extension: a Get of sysName.0 and a walk of
 // the whole tree equal the tools' as the same user.
 TEST_F(SnmpV3AgentTest, GetAndBulkWalkEqualTheToolsForEveryUser) {
-    for (const TUser& user : Users) {
+    for (const UsmUser& user : Users) {
         Session.Credentials = CredentialsOf(user);
         ASSERT_TRUE(Exchange(Session, Client, GetRequestPdu, SysName)) << user.name;
         const auto get = ParseToolOutput(RunTool(ToolArgs("snmpget", user, {SysName})));
@@ -260,8 +224,9 @@ TEST_F(SnmpV3AgentTest, WrongPrivacyIsSilenceAndTooLowALevelIsAnErrorStatus) {
     Session.Credentials = wrongPriv;
     EXPECT_FALSE(Exchange(Session, Client, GetRequestPdu, SysName));
     EXPECT_TRUE(Client.ReplyMessage->Packet.empty());
-    EXPECT_EQ(NoAnswerText("127.0.0.1", 5000, TSecurityLevel::AuthPriv),
-              "No answer from 127.0.0.1 within 5 s: the privacy passphrase or protocol may be wrong");
+    EXPECT_EQ(
+        NoAnswerText("127.0.0.1", 5000, TSecurityLevel::AuthPriv),
+        "No answer from 127.0.0.1 within 5 s: the privacy passphrase or protocol may be wrong");
 
     TUsmCredentials low;
     low.UserName = "privonly";
@@ -294,10 +259,9 @@ const std::string OtherEngine = HexToOctets("80001f8880112233445566778899");
 const char* FakePassphrase = "fake agent passphrase";
 
 std::string Report(const std::string& oid) {
-    const std::string binding =
-        EncodeBerItem(EncodeBerItem(OidTextToBer(oid), TagOid) +
-                          EncodeBerItem(EncodeBerUnsigned(1), TagCounter),
-                      TagSequence);
+    const std::string binding = EncodeBerItem(EncodeBerItem(OidTextToBer(oid), TagOid) +
+                                                  EncodeBerItem(EncodeBerUnsigned(1), TagCounter),
+                                              TagSequence);
     return EncodeBerItem(EncodeBerItem(EncodeBerSigned(0), TagInteger) +
                              EncodeBerItem(EncodeBerSigned(0), TagInteger) +
                              EncodeBerItem(EncodeBerSigned(0), TagInteger) +
@@ -306,9 +270,9 @@ std::string Report(const std::string& oid) {
 }
 
 std::string Response(int32_t requestId, const std::string& value) {
-    const std::string binding = EncodeBerItem(
-        EncodeBerItem(OidTextToBer(SysName), TagOid) + EncodeBerItem(value, TagOctetString),
-        TagSequence);
+    const std::string binding = EncodeBerItem(EncodeBerItem(OidTextToBer(SysName), TagOid) +
+                                                  EncodeBerItem(value, TagOctetString),
+                                              TagSequence);
     return EncodeBerItem(EncodeBerItem(EncodeBerSigned(requestId), TagInteger) +
                              EncodeBerItem(EncodeBerSigned(0), TagInteger) +
                              EncodeBerItem(EncodeBerSigned(0), TagInteger) +
@@ -353,16 +317,16 @@ int32_t RequestIdOf(const TParsedV3Message& request) {
 // Answers discovery with its engine and anything else with script's replies.
 FakeAgent ScriptedV3Agent(std::function<std::vector<FakeReply>(const TParsedV3Message&)> script) {
     return FakeAgent("127.0.0.1", 0, FakeScriptFunction([script](const std::string& octets) {
-        const auto request = ParseV3Message(octets);
-        if (!request) return std::vector<FakeReply>{};
-        if (request->Message.Usm.EngineId.empty())
-            return std::vector<FakeReply>{KeepingRequestId(FromAgent(Reply(
-                *request, Report("1.3.6.1.6.3.15.1.1.4.0"), Unsigned())))};
-        std::vector<FakeReply> replies = script(*request);
-        for (FakeReply& reply : replies)
-            reply = KeepingRequestId(std::move(reply));
-        return replies;
-    }));
+                         const auto request = ParseV3Message(octets);
+                         if (!request) return std::vector<FakeReply>{};
+                         if (request->Message.Usm.EngineId.empty())
+                             return std::vector<FakeReply>{KeepingRequestId(FromAgent(
+                                 Reply(*request, Report("1.3.6.1.6.3.15.1.1.4.0"), Unsigned())))};
+                         std::vector<FakeReply> replies = script(*request);
+                         for (FakeReply& reply : replies)
+                             reply = KeepingRequestId(std::move(reply));
+                         return replies;
+                     }));
 }
 
 TUsmCredentials Alice() {
@@ -393,7 +357,8 @@ TEST(SnmpV3FakeAgentTest, RepeatedReportsGiveTheirTexts) {
     };
     for (const TCase& c : cases) {
         FakeAgent agent = ScriptedV3Agent([&](const TParsedV3Message& request) {
-            return std::vector<FakeReply>{FromAgent(Reply(request, Report(c.oid), c.sign ? TFakeReplyOptions{} : Unsigned()))};
+            return std::vector<FakeReply>{FromAgent(
+                Reply(request, Report(c.oid), c.sign ? TFakeReplyOptions{} : Unsigned()))};
         });
         TSnmpClient client;
         TSnmpV3Session session;
@@ -416,11 +381,12 @@ TEST(SnmpV3FakeAgentTest, ForgedReplayedAndForeignRepliesAreDropped) {
     FakeAgent agent = ScriptedV3Agent([&](const TParsedV3Message& request) {
         const int32_t id = RequestIdOf(request);
         std::vector<FakeReply> replies = {
-            FromAgent(Reply(request, Response(id, "forged"), TFakeReplyOptions{true, FakeEngine, 3, true})),
+            FromAgent(Reply(request, Response(id, "forged"),
+                            TFakeReplyOptions{true, FakeEngine, 3, true})),
             FromAgent(Reply(request, Response(id, "unsigned"), Unsigned())),
-            FromAgent(Reply(request, Response(id, "stale"), TFakeReplyOptions{true, FakeEngine, 2, false})),
-            FromAgent(Reply(request, Report("1.3.6.1.6.3.15.1.1.5.0"),
-                            Unsigned(OtherEngine))),
+            FromAgent(Reply(request, Response(id, "stale"),
+                            TFakeReplyOptions{true, FakeEngine, 2, false})),
+            FromAgent(Reply(request, Report("1.3.6.1.6.3.15.1.1.5.0"), Unsigned(OtherEngine))),
             FromAgent(Reply(request, Report("1.3.6.1.6.3.15.1.1.2.0"), Unsigned())),
             FromAgent(Reply(request, Response(id + 1, "another request"))),
         };

@@ -102,4 +102,11 @@ EngineValue ToEngineValue(const ToolBinding& binding) {
     throw std::invalid_argument("tool type not known: " + binding.type);
 }
 
+bool ListsTheAsker(std::string_view oid) {
+    for (const char* table : {"1.3.6.1.2.1.7.5.", "1.3.6.1.2.1.7.7.", "1.3.6.1.2.1.25.4.",
+                              "1.3.6.1.2.1.25.5."})
+        if (oid.starts_with(table)) return true;
+    return false;
+}
+
 } // namespace testsupport

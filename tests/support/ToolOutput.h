@@ -37,4 +37,9 @@ struct EngineValue {
 // becomes its tag with an empty value. Throws std::invalid_argument for a type it does not know.
 EngineValue ToEngineValue(const ToolBinding& binding);
 
+// Whether oid lies in a table that lists the asker itself: its UDP socket,
+// whose port differs between two askers, and its process. A Walk of the whole
+// agent by us and by a tool differs there and nowhere else.
+bool ListsTheAsker(std::string_view oid);
+
 } // namespace testsupport
