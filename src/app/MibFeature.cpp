@@ -155,7 +155,7 @@ void TMibFeature::Loaded(const TMibLoadResult& result) {
     }
     FModules = result.Modules;
     FCatalog = result.Catalog;
-    FPane->SetModules(FModules);
+    FPane->SetModules(FModules, result.Tree);
     FCompleter->SetModules(FModules);
     if (FProblems) FProblems->SetProblems(FModules ? FModules->Catalog().Problems : std::vector<TMibProblem>{});
     if (FModules) FStatus->showMessage(Local(MibLoadedText(*FModules)));

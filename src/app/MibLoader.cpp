@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MibLoader.h"
 
+#include "app/MibTreeModel.h"
 #include "mib/LoadedObjectSource.h"
 
 #include <QMetaObject>
@@ -35,6 +36,7 @@ TMibLoadResult LoadNow(const TMibLoadPlaces& places, const std::vector<std::stri
     if (!result.Error.empty() || !load.Catalog) return result;
     auto modules = std::make_shared<const TLoadedModules>(std::move(*load.Catalog));
     result.Catalog = CatalogWithModules(modules);
+    result.Tree = std::make_shared<const TMibTreeIndex>(BuildMibTreeIndex(*modules));
     result.Modules = std::move(modules);
     return result;
 }

@@ -15,10 +15,12 @@
 
 class TLoadedModules;
 class TObjectCatalog;
+struct TMibTreeIndex;
 
 struct TMibLoadResult {
     std::shared_ptr<const TLoadedModules> Modules; // null when there is no new catalog
     std::shared_ptr<const TObjectCatalog> Catalog; // the built-in list with the modules behind it
+    std::shared_ptr<const TMibTreeIndex> Tree;     // the modules' tree, for the MIB tree pane
     std::string Error;                             // empty when none
 };
 Q_DECLARE_METATYPE(TMibLoadResult)

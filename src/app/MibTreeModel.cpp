@@ -13,42 +13,43 @@ TMibTreeModel::TMibTreeModel(QObject* parent) : QAbstractItemModel(parent) {
     for (const char* picture : KindPictures) FPictures.emplace_back(QString::fromLatin1(picture));
 }
 
-void TMibTreeModel::SetModules(std::shared_ptr<const TLoadedModules> modules) {
+TMibTreeIndex BuildMibTreeIndex(const TLoadedModules& modules) {
+    TMibTreeIndex index;
+    const auto& objects = modules.Catalog().Objects;
+    const TMibObject* base = objects.data();
+    index.Parent.resize(objects.size(), TMibTreeIndex::NoParent);
+    index.Row.resize(objects.size(), 0);
+    index.Children.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const TMibObject* parentObject = modules.Parent(objects[i]);
+        std::vector<uint32_t>& siblings =
+            parentObject ? index.Children[static_cast<size_t>(parentObject - base)] : index.Roots;
+        if (parentObject) index.Parent[i] = static_cast<uint32_t>(parentObject - base);
+        index.Row[i] = static_cast<uint32_t>(siblings.size());
+        siblings.push_back(static_cast<uint32_t>(i));
+    }
+    return index;
+}
+
+void TMibTreeModel::SetModules(std::shared_ptr<const TLoadedModules> modules,
+                               std::shared_ptr<const TMibTreeIndex> index) {
     beginResetModel();
     FModules = std::move(modules);
-    FParent.clear();
-    FRow.clear();
-    FChildren.clear();
-    FRoots.clear();
-    if (FModules) {
-        const auto& objects = FModules->Catalog().Objects;
-        const TMibObject* base = objects.data();
-        FParent.resize(objects.size(), NoParent);
-        FRow.resize(objects.size(), 0);
-        FChildren.resize(objects.size());
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const TMibObject* parentObject = FModules->Parent(objects[i]);
-            std::vector<uint32_t>& siblings =
-                parentObject ? FChildren[static_cast<size_t>(parentObject - base)] : FRoots;
-            if (parentObject) FParent[i] = static_cast<uint32_t>(parentObject - base);
-            FRow[i] = static_cast<uint32_t>(siblings.size());
-            siblings.push_back(static_cast<uint32_t>(i));
-        }
-    }
+    FIndex = FModules ? std::move(index) : nullptr;
     endResetModel();
 }
 
 const TMibObject* TMibTreeModel::ObjectAt(const QModelIndex& index) const {
-    if (!index.isValid() || !FModules) return nullptr;
+    if (!index.isValid() || !FIndex) return nullptr;
     return &FModules->Catalog().Objects[static_cast<size_t>(index.internalId())];
 }
 
 QModelIndex TMibTreeModel::IndexOf(size_t object) const {
-    return createIndex(static_cast<int>(FRow[object]), 0, static_cast<quintptr>(object));
+    return createIndex(static_cast<int>(FIndex->Row[object]), 0, static_cast<quintptr>(object));
 }
 
 QModelIndex TMibTreeModel::FindName(const QString& text) const {
-    if (!FModules || text.isEmpty()) return {};
+    if (!FIndex || text.isEmpty()) return {};
     const std::string wanted = text.toLower().toStdString();
     const auto& objects = FModules->Catalog().Objects;
     std::optional<size_t> holding;
@@ -62,23 +63,23 @@ QModelIndex TMibTreeModel::FindName(const QString& text) const {
 }
 
 QModelIndex TMibTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column != 0) return {};
+    if (row < 0 || column != 0 || !FIndex) return {};
     const std::vector<uint32_t>& rows =
-        parent.isValid() ? FChildren[static_cast<size_t>(parent.internalId())] : FRoots;
+        parent.isValid() ? FIndex->Children[static_cast<size_t>(parent.internalId())] : FIndex->Roots;
     if (static_cast<size_t>(row) >= rows.size()) return {};
     return createIndex(row, 0, static_cast<quintptr>(rows[static_cast<size_t>(row)]));
 }
 
 QModelIndex TMibTreeModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) return {};
-    const uint32_t up = FParent[static_cast<size_t>(child.internalId())];
-    return up == NoParent ? QModelIndex() : IndexOf(up);
+    const uint32_t up = FIndex->Parent[static_cast<size_t>(child.internalId())];
+    return up == TMibTreeIndex::NoParent ? QModelIndex() : IndexOf(up);
 }
 
 int TMibTreeModel::rowCount(const QModelIndex& parent) const {
-    if (parent.column() > 0) return 0;
-    return static_cast<int>(parent.isValid() ? FChildren[static_cast<size_t>(parent.internalId())].size()
-                                             : FRoots.size());
+    if (parent.column() > 0 || !FIndex) return 0;
+    return static_cast<int>(parent.isValid() ? FIndex->Children[static_cast<size_t>(parent.internalId())].size()
+                                             : FIndex->Roots.size());
 }
 
 int TMibTreeModel::columnCount(const QModelIndex&) const {

@@ -12,13 +12,25 @@
 #include <memory>
 #include <vector>
 
+// The tree's shape: each object's parent and row under it, and each one's
+// children. Built with the catalog, off the GUI thread, as it takes a while
+// for a hundred thousand objects.
+struct TMibTreeIndex {
+    static constexpr uint32_t NoParent = UINT32_MAX;
+    std::vector<uint32_t> Parent;                 // by object
+    std::vector<uint32_t> Row;                    // the object's row under its parent
+    std::vector<std::vector<uint32_t>> Children;  // by object
+    std::vector<uint32_t> Roots;
+};
+TMibTreeIndex BuildMibTreeIndex(const TLoadedModules& modules);
+
 class TMibTreeModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:
     explicit TMibTreeModel(QObject* parent);
 
-    void SetModules(std::shared_ptr<const TLoadedModules> modules);
+    void SetModules(std::shared_ptr<const TLoadedModules> modules, std::shared_ptr<const TMibTreeIndex> index);
     const TLoadedModules* Modules() const { return FModules.get(); }
     const TMibObject* ObjectAt(const QModelIndex& index) const;
     QModelIndex IndexOf(size_t object) const;
@@ -33,11 +45,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    static constexpr uint32_t NoParent = UINT32_MAX;
     std::shared_ptr<const TLoadedModules> FModules;
-    std::vector<uint32_t> FParent;                 // by object
-    std::vector<uint32_t> FRow;                    // the object's row under its parent
-    std::vector<std::vector<uint32_t>> FChildren;  // by object
-    std::vector<uint32_t> FRoots;
+    std::shared_ptr<const TMibTreeIndex> FIndex;
     std::vector<QIcon> FPictures;                  // by TMibNodeKind
 };

@@ -53,9 +53,10 @@ TMibTreePane::TMibTreePane(QWidget* parent) : QDockWidget("MIB Tree", parent) {
     });
 }
 
-void TMibTreePane::SetModules(std::shared_ptr<const TLoadedModules> modules) {
+void TMibTreePane::SetModules(std::shared_ptr<const TLoadedModules> modules,
+                              std::shared_ptr<const TMibTreeIndex> tree) {
     FModules = modules;
-    FModel->SetModules(std::move(modules));
+    FModel->SetModules(std::move(modules), std::move(tree));
     FDetails->clear();
     if (!FFilter->text().isEmpty()) FindTyped(FFilter->text());
 }

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QTreeView;
 class TLoadedModules;
 class TMibTreeModel;
+struct TMibTreeIndex;
 
 class TMibTreePane : public QDockWidget {
     Q_OBJECT
@@ -20,7 +21,7 @@ class TMibTreePane : public QDockWidget {
 public:
     explicit TMibTreePane(QWidget* parent);
 
-    void SetModules(std::shared_ptr<const TLoadedModules> modules);
+    void SetModules(std::shared_ptr<const TLoadedModules> modules, std::shared_ptr<const TMibTreeIndex> tree);
     // The details of the loaded object that names this OID (the object
     // itself or the deepest one above it); empty when none does.
     void ShowDetailsOf(const std::string& oid);
