@@ -3,9 +3,11 @@
 
 #include "app/MibTreeModel.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -34,10 +36,19 @@ TMibTreePane::TMibTreePane(QWidget* parent) : QDockWidget("MIB Tree", parent) {
     FTree->setModel(FModel);
     FTree->setHeaderHidden(true);
     FTree->setUniformRowHeights(true);
+    // Trees of vendor MIBs run deep: narrow steps, and a column as wide as
+    // its names with a scroll bar rather than names cut short.
+    FTree->setIndentation(12);
+    FTree->header()->setStretchLastSection(false);
+    FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FTree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     FDetails = new QPlainTextEdit(split);
     FDetails->setObjectName("memMibDetails");
     FDetails->setReadOnly(true);
     FDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Laid out with tabs as snmptranslate -Td lays it out.
+    FDetails->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FDetails->setTabStopDistance(8 * FDetails->fontMetrics().horizontalAdvance(' '));
     layout->addWidget(FFilter);
     layout->addWidget(split, 1);
     setWidget(body);
@@ -66,6 +77,10 @@ void TMibTreePane::FindTyped(const QString& text) {
     if (!found.isValid()) return;
     FTree->setCurrentIndex(found);
     FTree->scrollTo(found, QAbstractItemView::PositionAtCenter);
+    // The name in view, not only its row.
+    const QRect shown = FTree->visualRect(found);
+    QScrollBar* across = FTree->horizontalScrollBar();
+    across->setValue(across->value() + shown.left() - FTree->indentation());
 }
 
 void TMibTreePane::ShowNode(const QModelIndex& index) {
