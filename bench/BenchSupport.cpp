@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -89,4 +90,19 @@ int BoundUdpSocket(const char* host, uint16_t port) {
         FailCheck(std::string("the benchmark's agent cannot bind ") + host + ":" +
                   std::to_string(port));
     return bound;
+}
+
+std::vector<std::string> MibCorpusFolders(const std::string& scratch, const std::string& sourceDir) {
+    namespace fs = std::filesystem;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string standard = (cache && *cache ? std::string(cache) : std::string(std::getenv("HOME")) + "/.cache") +
+                                 "/tolvane-mibdata/npm";
+    if (!fs::exists(standard + "/SNMPv2-SMI.mib")) FailCheck("no standard modules in " + standard + ": run scripts/mibdata");
+    const std::string corpus = scratch + "/corpus";
+    if (!fs::exists(corpus)) {
+        fs::create_directories(scratch);
+        const std::string command = "'" + sourceDir + "/bench/mib-corpus' '" + corpus + "'";
+        if (std::system(command.c_str()) != 0) FailCheck("bench/mib-corpus failed");
+    }
+    return {standard, corpus};
 }

@@ -35,3 +35,8 @@ int BoundUdpSocket(const char* host, uint16_t port);
 // Prints the reason and ends the program with a failure: used when the two
 // sides of a figure disagree, so that no figure is printed for unequal work.
 [[noreturn]] void FailCheck(const std::string& reason);
+
+// The folders of the MIB benchmarks: the standard modules (scripts/mibdata)
+// and the generated corpus of 1,000 modules, which sourceDir's
+// bench/mib-corpus writes into scratch the first time.
+std::vector<std::string> MibCorpusFolders(const std::string& scratch, const std::string& sourceDir);

@@ -43,22 +43,9 @@ const std::string& Scratch() {
     return folder;
 }
 
-// The folders both sides read: the standard modules (scripts/mibdata) and
-// the corpus, made here the first time.
+// The folders both sides read: the standard modules and the corpus.
 const std::vector<std::string>& Folders() {
-    static const std::vector<std::string> folders = [] {
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        const std::string standard = (cache && *cache ? std::string(cache) : std::string(std::getenv("HOME")) + "/.cache") +
-                                     "/tolvane-mibdata/npm";
-        if (!fs::exists(standard + "/SNMPv2-SMI.mib")) FailCheck("no standard modules in " + standard + ": run scripts/mibdata");
-        const std::string corpus = Scratch() + "/corpus";
-        if (!fs::exists(corpus)) {
-            fs::create_directories(Scratch());
-            const std::string command = std::string("'" TOLVANE_SOURCE_DIR "/bench/mib-corpus' '") + corpus + "'";
-            if (std::system(command.c_str()) != 0) FailCheck("bench/mib-corpus failed");
-        }
-        return std::vector<std::string>{standard, corpus};
-    }();
+    static const std::vector<std::string> folders = MibCorpusFolders(Scratch(), TOLVANE_SOURCE_DIR);
     return folders;
 }
 

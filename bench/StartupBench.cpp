@@ -11,10 +11,17 @@
 //                        painted. "label" is a main window showing one line of
 //                        text: it tells the cost of the font set-up that any
 //                        window with text pays from what the window adds.
+//   startup_process/tolvane_mibs  the same with the 1,000 generated MIB
+//                        modules configured (MIBDIRS) and their catalog
+//                        cached, as at every start after the first: the
+//                        window paints before it reads them.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
+#include "app/MibFeature.h"
+#include "mib/MibParserRunner.h"
+#include "mib/MibSources.h"
 #include "WindowParts.h"
 
 #include <QAction>
@@ -28,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,11 +81,29 @@ bool ShowUntilPainted(QWidget& window, const std::function<bool()>& ready) {
     return false;
 }
 
-enum class TWindowKind { Tolvane, Bare, Label };
+enum class TWindowKind { Tolvane, Bare, Label, TolvaneMibs };
+
+// MIBDIRS and XDG_CACHE_HOME of a start with the corpus configured, its
+// catalog cached by a load made before the runs.
+std::string CorpusFolders, CorpusCache;
+
+void PrepareMibCorpus() {
+    namespace fs = std::filesystem;
+    const std::string scratch =
+        DirectoryFromEnvironment("TOLVANE_BENCH_SCRATCH", fs::temp_directory_path()) + "/startup-mibs";
+    for (const std::string& folder : MibCorpusFolders(scratch, TOLVANE_SOURCE_DIR))
+        CorpusFolders += (CorpusFolders.empty() ? "" : ":") + folder;
+    CorpusCache = scratch + "/cache";
+    fs::create_directories(CorpusCache + "/tolvane");
+    const TMibLoad load = LoadMibCatalog(TOLVANE_MIB_PARSER, CorpusCache + "/tolvane",
+                                         DefaultMibFolders(std::getenv("HOME"), CorpusFolders.c_str()));
+    if (!load.Catalog || load.Catalog->Objects.size() < 100000) FailCheck("the corpus did not load: " + load.Error);
+}
 
 std::unique_ptr<QWidget> ShowWindow(TWindowKind kind) {
-    if (kind == TWindowKind::Tolvane) {
+    if (kind == TWindowKind::Tolvane || kind == TWindowKind::TolvaneMibs) {
         auto form = std::make_unique<TMainWindow>();
+        form->Mib().Places().Parser = TOLVANE_MIB_PARSER;
         form->SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
         TMainWindow* shown = form.get();
         if (!ShowUntilPainted(*form, [shown] { return shown->Catalog() != nullptr; }))
@@ -104,7 +130,7 @@ void BM_StartupInProcess(benchmark::State& state, TWindowKind kind) {
     }
 }
 
-const char* const KindNames[] = {"tolvane", "bare", "label"};
+const char* const KindNames[] = {"tolvane", "bare", "label", "tolvane_mibs"};
 
 void BM_StartupProcess(benchmark::State& state, TWindowKind kind) {
     const std::string option = std::string("--show-window=") + KindNames[static_cast<int>(kind)];
@@ -113,6 +139,10 @@ void BM_StartupProcess(benchmark::State& state, TWindowKind kind) {
         const pid_t child = fork();
         if (child < 0) FailCheck("cannot start a process");
         if (child == 0) {
+            if (kind == TWindowKind::TolvaneMibs) {
+                setenv("MIBDIRS", CorpusFolders.c_str(), 1);
+                setenv("XDG_CACHE_HOME", CorpusCache.c_str(), 1);
+            }
             execl(SelfPath, SelfPath, option.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -128,7 +158,7 @@ void BM_StartupProcess(benchmark::State& state, TWindowKind kind) {
 // The started process: what main() does, up to the window's first paint.
 int ShowAndQuit(int argc, char** argv, TWindowKind kind) {
     QApplication application(argc, argv);
-    if (kind == TWindowKind::Tolvane) InitializeApplication(application);
+    if (kind != TWindowKind::Bare && kind != TWindowKind::Label) InitializeApplication(application);
     std::unique_ptr<QWidget> window = ShowWindow(kind);
     // Leaving at once: tearing the window down is not part of start-up.
     std::fflush(stdout);
@@ -141,7 +171,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     SelfPath = argv[0];
     for (int i = 1; i < argc; ++i)
-        for (int kind = 0; kind < 3; ++kind)
+        for (int kind = 0; kind < 4; ++kind)
             if (argv[i] == std::string("--show-window=") + KindNames[kind])
                 return ShowAndQuit(argc, argv, static_cast<TWindowKind>(kind));
     QApplication application(argc, argv);
@@ -159,6 +189,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("startup_process/bare", BM_StartupProcess, TWindowKind::Bare));
     configure(benchmark::RegisterBenchmark("startup_process/label", BM_StartupProcess,
                                            TWindowKind::Label));
+    PrepareMibCorpus();
+    configure(benchmark::RegisterBenchmark("startup_process/tolvane_mibs", BM_StartupProcess,
+                                           TWindowKind::TolvaneMibs));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -286,11 +286,67 @@ def program_icon(size):
     return c
 
 
+# The MIB tree's pictures, one for each kind of object.
+def mib_node_picture(c):
+    c.paint(rect(2, 4, 14, 13), (176, 122, 70))
+    c.paint(rect(2, 3, 7, 5), (176, 122, 70))
+    c.paint(rect(3, 6, 13, 12), AMBER)
+
+
+def mib_scalar_picture(c):
+    c.paint(circle(8, 8, 5.5), EDGE)
+    c.paint(circle(8, 8, 4.3), (90, 175, 80))
+
+
+def mib_table_picture(c):
+    c.paint(rect(1, 2, 15, 14), EDGE)
+    c.paint(rect(2, 3, 14, 13), PAPER)
+    c.paint(rect(2, 3, 14, 5.5), BLUE)
+    for y in (8, 10.5):
+        c.paint(rect(2, y, 14, y + 0.8), EDGE)
+    c.paint(rect(7.6, 3, 8.4, 13), EDGE)
+
+
+def mib_row_picture(c):
+    c.paint(rect(1, 5, 15, 11), EDGE)
+    c.paint(rect(2, 6, 14, 10), BLUE)
+    for x in (5.6, 10.1):
+        c.paint(rect(x, 6, x + 0.8, 10), PAPER)
+
+
+def mib_column_picture(c):
+    c.paint(rect(5, 1, 11, 15), EDGE)
+    c.paint(rect(6, 2, 10, 14), (170, 200, 240))
+    for y in (5.6, 10.1):
+        c.paint(rect(6, y, 10, y + 0.8), EDGE)
+
+
+def mib_notification_picture(c):
+    c.paint(polygon([(8, 1), (15, 14), (1, 14)]), EDGE)
+    c.paint(polygon([(8, 3.2), (13.4, 13), (2.6, 13)]), AMBER)
+    c.paint(rect(7.3, 6, 8.7, 10), INK)
+    c.paint(circle(8, 11.6, 0.8), INK)
+
+
+MIB_PICTURES = [
+    ("node", mib_node_picture),
+    ("scalar", mib_scalar_picture),
+    ("table", mib_table_picture),
+    ("row", mib_row_picture),
+    ("column", mib_column_picture),
+    ("notification", mib_notification_picture),
+]
+
+
 def main():
     for index, (name, draw) in enumerate(PICTURES):
         c = Canvas(16)
         draw(c)
         c.save(os.path.join(HERE, "%d-%s.png" % (index, name)))
+    for name, draw in MIB_PICTURES:
+        c = Canvas(16)
+        draw(c)
+        c.save(os.path.join(HERE, "mib-%s.png" % name))
     for size in (16, 32, 48, 64, 128):
         program_icon(size).save(os.path.join(HERE, "tolvane-%d.png" % size))
 

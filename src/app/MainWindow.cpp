@@ -10,6 +10,7 @@
 #include "app/FailureText.h"
 #include "app/FirstPlacement.h"
 #include "app/MenuKeys.h"
+#include "app/MibFeature.h"
 #include "app/QueryPanel.h"
 #include "app/ResultBrowser.h"
 #include "app/ResultListModel.h"
@@ -96,6 +97,12 @@ TMainWindow::TMainWindow(QWidget* parent)
     setStatusBar(FStatusBar);
 
     FBrowser = new TResultBrowser(*FResultsPane, *FStatusBar, this);
+    FMib = new TMibFeature(this, [this]() -> TDesktop& { return *FDesktop; }, FQueryPanel, FResultsPane,
+                           FActions->Walk, FStatusBar);
+    // A window whose list was freed takes the new one when it loads it again.
+    connect(FMib, &TMibFeature::CatalogChanged, this, [this](auto catalog) {
+        if (FCatalog) FCatalog = std::move(catalog);
+    });
     CreateMenus();
     ConnectActions();
 
@@ -198,7 +205,9 @@ void TMainWindow::CreateMenus() {
             row && TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get()));
     });
     FResultsPane->SetShortcutMenu(FShortcutMenu);
-    new TMenuKeys(FMainMenus, FMenuBar, this);
+    std::vector<QMenu*> barMenus = FMainMenus;
+    for (QMenu* menu : FMib->AddMenus(FMenuBar)) barMenus.push_back(menu);
+    new TMenuKeys(barMenus, FMenuBar, this);
 }
 
 void TMainWindow::Connect(QAction* action, const std::function<void()>& handler) {
@@ -328,18 +337,20 @@ bool TMainWindow::AskToCloseWithoutSaving(const QString& reason) {
 }
 
 void TMainWindow::LoadOIDList() {
-    FCatalog = TObjectCatalog::BuiltIn();
+    FCatalog = FMib->Catalog();
 }
 
 void TMainWindow::LoadSettings() {
     ::LoadSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
     FUsmPanel->SetHostSettings(FSettings.UsmHosts());
+    FMib->ApplySettings(FSettings.MibSettings());
 }
 
 void TMainWindow::SaveSettings() {
     FSettings.SetUsmHosts(FUsmPanel->HostSettings());
     FTableViews->KeepPlaces();
+    FSettings.SetMibSettings(FMib->Settings());
     ::SaveSettings(FSettings, this, FResultsPane->Columns(), FExecutablePath,
                    FQueryPanel->VersionBox());
 }

@@ -20,6 +20,7 @@
 
 class QShortcut;
 class TCommandRunner;
+class TMibFeature;
 class TDesktop;
 class TOIDNameIndex;
 class TQueryPanel;
@@ -58,6 +59,8 @@ public:
     const TObjectCatalog* Catalog() const { return FCatalog.get(); }
     // True while a command of this window runs (Get, Walk, Check Version).
     bool CommandRunning() const;
+    // The loaded MIB modules' menus, panes and loads.
+    TMibFeature& Mib() const { return *FMib; }
 
     // The one place that shows what a command failed with: nothing for
     // EAbort, otherwise a message box titled after the program with the
@@ -115,6 +118,7 @@ private:
     TResultBrowser* FBrowser = nullptr;
 
     TCommandRunner* FRunner = nullptr;
+    TMibFeature* FMib = nullptr;
     TRunningCommand* FQuery = nullptr;       // the running Get or Walk
     TVersionCheck* FVersionCheck = nullptr;  // the running Check Version
     TWatchWindows* FWatch = nullptr;

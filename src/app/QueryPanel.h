@@ -41,6 +41,7 @@ public:
     // The boxes in their tab order, for the window's own.
     QWidget* FirstInTabOrder() const;
     TVersionBox* VersionBox() const { return FVersion; }
+    QComboBox* OIDBox() const { return FOID; }
 
 signals:
     void GetRequested();

@@ -414,6 +414,7 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
         root.appendChild(WatchWindowElement(sections, *document.WatchPlace()));
     if (!document.TablePlaces().empty())
         root.appendChild(TablePlacesElement(sections, document.TablePlaces()));
+    AppendMibSections(sections, root, document.MibSettings());
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -438,6 +439,8 @@ struct TSection {
 };
 constexpr TSection Sections[] = {
     {"WatchLists", TMergeKind::Keyed},
+    {"MibFolders", TMergeKind::Keyed},
+    {"MibTree", TMergeKind::Keyed},
     {"UsmHosts", TMergeKind::Keyed},
     {"WatchWindow", TMergeKind::Value},
     {"TableViews", TMergeKind::Keyed},
@@ -782,6 +785,7 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             LoadHistories(form, values);
         document.SetWatchLists(
             ReadWatchLists(root.firstChildElement(QLatin1String(WatchListsName))));
+        document.SetMibSettings(ReadMibSettings(root));
         document.SetUsmHosts(ReadUsmHosts(root.firstChildElement(QLatin1String(UsmHostsName))));
         if (const auto place = ReadWatchPlace(root.firstChildElement(WatchWindowName)))
             document.SetWatchPlace(*place);

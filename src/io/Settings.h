@@ -47,6 +47,7 @@
 // named component whose class is exactly QComboBox (so a dialog left parented
 // to the form would add its boxes too).
 
+#include "io/MibSettings.h"
 #include "io/UsmHosts.h"
 #include "io/TablePlaces.h"
 #include "io/WatchList.h"
@@ -86,6 +87,9 @@ public:
     // the next save is to write. They merge by name with another window's.
     const std::vector<TWatchList>& WatchLists() const { return FWatchLists; }
     void SetWatchLists(std::vector<TWatchList> lists) { FWatchLists = std::move(lists); }
+    // The user's MIB folders and files and the MIB tree's place (see MibSettings.h).
+    const TMibSettings& MibSettings() const { return FMibSettings; }
+    void SetMibSettings(TMibSettings settings) { FMibSettings = std::move(settings); }
     // The version 3 user of each host (see UsmHosts.h), merged by host.
     const std::vector<TUsmHost>& UsmHosts() const { return FUsmHosts; }
     void SetUsmHosts(std::vector<TUsmHost> hosts) { FUsmHosts = std::move(hosts); }
@@ -110,6 +114,7 @@ private:
     QString FPath;
     bool FActive = false;
     std::vector<TWatchList> FWatchLists;
+    TMibSettings FMibSettings;
     std::vector<TUsmHost> FUsmHosts;
     std::optional<QRect> FWatchPlace;
     std::vector<TTablePlace> FTablePlaces;

@@ -161,25 +161,38 @@ std::shared_ptr<const TObjectCatalog> TObjectCatalog::BuiltIn() {
 
 TRowName TObjectCatalog::NameOf(std::string_view oid) const {
     TListedParent parent;
+    const TObjectSource* from = nullptr;
     for (const auto& source : FSources) {
         const TListedParent found = source->ParentOf(oid);
         // Deeper is a longer prefix; an equal one keeps the earlier source's.
-        if (!found.Value.empty() && (parent.Value.empty() || found.Dot > parent.Dot))
+        if (!found.Value.empty() && (parent.Value.empty() || found.Dot > parent.Dot)) {
             parent = found;
+            from = source.get();
+        }
     }
     if (parent.Value.empty()) return {};
     const std::string_view value = parent.Value, arcs = oid.substr(parent.Dot);
     if (const size_t bar = value.find('|'); bar != std::string_view::npos)
-        return {{value.substr(0, bar)}, {value.substr(bar + 1), arcs}, true};
+        return {{value.substr(0, bar)}, {value.substr(bar + 1), arcs}, true, from};
     if (const size_t bar = arcs.find('|'); bar != std::string_view::npos)
         return {{value, arcs.substr(0, bar)}, {arcs.substr(bar + 1)}};
     return {};
 }
 
 std::string TObjectCatalog::DescriptorOrOID(std::string_view oid) const {
+    return DescriptorOrOIDOf(oid, false);
+}
+
+std::string TObjectCatalog::BuiltInDescriptorOrOID(std::string_view oid) const {
+    return DescriptorOrOIDOf(oid, true);
+}
+
+std::string TObjectCatalog::DescriptorOrOIDOf(std::string_view oid, bool builtInOnly) const {
     std::string_view text;
-    for (const auto& source : FSources)
+    for (const auto& source : FSources) {
+        if (builtInOnly && source->RendersValues()) continue;
         if (text = source->DefinitionAt(oid); !text.empty()) break;
+    }
     if (text.empty()) text = oid;
     const size_t bar = text.find('|');
     return std::string(bar == std::string_view::npos ? text : text.substr(bar + 1));
@@ -212,7 +225,18 @@ std::string_view TObjectCatalog::TValueRenderer::Render(const TRowName& name,
                                                         std::string_view value, int32_t type,
                                                         std::string& text) {
     if (IsExceptionTag(type)) return {}; // no value to decode, whatever the object's rule
-    if (type == TagOid) return text = FCatalog.DescriptorOrOID(value);
+    // A row a source that renders values names may name its value by any
+    // source; the built-in list's rows name theirs as they always did.
+    const bool loaded = name.Source && name.Source->RendersValues() && name.FromDescriptor;
+    if (type == TagOid) return text = loaded ? FCatalog.DescriptorOrOID(value) : FCatalog.BuiltInDescriptorOrOID(value);
+    // An object a loaded module names is shown by its definition alone: the
+    // built-in decoders go by names, which mean other things there.
+    if (loaded) {
+        if (PlainArcs(name.Name.Second))
+            if (std::optional<std::string> own = name.Source->ValueText(name.Name.First, value, type))
+                return text = std::move(*own);
+        return DefaultText(value, type, text);
+    }
     const TDispatchRule* rule = RuleOf(name, type == TagOctetString);
     if (rule == nullptr) return DefaultText(value, type, text);
     if (rule->Render == nullptr)

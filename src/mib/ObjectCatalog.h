@@ -28,6 +28,17 @@ public:
     // The "Module|descriptor" of the object defined at exactly oid; empty
     // when the source defines none there.
     virtual std::string_view DefinitionAt(std::string_view oid) const = 0;
+    // True for a source that renders the values of the objects it names by
+    // their own definitions (loaded modules), not by the built-in decoders.
+    virtual bool RendersValues() const { return false; }
+    // The value text of the object whose descriptor ParentOf handed out;
+    // nullopt when its definition says nothing that applies, and the value
+    // reads as plain text.
+    virtual std::optional<std::string> ValueText(std::string_view /*descriptor*/,
+                                                 std::string_view /*value*/,
+                                                 int32_t /*type*/) const {
+        return std::nullopt;
+    }
 };
 
 // The built-in list with its name index, built once.
@@ -50,6 +61,7 @@ private:
 struct TRowName {
     TResultRows::TTextParts Caption, Name;
     bool FromDescriptor = false; // Name is a descriptor of a source, then arcs
+    const TObjectSource* Source = nullptr; // the source of the definition
 };
 
 struct TDispatchRule;
@@ -68,6 +80,8 @@ public:
     // The descriptor of an OID value when an object is defined there,
     // otherwise the OID itself.
     std::string DescriptorOrOID(std::string_view oid) const;
+    // The same from the sources shown by the built-in decoders alone.
+    std::string BuiltInDescriptorOrOID(std::string_view oid) const;
     std::optional<std::string> OIDOf(std::string_view name) const override;
 
     // Renders the values of a reply's rows one after another. A Walk lists a
@@ -92,5 +106,7 @@ public:
     };
 
 private:
+    std::string DescriptorOrOIDOf(std::string_view oid, bool builtInOnly) const;
+
     std::vector<std::shared_ptr<const TObjectSource>> FSources;
 };

@@ -98,12 +98,17 @@ TEST_F(DesktopWindowTest, F10OpensTheMenusArrowsMoveAcrossAndEscClosesThem) {
     menu = OpenPopup();
     ASSERT_EQ(menu, W().MainMenu1[1]);
     EXPECT_FALSE(MenuButton(0)->isDown());
+    for (const char* next : {"MIB1", "View1"}) {
+        QTest::keyClick(menu, Qt::Key_Right);
+        menu = OpenPopup();
+        ASSERT_EQ(menu, FForm->findChild<QMenu*>(next));
+    }
     QTest::keyClick(menu, Qt::Key_Right); // round to the first again
     menu = OpenPopup();
     ASSERT_EQ(menu, W().MainMenu1[0]);
     QTest::keyClick(menu, Qt::Key_Left);
     menu = OpenPopup();
-    ASSERT_EQ(menu, W().MainMenu1[1]);
+    ASSERT_EQ(menu, FForm->findChild<QMenu*>("View1"));
 
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(OpenPopup(), nullptr);

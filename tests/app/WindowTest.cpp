@@ -319,7 +319,7 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
         EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
         EXPECT_GE(button->width(), 40);
     }
-    EXPECT_EQ(captions, QStringList({"SNMP", "Help"}));
+    EXPECT_EQ(captions, QStringList({"SNMP", "Help", "MIB", "View"}));
 
     QStringList buttons;
     for (QAction* action : W().ToolBar2->actions())

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/FindBar.h"
 #include "app/StatusLine.h"
+#include "app/MibFeature.h"
 #include "app/VersionBox.h"
 
 #include <QAbstractItemModel>
@@ -117,6 +118,11 @@ void WindowFixture::SetUp() {
 void WindowFixture::OpenWindow() {
     FForm = std::make_unique<TMainWindow>();
     FForm->SetExecutablePath(FFolder.filePath("tolvane"));
+    // No MIB folder of the machine's: a test's rows are the built-in list's
+    // unless it loads modules itself.
+    FForm->Mib().Places().DefaultFolders.clear();
+    FForm->Mib().Places().CacheFolder = FFolder.filePath("cache").toStdString();
+    FForm->Mib().Places().Parser = TOLVANE_BINARY_DIR "/src/mibparser/tolvane-mibparser";
     auto desktop = std::make_unique<TRecordingDesktop>();
     FDesktop = desktop.get();
     FForm->SetDesktop(std::move(desktop));
