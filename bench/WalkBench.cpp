@@ -252,6 +252,7 @@ struct TXWalk {
     double Wall = 0;
     double Cpu = 0;
     long Packets = 0;
+    double FromKey = 0; // from xdotool's Ctrl+W to the last paint
 };
 
 // The program started as a user starts it and its Walk run from the keys.
@@ -271,14 +272,17 @@ TXWalk XWindowWalk(const TXWalkCase& walk) {
         _exit(127);
     }
     const std::string pid = std::to_string(child);
-    std::string keys = "DISPLAY=" + walk.Display->Name() +
-                       " xdotool search --sync --onlyvisible --pid " + pid +
-                       " windowactivate --sync %1 key alt+h ctrl+a type --delay 1 " + AgentHost +
-                       " key alt+c ctrl+a type --delay 1 " + Community +
-                       " key alt+o ctrl+a type --delay 1 " + WalkRoot();
-    if (std::string_view(walk.Version) == "2c") keys += " key alt+v Down";
-    keys += " key ctrl+w";
+    // One xdotool each: "type" takes the rest of its command line as text.
+    const std::string xdotool = "DISPLAY=" + walk.Display->Name() + " xdotool ";
+    std::string keys = xdotool + "search --sync --onlyvisible --pid " + pid +
+                       " --name Tolvane windowactivate --sync %1";
+    for (const auto& [key, text] : {std::pair<const char*, std::string>{"alt+h", AgentHost},
+                                    {"alt+c", Community}, {"alt+o", WalkRoot()}})
+        keys += " && " + xdotool + "key " + key + " ctrl+a && " + xdotool + "type --delay 1 " + text;
+    if (std::string_view(walk.Version) == "2c") keys += " && " + xdotool + "key alt+v Down";
+    keys += " && " + xdotool + "key ctrl+w";
     if (system(keys.c_str()) != 0) FailCheck("xdotool could not drive the window");
+    const auto keysDone = std::chrono::steady_clock::now();
     // The end: the threads idle for 200 ms once the agent has had as many
     // datagrams as the engine's Walk sends. The text box gets its focus
     // back at the end of the command and blinks only 500 ms later.
@@ -305,11 +309,16 @@ TXWalk XWindowWalk(const TXWalkCase& walk) {
         if (now - t0 > std::chrono::seconds(30)) break;
     }
     result.Wall = std::chrono::duration<double>(lastChange - t0).count();
+    result.FromKey = std::chrono::duration<double>(lastChange - keysDone).count();
+    if (result.Packets != walk.Packets)
+        (void)!system(("import -display " + walk.Display->Name() + " -window root " + home +
+                       "/../xwindow-walk.png").c_str());
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     if (result.Packets != walk.Packets)
         FailCheck("the window on X sent " + std::to_string(result.Packets) +
-                  " datagrams to the agent, the engine " + std::to_string(walk.Packets));
+                  " datagrams to the agent, the engine " + std::to_string(walk.Packets) +
+                  " (its screen: xwindow-walk.png in the scratch folder)");
     return result;
 }
 
@@ -318,6 +327,7 @@ void BM_XWindowWalk(benchmark::State& state, const TXWalkCase* walk) {
         const TXWalk result = XWindowWalk(*walk);
         state.SetIterationTime(result.Wall);
         state.counters["cpu_s"] = result.Cpu;
+        state.counters["from_key_s"] = result.FromKey;
         state.counters["objects"] = walk->Objects;
     }
 }

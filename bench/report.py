@@ -67,6 +67,9 @@ def figures():
             if "offscreen" not in side:
                 row["ratio"] = 1.0
             rows.append(row)
+    rows.append(dict(label="Walk through the window on Xvfb, from Ctrl+W to the last row, wall time",
+                     ours=("walk_xwindow/tolvane", "from_key_s"),
+                     peer=("walk/snmpwalk", "time", "snmpwalk -v1, whole process"), objects=True))
     best2c = (["walk2c/snmpbulkwalk25", "walk2c/snmpbulkwalk100"], "snmpbulkwalk, faster of -Cr25/-Cr100")
     for side, name in (("the engine, whole process", "walk2c/tolvane"),
                        ("the window, a process on Xvfb, from its start to the last row",
@@ -74,6 +77,9 @@ def figures():
         for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
             rows.append(dict(label=f"Version 2c Walk through {side}, {what}", ours=(name, kind),
                              peer=(best2c[0], kind, best2c[1]), ratio=1.0, objects=True))
+    rows.append(dict(label="Version 2c Walk through the window on Xvfb, from Ctrl+W to the last row, wall time",
+                     ours=("walk2c_xwindow/tolvane", "from_key_s"),
+                     peer=(best2c[0], "time", best2c[1]), objects=True))
     rows.append(dict(label="Version 2c Walk through the engine, wall time, against the agent's CPU",
                      ours=("walk2c/tolvane", "time"),
                      peer=("walk2c/tolvane", "agent_cpu_s", "snmpd's own CPU")))
@@ -192,7 +198,7 @@ def metric(b, kind):
         rate = b.get("items_per_second")
         return 1e9 / rate if rate else None
     value = b.get(kind)
-    return value * 1e9 if value is not None and kind.endswith("cpu_s") else value
+    return value * 1e9 if value is not None and kind.endswith("_s") else value
 
 
 def median(values):
