@@ -3,7 +3,9 @@
 
 #include "BenchSupport.h"
 
+#include <cctype>
 #include <string_view>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,22 @@ TCpu SelfCpu() {
 }
 
 constexpr std::string_view EndOfView = "No more variables left";
+
+namespace {
+
+// Both tools' names of a type, as one class.
+std::string_view TypeClass(std::string_view name) {
+    static const std::pair<std::string_view, std::string_view> Names[] = {
+        {"", "s"},        {"STRING", "s"},    {"Hex-STRING", "s"}, {"String", "s"},
+        {"INTEGER", "i"}, {"Integer", "i"},   {"Counter32", "c"},  {"Counter", "c"},
+        {"Gauge32", "g"}, {"Gauge", "g"},     {"Counter64", "C"},  {"Timeticks", "t"},
+        {"OID", "o"},     {"IpAddress", "a"}, {"Opaque", "q"},     {"68", "q"}};
+    for (const auto& [tool, type] : Names)
+        if (tool == name) return type;
+    return name;
+}
+
+} // namespace
 
 // A walker started as a user starts it, with its output read from a pipe
 // and the OID of every object taken from the start of its line.
@@ -66,9 +84,24 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
         // continuation lines of long values start otherwise. snmpbulkwalk
         // ends with the endOfMibView it met, as a line of its own: no object.
         const size_t equals = output.find(" = ", start);
-        if (output[start] == '.' && equals != std::string::npos && equals < end &&
-            output.compare(equals + 3, EndOfView.size(), EndOfView) != 0)
+        const bool objectLine = output[start] == '.' && equals != std::string::npos && equals < end;
+        if (objectLine && output.compare(equals + 3, EndOfView.size(), EndOfView) != 0) {
             walk.Oids.push_back(output.substr(start + 1, equals - start - 1));
+            const std::string_view rest(output.data() + equals + 3, end - equals - 3);
+            const size_t colon = rest.find(": ");
+            // snmpwalk prints an empty string with no type at all.
+            if (colon == std::string_view::npos) {
+                walk.Types.emplace_back(TypeClass(""));
+                walk.Values.emplace_back(rest);
+            } else {
+                walk.Types.emplace_back(TypeClass(rest.substr(0, colon)));
+                walk.Values.emplace_back(rest.substr(colon + 2));
+            }
+        } else if (!objectLine && !walk.Values.empty() &&
+                   output.compare(start, 10, "End of MIB") != 0) {
+            walk.Values.back() += '\n';
+            walk.Values.back().append(output, start, end - start);
+        }
         start = end + 1;
     }
     return walk;
@@ -102,4 +135,78 @@ std::string ObjectsDiffer(const std::vector<std::string>& ours,
            std::to_string(theirs.size()) + "; first difference at " + std::to_string(i) + ": " +
            (i < ours.size() ? ours[i] : "(end)") + " against " +
            (i < theirs.size() ? theirs[i] : "(end)");
+}
+
+std::string TypesDiffer(const TProcessWalk& ours, const TProcessWalk& theirs) {
+    for (size_t i = 0; i < ours.Types.size() && i < theirs.Types.size(); ++i)
+        if (ours.Types[i] != theirs.Types[i])
+            return "object " + ours.Oids[i] + " is of type " + ours.Types[i] + " against " +
+                   theirs.Types[i];
+    return {};
+}
+
+namespace {
+
+// The number in "name(24)" or "(139) 0:00:01.39", else the text itself.
+std::string NumberInParentheses(const std::string& text) {
+    const size_t open = text.find('(');
+    const size_t close = text.find(')', open);
+    return open != std::string::npos && close != std::string::npos
+               ? text.substr(open + 1, close - open - 1)
+               : text;
+}
+
+std::string HexDigits(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else if (c != ' ' && c != ':' && c != '\n')
+            return {};
+    return digits;
+}
+
+// Whether our printed value is the peer's, in the peer's own notation.
+bool SameValue(const std::string& type, std::string ours, std::string theirs) {
+    if (type == "i" || type == "t") return NumberInParentheses(ours) == NumberInParentheses(theirs);
+    // An OID our list names is shown by its name: by type.
+    if (type == "o")
+        return ours.find_first_not_of("0123456789.") != std::string::npos ||
+               ours == (theirs.starts_with('.') ? theirs.substr(1) : theirs);
+    if (type == "q") return true;
+    if (type != "s") return ours == theirs;
+    if (theirs.size() >= 2 && theirs.front() == '"' && theirs.back() == '"') {
+        std::string text;
+        for (size_t i = 1; i + 1 < theirs.size(); ++i) {
+            if (theirs[i] == '\\' && i + 2 < theirs.size()) ++i;
+            text += theirs[i];
+        }
+        return ours == text;
+    }
+    if (theirs.empty() || theirs == "\"\"") return ours.empty();
+    // A Hex-STRING: ours in hexadecimal too, or decoded (a date): by type.
+    const std::string digits = HexDigits(ours);
+    return digits.empty() && !ours.empty() ? true : digits == HexDigits(theirs);
+}
+
+} // namespace
+
+std::string ValuesDiffer(const TProcessWalk& ours, const TProcessWalk& theirs,
+                         const TProcessWalk& again) {
+    const std::string types = TypesDiffer(ours, theirs);
+    if (!types.empty()) return types;
+    std::string differences;
+    int count = 0;
+    for (size_t i = 0; i < ours.Values.size() && i < theirs.Values.size(); ++i) {
+        // Counters, gauges and time ticks move between any two reads; the
+        // agent's caches (nsCacheStatus) expire by the walker's own pace.
+        const bool changes = std::string_view("cCgt").find(ours.Types[i]) != std::string_view::npos ||
+                             ours.Oids[i].starts_with("1.3.6.1.4.1.8072.1.5.3.1.3.") ||
+                             i >= again.Values.size() || again.Oids[i] != theirs.Oids[i] ||
+                             again.Values[i] != theirs.Values[i];
+        if (!changes && !SameValue(ours.Types[i], ours.Values[i], theirs.Values[i]) && ++count <= 8)
+            differences += "; object " + ours.Oids[i] + " is \"" + ours.Values[i] +
+                           "\" against \"" + theirs.Values[i] + "\"";
+    }
+    return count ? std::to_string(count) + " values differ" + differences : std::string();
 }

@@ -1,22 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole Walk of the private test agent (scripts/bench starts it on
-// 127.0.0.1:161 inside the benchmark's network namespace), three ways:
-//   walk/tolvane         the engine as a process of its own (walk-engine): the
-//                        GetNext chain through TSnmpClient as the window runs
-//                        it, with the rows built and printed;
-//   walk_window/tolvane  the real main window's Walk command, offscreen, in
-//                        the open window as a user runs it;
-//   walk/snmpwalk        net-snmp's snmpwalk -v1 -On on the same subtree;
-//   walk2c/tolvane       the engine's version 2c Walk (GetBulk) as a process;
-//   walk2c/snmpbulkwalk  net-snmp's snmpbulkwalk -v2c -Cr25 -On beside it;
-//   walk_delayed/v1, walk_delayed/v2c
-//                        the engine's two Walks through a relay that delays
-//                        every datagram 5 ms each way (DelayRelay.h), as over
-//                        a link with that latency.
-// The two processes are timed alike, from fork to exit, with the CPU time
-// (user and system) the kernel reports for the child; both run with MIBS set
-// to nothing, so that neither reads MIB files. The objects listed must be the
-// same OIDs in the same order before any figure counts.
+// 127.0.0.1:161 inside the benchmark's network namespace and names its
+// process in TOLVANE_BENCH_AGENT_PID):
+//   walk/tolvane          the engine as a process of its own (walk-engine): the
+//                         GetNext chain through TSnmpClient as the window runs
+//                         it, with the rows built and printed;
+//   walk/snmpwalk         net-snmp's snmpwalk -v1 -On on the same subtree;
+//   walk_xwindow/tolvane, walk2c_xwindow/tolvane
+//                         the program itself started as a user starts it, on
+//                         Xvfb with the xcb platform under openbox, the boxes
+//                         typed and Ctrl+W pressed through xdotool; timed
+//                         from fork to its last paint, seen from outside as
+//                         its threads going idle (/proc/PID/task/*/schedstat)
+//                         once the agent has had all its requests;
+//   walk_window/tolvane   the main window's Walk command in-process, offscreen:
+//                         a reference;
+//   walk2c/tolvane        the engine's version 2c Walk (GetBulk) as a process;
+//   walk2c/snmpbulkwalk25, walk2c/snmpbulkwalk100
+//                         snmpbulkwalk -v2c -Cr25 and -Cr100 -On beside it;
+//   walk_delayed/...      the engine's version 2c Walk and both snmpbulkwalks
+//                         through a relay that delays every datagram 5 ms each
+//                         way (DelayRelay.h), as over a link with that latency;
+//   walk_extend/tolvane   a version 2c Walk of 100,000 objects from an snmpd of
+//                         its own (ten extend lines running seq) on 127.0.0.3.
+// Processes are timed alike, from fork to exit, with the CPU time (user and
+// system) the kernel reports for the child; all run with MIBS set to nothing,
+// so that none reads MIB files. Every Walk on the agent records the agent's
+// own CPU time over it (agent_cpu_s, from /proc/PID/stat). The objects listed
+// must be the same OIDs in the same order and of the same types, and before
+// any timing the same values, objects whose value changed between two reads
+// of the peer compared by type.
 
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
@@ -30,8 +43,16 @@
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,127 +99,369 @@ private:
     std::string FFailure;
 };
 
-const TCommand& EngineWalker() {
-    static const TCommand command = {TOLVANE_WALK_ENGINE, AgentHost, Community, WalkRoot()};
-    return command;
+TCommand Engine(const char* host, const char* version, const std::string& root = WalkRoot()) {
+    return {TOLVANE_WALK_ENGINE, host, Community, root, version};
 }
-const TCommand& PeerWalker() {
-    static const TCommand command = {"snmpwalk", "-v1",     "-On",     "-c",
-                                     Community,  AgentHost, WalkRoot()};
-    return command;
+TCommand SnmpWalk() {
+    return {"snmpwalk", "-v1", "-On", "-c", Community, AgentHost, WalkRoot()};
 }
-const TCommand& Engine2cWalker() {
-    static const TCommand command = {TOLVANE_WALK_ENGINE, AgentHost, Community, WalkRoot(), "2c"};
-    return command;
-}
-const TCommand& Peer2cWalker() {
-    static const TCommand command = {"snmpbulkwalk", "-v2c", "-Cr25",   "-On",
-                                     "-c",           Community, AgentHost, WalkRoot()};
-    return command;
-}
-const TCommand& DelayedWalker(const char* version) {
-    static const TCommand v1 = {TOLVANE_WALK_ENGINE, DelayedHost, Community, WalkRoot(), "1"};
-    static const TCommand v2c = {TOLVANE_WALK_ENGINE, DelayedHost, Community, WalkRoot(), "2c"};
-    return std::string_view(version) == "2c" ? v2c : v1;
+TCommand SnmpBulkWalk(const char* host, const char* repetitions) {
+    return {"snmpbulkwalk", "-v2c", repetitions, "-On", "-c", Community, host, WalkRoot()};
 }
 
-
-// The objects each version's Walk lists, checked before any timing: a
-// version 1 Walk does not see the 64-bit counters.
-std::vector<std::string> CheckedObjects;
-std::vector<std::string> CheckedObjects2c;
-
-
-void CheckSameObjects(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
-                      const char* side) {
-    const std::string difference = ObjectsDiffer(ours, theirs);
-    if (!difference.empty()) FailCheck(std::string(side) + " " + difference + " (the peer's)");
+// User plus system CPU seconds a process has had so far, as /proc counts it.
+double ProcessCpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) FailCheck("no /proc figures for process " + std::to_string(pid));
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i < 14; ++i) fields >> field;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void Record(benchmark::State& state, double wall, const TCpu& cpu,
-            const std::vector<std::string>& objects,
-            const std::vector<std::string>& expected = CheckedObjects) {
+pid_t AgentPid() {
+    static const pid_t pid = std::atoi(DirectoryFromEnvironment("TOLVANE_BENCH_AGENT_PID", "0").c_str());
+    return pid;
+}
+
+// A counter of the agent's SNMP group, read with snmpget.
+long AgentCounter(const char* host, const char* oid) {
+    const TProcessWalk get = WalkWithProcess({"snmpget", "-v1", "-On", "-c", Community, host, oid});
+    if (get.Values.empty()) FailCheck(std::string("no ") + oid + " from the agent");
+    return std::atol(get.Values.front().c_str());
+}
+const char* const InPackets = "1.3.6.1.2.1.11.1.0";
+
+// An snmpd of its own with 100,000 objects: ten extend lines of 10,000 lines
+// each (one extend's output past about 100 KB stops snmpd).
+class TExtendAgent {
+public:
+    static constexpr const char* Host = "127.0.0.3";
+    static constexpr const char* Root = "1.3.6.1.4.1.8072.1.3.2.4";
+    static constexpr unsigned Objects = 100000;
+
+    explicit TExtendAgent(const std::string& folder) {
+        const std::string conf = folder + "/extend-snmpd.conf";
+        std::ofstream(conf) << "rocommunity " << Community << " 127.0.0.0/8\n";
+        {
+            std::ofstream out(conf, std::ios::app);
+            for (int i = 0; i < 10; ++i) out << "extend seq" << i << " /usr/bin/seq 1 10000\n";
+        }
+        FPid = fork();
+        if (FPid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("snmpd", "snmpd", "-f", "-Lo", "-C", "-c", conf.c_str(), "udp:127.0.0.3:161",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 50; ++i) {
+            if (system("snmpget -v1 -c tarnel -r 0 -t 1 127.0.0.3 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1") == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        FailCheck("the extend agent on 127.0.0.3 does not answer");
+    }
+    ~TExtendAgent() {
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+    pid_t Pid() const { return FPid; }
+
+private:
+    pid_t FPid = -1;
+};
+
+// An X server of its own (Xvfb, display number of its choosing) and openbox
+// on it, as the desktop a user starts the program on.
+class TXDisplay {
+public:
+    TXDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) FailCheck("no pipe for Xvfb");
+        FServer = fork();
+        if (FServer == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1024x768x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[32] = {};
+        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (n <= 0) FailCheck("Xvfb did not start");
+        FName = ":" + std::string(number, static_cast<size_t>(n - 1));
+        FManager = fork();
+        if (FManager == 0) {
+            setenv("DISPLAY", FName.c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~TXDisplay() {
+        kill(FManager, SIGTERM);
+        waitpid(FManager, nullptr, 0);
+        kill(FServer, SIGTERM);
+        waitpid(FServer, nullptr, 0);
+    }
+    const std::string& Name() const { return FName; }
+
+private:
+    pid_t FServer = -1, FManager = -1;
+    std::string FName;
+};
+
+// The run time of all the process's threads, in nanoseconds, as the
+// scheduler counts it.
+unsigned long long ThreadsRunTime(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    unsigned long long sum = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+            unsigned long long ran = 0;
+            in >> ran;
+            sum += ran;
+        }
+        closedir(dir);
+    }
+    return sum;
+}
+
+struct TXWalkCase {
+    const TXDisplay* Display;
+    const char* Version;
+    long Packets = 0;       // the agent's datagrams in a Walk by the engine
+    double Objects = 0;     // and the objects it listed
+};
+
+struct TXWalk {
+    double Wall = 0;
+    double Cpu = 0;
+    long Packets = 0;
+    double FromKey = 0; // from xdotool's Ctrl+W to the last paint
+};
+
+// The program started as a user starts it and its Walk run from the keys.
+TXWalk XWindowWalk(const TXWalkCase& walk) {
+    const std::string home = DirectoryFromEnvironment("TOLVANE_BENCH_SCRATCH", "/tmp") + "/xhome";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const long packets0 = AgentCounter(AgentHost, InPackets);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("DISPLAY", walk.Display->Name().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        execl(TOLVANE_APP, TOLVANE_APP, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string pid = std::to_string(child);
+    // One xdotool each: "type" takes the rest of its command line as text.
+    const std::string xdotool = "DISPLAY=" + walk.Display->Name() + " xdotool ";
+    std::string keys = xdotool + "search --sync --onlyvisible --pid " + pid +
+                       " --name Tolvane windowactivate --sync %1";
+    for (const auto& [key, text] : {std::pair<const char*, std::string>{"alt+h", AgentHost},
+                                    {"alt+c", Community}, {"alt+o", WalkRoot()}})
+        keys += " && " + xdotool + "key " + key + " ctrl+a && " + xdotool + "type --delay 1 " + text;
+    if (std::string_view(walk.Version) == "2c") keys += " && " + xdotool + "key alt+v Down";
+    keys += " && " + xdotool + "key ctrl+w";
+    if (system(keys.c_str()) != 0) FailCheck("xdotool could not drive the window");
+    const auto keysDone = std::chrono::steady_clock::now();
+    // The end: the threads idle for 200 ms once the agent has had as many
+    // datagrams as the engine's Walk sends. The text box gets its focus
+    // back at the end of the command and blinks only 500 ms later.
+    constexpr auto Quiet = std::chrono::milliseconds(200);
+    unsigned long long ran = ThreadsRunTime(child);
+    auto lastChange = std::chrono::steady_clock::now();
+    TXWalk result;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto now = std::chrono::steady_clock::now();
+        const unsigned long long nowRan = ThreadsRunTime(child);
+        if (nowRan != ran) {
+            ran = nowRan;
+            lastChange = now;
+            continue;
+        }
+        if (now - lastChange < Quiet) continue;
+        const double cpu = ProcessCpu(child);
+        result.Packets = AgentCounter(AgentHost, InPackets) - packets0 - 1;
+        if (result.Packets >= walk.Packets) {
+            result.Cpu = cpu;
+            break;
+        }
+        if (now - t0 > std::chrono::seconds(30)) break;
+    }
+    result.Wall = std::chrono::duration<double>(lastChange - t0).count();
+    result.FromKey = std::chrono::duration<double>(lastChange - keysDone).count();
+    if (result.Packets != walk.Packets)
+        (void)!system(("import -display " + walk.Display->Name() + " -window root " + home +
+                       "/../xwindow-walk.png").c_str());
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (result.Packets != walk.Packets)
+        FailCheck("the window on X sent " + std::to_string(result.Packets) +
+                  " datagrams to the agent, the engine " + std::to_string(walk.Packets) +
+                  " (its screen: xwindow-walk.png in the scratch folder)");
+    return result;
+}
+
+void BM_XWindowWalk(benchmark::State& state, const TXWalkCase* walk) {
+    for (auto _ : state) {
+        const TXWalk result = XWindowWalk(*walk);
+        state.SetIterationTime(result.Wall);
+        state.counters["cpu_s"] = result.Cpu;
+        state.counters["from_key_s"] = result.FromKey;
+        state.counters["objects"] = walk->Objects;
+    }
+}
+
+void CheckSame(const TProcessWalk& ours, const TProcessWalk& theirs, const TProcessWalk& again,
+               const std::string& side) {
+    std::string difference = ObjectsDiffer(ours.Oids, theirs.Oids);
+    if (difference.empty()) difference = ValuesDiffer(ours, theirs, again);
+    if (!difference.empty()) FailCheck(side + " " + difference + " (the peer's)");
+}
+
+void Record(benchmark::State& state, double wall, const TCpu& cpu, const TProcessWalk& walk,
+            const TProcessWalk& expected) {
     state.SetIterationTime(wall);
     state.counters["cpu_s"] = cpu.User + cpu.System;
     state.counters["user_s"] = cpu.User;
     state.counters["system_s"] = cpu.System;
-    state.counters["objects"] = static_cast<double>(objects.size());
-    const std::string difference = ObjectsDiffer(objects, expected);
+    state.counters["objects"] = static_cast<double>(walk.Oids.size());
+    std::string difference = ObjectsDiffer(walk.Oids, expected.Oids);
+    if (difference.empty()) difference = TypesDiffer(walk, expected);
     if (!difference.empty())
         state.SkipWithError(("the objects walked changed between runs: " + difference).c_str());
 }
 
-void BM_WalkWindow(benchmark::State& state, TWindowWalker* walker) {
+void BM_WalkWindow(benchmark::State& state, std::pair<TWindowWalker*, const TProcessWalk*> walk) {
     for (auto _ : state) {
         const TCpu cpu0 = SelfCpu();
         const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<std::string> objects = walker->Walk();
+        TProcessWalk objects;
+        objects.Oids = walk.first->Walk();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, SelfCpu() - cpu0, objects);
+        objects.Types = walk.second->Types;
+        Record(state, wall, SelfCpu() - cpu0, objects, *walk.second);
     }
 }
 
-// A walker process and the objects its Walk must list.
+// A walker process, the objects its Walk must list, and the agent's process.
 struct TProcessCase {
-    const TCommand* Command;
-    const std::vector<std::string>* Objects;
+    TCommand Command;
+    const TProcessWalk* Objects;
+    pid_t Agent;
 };
 
-void BM_WalkProcess(benchmark::State& state, TProcessCase walker) {
-    const TCommand* command = walker.Command;
+void BM_WalkProcess(benchmark::State& state, const TProcessCase* walker) {
     for (auto _ : state) {
+        const double agent0 = walker->Agent > 0 ? ProcessCpu(walker->Agent) : 0;
         const auto t0 = std::chrono::steady_clock::now();
-        const TProcessWalk walk = WalkWithProcess(*command);
+        const TProcessWalk walk = WalkWithProcess(walker->Command);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Record(state, wall, walk.Cpu, walk.Oids, *walker.Objects);
+        if (walker->Agent > 0) state.counters["agent_cpu_s"] = ProcessCpu(walker->Agent) - agent0;
+        Record(state, wall, walk.Cpu, walk, *walker->Objects);
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Both walkers inherit it: no MIB files read at their start, explicitly
+    // Every walker inherits it: no MIB files read at their start, explicitly
     // rather than by whatever the machine's snmp.conf says.
     setenv("MIBS", "", 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TWindowWalker window;
+    const std::string scratch = DirectoryFromEnvironment("TOLVANE_BENCH_SCRATCH", "/tmp");
 
     // The relay's own sockets are rows of the agent's UDP tables: it is up
     // before the first Walk, so that every Walk sees the same tables.
     const TDelayRelay relay(DelayedHost, 161, AgentHost, 161, LinkDelay);
+    const TExtendAgent extend(scratch);
+    const TXDisplay display;
 
-    // The same objects, in the same order, from all three before any timing.
-    const TProcessWalk peer = WalkWithProcess(PeerWalker());
+    // The same objects and values, in the same order, before any timing: the
+    // peer read before and after ours.
+    static const TProcessWalk peer = WalkWithProcess(SnmpWalk());
     if (peer.Oids.empty()) FailCheck("snmpwalk listed nothing: is the agent running?");
-    CheckSameObjects(WalkWithProcess(EngineWalker()).Oids, peer.Oids, "the engine");
-    CheckSameObjects(window.Walk(), peer.Oids, "the window");
-    const TProcessWalk peer2c = WalkWithProcess(Peer2cWalker());
-    CheckSameObjects(WalkWithProcess(Engine2cWalker()).Oids, peer2c.Oids,
-                     "the engine's version 2c Walk");
-    CheckedObjects = peer.Oids;
-    CheckedObjects2c = peer2c.Oids;
-    CheckSameObjects(WalkWithProcess(DelayedWalker("2c")).Oids, peer2c.Oids,
-                     "the version 2c Walk through the delaying relay");
+    long packets0 = AgentCounter(AgentHost, InPackets);
+    const TProcessWalk engine = WalkWithProcess(Engine(AgentHost, "1"));
+    const long packets1 = AgentCounter(AgentHost, InPackets);
+    CheckSame(engine, peer, WalkWithProcess(SnmpWalk()), "the engine");
+    {
+        TProcessWalk shown;
+        shown.Oids = window.Walk();
+        const std::string difference = ObjectsDiffer(shown.Oids, peer.Oids);
+        if (!difference.empty()) FailCheck("the window " + difference + " (the peer's)");
+    }
+    // The datagrams the agent had from the engine's Walk, the snmpget after it
+    // left out.
+    const long engineV1 = packets1 - packets0 - 1;
+    static const TProcessWalk peer2c = WalkWithProcess(SnmpBulkWalk(AgentHost, "-Cr25"));
+    packets0 = AgentCounter(AgentHost, InPackets);
+    const TProcessWalk engine2c = WalkWithProcess(Engine(AgentHost, "2c"));
+    const long engine2cPackets = AgentCounter(AgentHost, InPackets) - packets0 - 1;
+    CheckSame(engine2c, peer2c, WalkWithProcess(SnmpBulkWalk(AgentHost, "-Cr100")),
+              "the engine's version 2c Walk");
+    const TProcessWalk delayedPeer = WalkWithProcess(SnmpBulkWalk(DelayedHost, "-Cr100"));
+    if (!ObjectsDiffer(delayedPeer.Oids, peer2c.Oids).empty())
+        FailCheck("snmpbulkwalk lists other objects through the relay");
+    const TProcessWalk delayed = WalkWithProcess(Engine(DelayedHost, "2c"));
+    CheckSame(delayed, delayedPeer, WalkWithProcess(SnmpBulkWalk(DelayedHost, "-Cr100")),
+              "the version 2c Walk through the delaying relay");
+    const TProcessWalk extended = WalkWithProcess(Engine(TExtendAgent::Host, "2c", TExtendAgent::Root));
+    if (extended.Oids.size() != TExtendAgent::Objects)
+        FailCheck("the extend agent's Walk listed " + std::to_string(extended.Oids.size()) + " objects");
+    static const TProcessWalk extendObjects = extended;
+    static const TXWalkCase xwalk{&display, "1", engineV1, static_cast<double>(peer.Oids.size())};
+    static const TXWalkCase xwalk2c{&display, "2c", engine2cPackets,
+                                    static_cast<double>(peer2c.Oids.size())};
+    XWindowWalk(xwalk);
 
     const auto walkBenchmark = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    const auto process = [&](const char* name, const TCommand& command,
-                             const std::vector<std::string>& objects) {
-        return benchmark::RegisterBenchmark(name, BM_WalkProcess, TProcessCase{&command, &objects});
+    static std::vector<std::unique_ptr<TProcessCase>> cases;
+    const auto process = [&](const char* name, TCommand command, const TProcessWalk& objects,
+                             pid_t agent) {
+        cases.push_back(std::make_unique<TProcessCase>(TProcessCase{std::move(command), &objects, agent}));
+        walkBenchmark(benchmark::RegisterBenchmark(name, BM_WalkProcess, cases.back().get()));
     };
-    walkBenchmark(process("walk/tolvane", EngineWalker(), CheckedObjects));
-    walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow, &window));
-    walkBenchmark(process("walk/snmpwalk", PeerWalker(), CheckedObjects));
-    walkBenchmark(process("walk2c/tolvane", Engine2cWalker(), CheckedObjects2c));
-    walkBenchmark(process("walk2c/snmpbulkwalk", Peer2cWalker(), CheckedObjects2c));
-    // A version 1 Walk of the whole tree waits 10 ms per object over the slow
-    // link, over a minute: it runs once.
-    walkBenchmark(process("walk_delayed/v1", DelayedWalker("1"), CheckedObjects)->Repetitions(1));
-    walkBenchmark(process("walk_delayed/v2c", DelayedWalker("2c"), CheckedObjects2c));
+    process("walk/tolvane", Engine(AgentHost, "1"), peer, AgentPid());
+    process("walk/snmpwalk", SnmpWalk(), peer, AgentPid());
+    walkBenchmark(benchmark::RegisterBenchmark("walk_window/tolvane", BM_WalkWindow,
+                                               std::make_pair(&window, &peer)));
+    walkBenchmark(benchmark::RegisterBenchmark("walk_xwindow/tolvane", BM_XWindowWalk, &xwalk));
+    walkBenchmark(benchmark::RegisterBenchmark("walk2c_xwindow/tolvane", BM_XWindowWalk, &xwalk2c));
+    process("walk2c/tolvane", Engine(AgentHost, "2c"), peer2c, AgentPid());
+    process("walk2c/snmpbulkwalk25", SnmpBulkWalk(AgentHost, "-Cr25"), peer2c, AgentPid());
+    process("walk2c/snmpbulkwalk100", SnmpBulkWalk(AgentHost, "-Cr100"), peer2c, AgentPid());
+    process("walk_delayed/tolvane", Engine(DelayedHost, "2c"), peer2c, 0);
+    process("walk_delayed/snmpbulkwalk25", SnmpBulkWalk(DelayedHost, "-Cr25"), peer2c, 0);
+    process("walk_delayed/snmpbulkwalk100", SnmpBulkWalk(DelayedHost, "-Cr100"), peer2c, 0);
+    process("walk_extend/tolvane", Engine(TExtendAgent::Host, "2c", TExtendAgent::Root),
+            extendObjects, extend.Pid());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

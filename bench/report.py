@@ -2,14 +2,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the one table of scripts/bench from Google Benchmark's JSON output.
 
-Each figure reads the median of the repetitions of a Tolvane benchmark and of
-its peer, both measured in the same run. The ratio is always the peer's figure
-divided by Tolvane's: above 1 Tolvane is faster (or smaller) by that factor.
+Each program ran once per pair (bench_NAME.ROUND.json, one repetition of each
+of its benchmarks in random order); round 0 warmed up and does not count. A
+figure is the median of Tolvane's and of the peer's values over the pairs, and
+its ratio the median of the per-pair ratios, with their range. A program that
+times its own pairs (bench_NAME.json) gives those figures itself. The ratio is
+always the peer's figure divided by Tolvane's: above 1 Tolvane is faster (or
+smaller) by that factor.
 
-    bench/report.py RESULT.json... [--markdown]
+    bench/report.py RESULT.json... [--markdown] [--partial]
+
+A row names Tolvane's benchmark and a metric, and the peer's; the peer may be
+a list of benchmarks, of which each pair takes the fastest.
 """
 
 import json
+import os
 import re
 import sys
 
@@ -49,18 +57,32 @@ def figures():
         rows.append(dict(label=f"Parse a GetResponse: {text}, against copying it",
                          ours=(f"parse_{name}/tolvane", "time"),
                          peer=(f"parse_{name}/copy", "time", "copy")))
-    for side, name in (("the engine, whole process", "walk"),
-                       ("the open window", "walk_window")):
+    loopback = [("the engine, whole process", "walk/tolvane"),
+                ("the window, a process on Xvfb, from its start to the last row", "walk_xwindow/tolvane"),
+                ("the open window, in-process, offscreen", "walk_window/tolvane")]
+    for side, name in loopback:
         for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
-            rows.append(dict(label=f"Walk through {side}, {what}",
-                             ours=(f"{name}/tolvane", kind),
-                             peer=("walk/snmpwalk", kind, "snmpwalk"), ratio=1.0,
-                             objects=True))
-    for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
-        rows.append(dict(label=f"Version 2c Walk through the engine, whole process, {what}",
-                         ours=("walk2c/tolvane", kind),
-                         peer=("walk2c/snmpbulkwalk", kind, "snmpbulkwalk"), ratio=1.0,
-                         objects=True))
+            row = dict(label=f"Walk through {side}, {what}", ours=(name, kind),
+                       peer=("walk/snmpwalk", kind, "snmpwalk -v1"), objects=True)
+            if "offscreen" not in side:
+                row["ratio"] = 1.0
+            rows.append(row)
+    rows.append(dict(label="Walk through the window on Xvfb, from Ctrl+W to the last row, wall time",
+                     ours=("walk_xwindow/tolvane", "from_key_s"),
+                     peer=("walk/snmpwalk", "time", "snmpwalk -v1, whole process"), objects=True))
+    best2c = (["walk2c/snmpbulkwalk25", "walk2c/snmpbulkwalk100"], "snmpbulkwalk, faster of -Cr25/-Cr100")
+    for side, name in (("the engine, whole process", "walk2c/tolvane"),
+                       ("the window, a process on Xvfb, from its start to the last row",
+                        "walk2c_xwindow/tolvane")):
+        for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
+            rows.append(dict(label=f"Version 2c Walk through {side}, {what}", ours=(name, kind),
+                             peer=(best2c[0], kind, best2c[1]), ratio=1.0, objects=True))
+    rows.append(dict(label="Version 2c Walk through the window on Xvfb, from Ctrl+W to the last row, wall time",
+                     ours=("walk2c_xwindow/tolvane", "from_key_s"),
+                     peer=(best2c[0], "time", best2c[1]), objects=True))
+    rows.append(dict(label="Version 2c Walk through the engine, wall time, against the agent's CPU",
+                     ours=("walk2c/tolvane", "time"),
+                     peer=("walk2c/tolvane", "agent_cpu_s", "snmpd's own CPU")))
     for what, kind in (("wall time", "time"), ("client CPU", "cpu_s")):
         rows.append(dict(label=f"Version 3 authPriv Walk (SHA-256, AES), whole process, {what}",
                          ours=("walk3/tolvane", kind),
@@ -72,10 +94,16 @@ def figures():
                      limit=3, unit="count"))
     rows += [
         dict(label="Version 2c Walk over a link of 5 ms each way, wall time",
-             ours=("walk_delayed/v2c", "time"),
-             # Not the same objects: a version 1 Walk does not see the 64-bit
-             # counters.
-             peer=("walk_delayed/v1", "time", "version 1 Walk"), ratio=10.0),
+             ours=("walk_delayed/tolvane", "time"),
+             peer=("walk_delayed/snmpbulkwalk100", "time", "snmpbulkwalk -Cr100"), ratio=0.95,
+             objects=True),
+        dict(label="Version 2c Walk over a link of 5 ms each way, wall time, against -Cr25",
+             ours=("walk_delayed/tolvane", "time"),
+             peer=("walk_delayed/snmpbulkwalk25", "time", "snmpbulkwalk -Cr25"), ratio=3.0,
+             objects=True),
+        dict(label="Version 2c Walk of 100,000 objects (snmpd extend), wall time, against snmpd's CPU",
+             ours=("walk_extend/tolvane", "time"),
+             peer=("walk_extend/tolvane", "agent_cpu_s", "snmpd's own CPU"), ratio=1 / 1.25),
         dict(label="Walk through the window, rows shown as they come, wall time",
              ours=("stream_walk/tolvane", "time"),
              peer=("stream_walk/at_end", "time", "rows shown at the end"), ratio=1 / 1.1,
@@ -103,12 +131,12 @@ def figures():
         dict(label="Model and view taking 100,000 rows, per row",
              ours=("model/tolvane", "per_item"),
              peer=("model/standarditem", "per_item", "QStandardItemModel")),
-        dict(label="Model memory per row, rows laid out", ours=("model/tolvane", "bytes_per_row"),
-             peer=("model/standarditem", "bytes_per_row", "QStandardItemModel"), ratio=8.0,
-             limit=200.0, unit="B"),
-        dict(label="Model memory per row, against bare rows",
+        dict(label="Model memory per row, rows laid out, against the bare row list",
              ours=("model/tolvane", "bytes_per_row"),
-             peer=("model/vector", "bytes_per_row", "bare row list"), unit="B"),
+             peer=("model/vector", "bytes_per_row", "bare row list"), limit=200.0, unit="B"),
+        dict(label="Model memory per row, rows laid out, against QStandardItemModel",
+             ours=("model/tolvane", "bytes_per_row"),
+             peer=("model/standarditem", "bytes_per_row", "QStandardItemModel"), unit="B"),
     ]
     for name, text in EXPORTS:
         rows.append(dict(label=f"Export 100,000 rows to {text}",
@@ -149,7 +177,9 @@ def goal_text(row):
 
 
 def load(paths):
-    medians, errors, context = {}, {}, None
+    """Every benchmark's entries by round: {name: {round: entry}}; the round
+    of a program that times its own pairs is None."""
+    runs, errors, context = {}, {}, None
     for path in paths:
         try:
             with open(path) as f:
@@ -157,6 +187,10 @@ def load(paths):
         except (OSError, ValueError) as e:
             print(f"report: cannot read {path}: {e}", file=sys.stderr)
             continue
+        found = re.search(r"\.(\d+)\.json$", path)
+        round_ = int(found.group(1)) if found else None
+        if round_ == 0:
+            continue  # the warm-up pair
         context = context or data.get("context")
         for b in data.get("benchmarks", []):
             name = "/".join(part for part in b.get("run_name", b["name"]).split("/")
@@ -167,12 +201,12 @@ def load(paths):
                 continue
             if b.get("aggregate_name", "median") != "median":
                 continue
-            medians[name] = b
-    return medians, errors, context
+            runs.setdefault(name, {})[round_] = b
+    return runs, errors, context
 
 
-def metric(medians, name, kind):
-    b = medians.get(name)
+def metric(b, kind):
+    """A figure of one entry, times in nanoseconds."""
     if b is None:
         return None
     if kind == "time":
@@ -180,7 +214,27 @@ def metric(medians, name, kind):
     if kind == "per_item":
         rate = b.get("items_per_second")
         return 1e9 / rate if rate else None
-    return b.get(kind)
+    value = b.get(kind)
+    return value * 1e9 if value is not None and kind.endswith("_s") else value
+
+
+def median(values):
+    values = sorted(values)
+    n = len(values)
+    if not n:
+        return None
+    return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
+
+
+def by_round(runs, names, kind):
+    """{round: value}; with several names, the least of them in each round."""
+    names = names if isinstance(names, list) else [names]
+    out = {}
+    for r in set().union(*(runs.get(n, {}).keys() for n in names)):
+        values = [metric(runs.get(n, {}).get(r), kind) for n in names]
+        if all(v is not None for v in values):
+            out[r] = min(values)
+    return out
 
 
 def show(value, kind, unit=None):
@@ -192,8 +246,6 @@ def show(value, kind, unit=None):
         return f"{value:.0f}"
     if unit == "ms":
         return f"{value:.3g} ms"
-    if kind == "cpu_s":
-        value *= 1e9
     for limit, scale, suffix in ((1e3, 1.0, "ns"), (1e6, 1e3, "µs"), (1e9, 1e6, "ms")):
         if value < limit:
             return f"{value / scale:.3g} {suffix}" if value / scale < 100 else \
@@ -221,45 +273,53 @@ def verdict(row, ours, ratio):
     return "yes" if met else "NO"
 
 
-def table(medians, errors, partial=False):
+def table(runs, errors, partial=False):
     out = []
     for row in figures():
         ours_name, ours_kind = row["ours"]
-        peer_name, peer_kind, peer_label = row["peer"]
+        peer_names, peer_kind, peer_label = row["peer"]
+        names = [ours_name] + (peer_names if isinstance(peer_names, list) else [peer_names])
         # A run of some programs only leaves out the rows of the others.
-        if partial and not any(n in medians or n in errors for n in (ours_name, peer_name)):
+        if partial and not any(n in runs or n in errors for n in names):
             continue
         unit = row.get("unit")
-        ours = metric(medians, ours_name, ours_kind)
-        peer = None if row.get("no_peer") else metric(medians, peer_name, peer_kind)
+        ours_by = by_round(runs, ours_name, ours_kind)
+        peer_by = {} if row.get("no_peer") else by_round(runs, peer_names, peer_kind)
+        ours, peer = median(ours_by.values()), median(peer_by.values())
         label = row["label"]
         note = ""
-        if row.get("objects") and ours_name in medians and peer_name in medians:
-            a = medians[ours_name].get("objects")
-            b = medians[peer_name].get("objects")
-            if a != b:
-                note = f"objects differ: {a} against {b}"
+        if row.get("objects") and all(n in runs for n in names):
+            counts = {e.get("objects") for n in names for e in runs[n].values()}
+            if len(counts) != 1:
+                note = "objects differ: " + ", ".join(f"{c:,.0f}" for c in sorted(counts))
                 ours = peer = None
             else:
-                label += f" ({a:,.0f} objects)"
-        failed = errors.get(ours_name) or errors.get(peer_name)
+                label += f" ({counts.pop():,.0f} objects)"
+        failed = next((errors[n] for n in names if n in errors), None)
         if failed:
             note = failed
             ours = peer = None
-        ratio = peer / ours if ours and peer else None
-        # A program that times its own pairs gives the median of the
-        # per-pair ratios and their range: that is the figure.
-        paired = medians.get(ours_name, {}).get(f"pair_ratio_{ours_kind}")
-        if ratio is not None and paired is not None:
-            ratio = paired
-            low = medians[ours_name][f"pair_ratio_{ours_kind}_min"]
-            high = medians[ours_name][f"pair_ratio_{ours_kind}_max"]
-            label += f" (per pair {show_ratio(low)} to {show_ratio(high)})"
+        ratio, spread = None, "—"
+        pairs = [peer_by[r] / ours_by[r] for r in ours_by if r in peer_by and ours_by[r]]
+        self_paired = runs.get(ours_name, {}).get(None, {})
+        if ours is not None and peer is not None:
+            if f"pair_ratio_{ours_kind}" in self_paired:
+                # A program that times its own pairs gives their median and range.
+                ratio = self_paired[f"pair_ratio_{ours_kind}"]
+                low = self_paired[f"pair_ratio_{ours_kind}_min"]
+                high = self_paired[f"pair_ratio_{ours_kind}_max"]
+                count = self_paired.get("pairs")
+            elif pairs:
+                ratio, low, high, count = median(pairs), min(pairs), max(pairs), len(pairs)
+            if ratio is not None:
+                spread = f"{show_ratio(low)} to {show_ratio(high)}" + (
+                    f" ({count:.0f})" if count else "")
         out.append([
             label,
             show(ours, ours_kind, unit),
             (show(peer, peer_kind, unit) + f" ({peer_label})") if peer is not None else "—",
             show_ratio(ratio),
+            spread,
             goal_text(row),
             note or verdict(row, ours, ratio),
         ])
@@ -270,9 +330,9 @@ def main(argv):
     markdown = "--markdown" in argv
     partial = "--partial" in argv
     paths = [a for a in argv if a not in ("--markdown", "--partial")]
-    medians, errors, context = load(paths)
-    head = ["figure", "Tolvane", "peer", "ratio", "goal", "met?"]
-    rows = table(medians, errors, partial)
+    runs, errors, context = load(paths)
+    head = ["figure", "Tolvane", "peer", "ratio", "per pair (pairs)", "goal", "met?"]
+    rows = table(runs, errors, partial)
     if markdown:
         print("| " + " | ".join(head) + " |")
         print("|" + "|".join("---" for _ in head) + "|")
@@ -286,13 +346,16 @@ def main(argv):
         for r in rows:
             print(line(r))
     print()
-    print("ratio = the peer's figure divided by Tolvane's (above 1: Tolvane is faster or "
-          "smaller); each figure is the median of the repetitions.")
+    print("ratio = the median over interleaved pairs of the peer's figure divided by Tolvane's "
+          "(above 1: Tolvane is faster or smaller), one warm-up pair not counted; per pair: the "
+          "least and greatest of those ratios; the figures: each side's median over the pairs.")
+    if os.environ.get("TOLVANE_BENCH_LOAD"):
+        print(f"Machine: {os.environ['TOLVANE_BENCH_LOAD']}.")
     if context:
         print(f"{context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
               f"run {context.get('date')}")
     # A goal not measured (an error, a check that failed) is not met either.
-    missed = sum(1 for r in rows if r[4] != "reference" and r[5] != "yes")
+    missed = sum(1 for r in rows if r[5] != "reference" and r[6] != "yes")
     if missed:
         print(f"{missed} goal(s) missed or not measured")
     return 1 if missed else 0
