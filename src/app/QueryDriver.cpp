@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "mib/ObjectCatalog.h"
 #include "snmp/Asn1Util.h"
+#include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
 #include <algorithm>
