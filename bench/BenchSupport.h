@@ -28,6 +28,18 @@ double ChildrenCpuSeconds();
 // The octets the heap holds now, in use by the program.
 size_t HeapInUse();
 
+// The median of the figures of the counted pairs.
+double Median(std::vector<double> values);
+
+// What scripts/bench asks of a program that times its own pairs: how many
+// pairs to count (the repetitions, 9 at least) and where the JSON goes
+// (empty: nowhere but the standard output).
+struct TPairedArguments {
+    int Pairs = 9;
+    std::string Out;
+};
+TPairedArguments PairedArguments(int argc, char** argv);
+
 // Prints the reason and ends the program with a failure: used when the two
 // sides of a figure disagree, so that no figure is printed for unequal work.
 [[noreturn]] void FailCheck(const std::string& reason);
