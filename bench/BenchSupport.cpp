@@ -5,7 +5,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <malloc.h>
+#include <string>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +76,25 @@ double SelfCpuSeconds() {
 }
 double ChildrenCpuSeconds() {
     return CpuSeconds(RUSAGE_CHILDREN);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) FailCheck("no pair was counted");
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+TPairedArguments PairedArguments(int argc, char** argv) {
+    TPairedArguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.starts_with("--benchmark_repetitions="))
+            arguments.Pairs = std::max(arguments.Pairs, std::atoi(argument.c_str() + 24));
+        else if (argument.starts_with("--benchmark_out="))
+            arguments.Out = argument.substr(16);
+    }
+    return arguments;
 }
 
 void FailCheck(const std::string& reason) {

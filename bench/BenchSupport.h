@@ -31,6 +31,17 @@ size_t HeapInUse();
 // A UDP socket bound to host:port (IPv4), for the benchmarks' own agents;
 // a failure stops the program.
 int BoundUdpSocket(const char* host, uint16_t port);
+// The median of the figures of the counted pairs.
+double Median(std::vector<double> values);
+
+// What scripts/bench asks of a program that times its own pairs: how many
+// pairs to count (the repetitions, 9 at least) and where the JSON goes
+// (empty: nowhere but the standard output).
+struct TPairedArguments {
+    int Pairs = 9;
+    std::string Out;
+};
+TPairedArguments PairedArguments(int argc, char** argv);
 
 // Prints the reason and ends the program with a failure: used when the two
 // sides of a figure disagree, so that no figure is printed for unequal work.

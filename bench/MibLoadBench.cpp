@@ -168,12 +168,6 @@ std::pair<double, double> MemoryNetsnmp() {
     return {perNode[0], perNode[1]};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One entry of Google Benchmark's JSON form, which bench/report.py reads.
 std::string TimeEntry(const std::string& name, const std::vector<double>& seconds,
                       const std::vector<double>& ratios, size_t objects) {
@@ -200,15 +194,7 @@ std::string MemoryEntry(const std::string& name, std::pair<double, double> perOb
 } // namespace
 
 int main(int argc, char** argv) {
-    int pairs = 9;
-    std::string out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.starts_with("--benchmark_repetitions="))
-            pairs = std::max(pairs, std::atoi(argument.c_str() + 24));
-        else if (argument.starts_with("--benchmark_out="))
-            out = argument.substr(16);
-    }
+    const auto [pairs, out] = PairedArguments(argc, argv);
     CacheFolder();
     std::vector<double> load, peer, cached, loadRatio, cachedRatio;
     size_t loadObjects = 0, cachedObjects = 0;

@@ -190,12 +190,6 @@ TTimed TimedWalk(const TCommand& command, const std::vector<std::string>& expect
     return {wall, walk.Cpu.User + walk.Cpu.System};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct TPairs {
     std::vector<double> Ours, Peer, Ratio;
 };
@@ -230,15 +224,7 @@ std::string CountEntry(const std::string& name, int sends) {
 int main(int argc, char** argv) {
     setenv("MIBS", "", 1);
     if (argc > 1 && std::string(argv[1]) == "--walk") return Walk();
-    int pairs = 9;
-    std::string out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.starts_with("--benchmark_repetitions="))
-            pairs = std::max(pairs, std::atoi(argument.c_str() + 24));
-        else if (argument.starts_with("--benchmark_out="))
-            out = argument.substr(16);
-    }
+    const auto [pairs, out] = PairedArguments(argc, argv);
     const TAgent agent(DirectoryFromEnvironment("TOLVANE_BENCH_SCRATCH", "/tmp"));
     // The child re-runs this very program: /proc/self/exe is its own file.
     const TCommand self = {"/proc/self/exe", "--walk"};

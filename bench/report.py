@@ -163,6 +163,24 @@ def figures():
              peer=("mibmemory/netsnmp", "bytes_per_object", "net-snmp's tree"), unit="B"),
         dict(label="Start-up to the first paint, in-process", ours=("startup/tolvane", "time"),
              peer=("startup/bare", "time", "bare QMainWindow")),
+        dict(label="Watch 1,000 counters on 10 agents every second, client CPU (% of one core)",
+             ours=("watch_cpu/tolvane", "cpu_percent"),
+             peer=("watch_cpu/tolvane", "cpu_percent", "none"), limit=5.0, unit="%",
+             no_peer=True),
+        dict(label="Watch 1,000 counters on 10 agents every second, poll threads' CPU",
+             ours=("watch_cpu/tolvane", "poll_percent"),
+             peer=("watch_cpu/tolvane", "poll_percent", "none"), unit="%", no_peer=True),
+        dict(label="Key press to the main list while 1,000 counters are watched, 99th percentile",
+             ours=("key_latency_watch/polling", "time"),
+             peer=("key_latency_watch/idle", "time", "no Watch window"), limit=50e6),
+        dict(label="Watch memory per stored sample",
+             ours=("watch_memory/tolvane", "bytes_per_sample"),
+             peer=("watch_memory/tolvane", "bytes_per_sample", "none"), unit="B", no_peer=True),
+        # The rings are laid out for the hour when a window opens: polling
+        # itself should not grow the heap.
+        dict(label="Watch heap growth while polling, per sample taken",
+             ours=("watch_memory/tolvane", "heap_per_sample"),
+             peer=("watch_memory/tolvane", "heap_per_sample", "none"), unit="B", no_peer=True),
     ]
     return rows
 
@@ -242,6 +260,8 @@ def show(value, kind, unit=None):
         return "—"
     if unit == "B":
         return f"{value:,.0f} B"
+    if unit == "%":
+        return f"{value:.2f} %"
     if unit == "count":
         return f"{value:.0f}"
     if unit == "ms":
