@@ -156,7 +156,7 @@ size_t WalkColumns() {
 }
 
 TTableRequest FastTable() {
-    TTableRequest request{"benchTable", Table, {}, {}};
+    TTableRequest request{"benchTable", Table, {}, {}, {}};
     for (uint32_t c = 1; c <= Columns; ++c) request.Columns.push_back({c, "column" + std::to_string(c)});
     return request;
 }

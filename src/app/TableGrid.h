@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // How one object of an entry's INDEX sits in the instance suffix.
@@ -44,8 +45,13 @@ std::optional<std::vector<uint32_t>> ParseArcs(std::string_view dotted);
 std::string DottedArcs(std::span<const uint32_t> arcs);
 
 struct TTableColumn {
+    TTableColumn(uint32_t arc = 0, std::string name = {}, std::string entry = {})
+        : Arc(arc), Name(std::move(name)), Entry(std::move(entry)) {}
     uint32_t Arc = 0;
     std::string Name; // the column object's descriptor; empty when nothing names it
+    // The entry's dotted OID, set by the read: a grid with a table beside it
+    // holds columns of two entries.
+    std::string Entry;
     // The header: the name, or the arc when nothing names the column.
     std::string Header() const { return Name.empty() ? std::to_string(Arc) : Name; }
 };

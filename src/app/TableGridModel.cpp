@@ -41,6 +41,13 @@ const std::optional<TTableCell>* TTableGridModel::CellAt(int shownRow, int colum
     return gridColumn < row.Cells.size() ? &row.Cells[gridColumn] : nullptr;
 }
 
+const TTableColumn* TTableGridModel::ColumnOf(int column) const {
+    const auto indexColumns = static_cast<int>(FGrid.IndexHeaders().size());
+    if (column < indexColumns) return nullptr;
+    const auto shown = static_cast<size_t>(column - indexColumns);
+    return shown < FShown.size() ? &FGrid.Columns()[FShown[shown]] : nullptr;
+}
+
 std::string TTableGridModel::CellText(int shownRow, int column) const {
     const auto indexColumns = static_cast<int>(FGrid.IndexHeaders().size());
     if (column < indexColumns) {

@@ -52,6 +52,13 @@ public:
     std::string CellText(int shownRow, int column) const;
     bool CellMissing(int shownRow, int column) const;
     bool CellChanged(int shownRow, int column) const;
+    // What a shown cell holds: nullptr for an index column; the column
+    // object of a shown column, nullptr for an index column; the row.
+    const std::optional<TTableCell>* CellOf(int shownRow, int column) const {
+        return CellAt(shownRow, column);
+    }
+    const TTableColumn* ColumnOf(int column) const;
+    const TTableRow& RowOf(int shownRow) const { return FGrid.Rows()[ListedRow(shownRow)]; }
 
 private:
     const std::optional<TTableCell>* CellAt(int shownRow, int column) const;

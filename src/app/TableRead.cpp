@@ -84,7 +84,7 @@ TTableTarget FindTable(const std::string& oid, const TOIDList& oidList) {
         if (!BeginsWith(row.Key, columnPrefix)) continue;
         const auto arc = ParseArcs(std::string_view(row.Key).substr(columnPrefix.size()));
         if (arc && arc->size() == 1)
-            request.Columns.push_back({arc->front(), std::string(Descriptor(row.Value))});
+            request.Columns.push_back({arc->front(), std::string(Descriptor(row.Value)), {}});
     }
     std::sort(request.Columns.begin(), request.Columns.end(),
               [](const TTableColumn& a, const TTableColumn& b) { return a.Arc < b.Arc; });
@@ -160,6 +160,8 @@ bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
         const std::string entry = table.TableOid + ".1";
         std::vector<TTableColumn> columns = table.Columns;
         if (columns.empty()) columns = AskColumns(entry);
+        for (TTableColumn& column : columns)
+            column.Entry = entry;
         grid = TTableGrid(table.Index, columns);
         std::vector<TColumnRead> reads;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -203,7 +205,7 @@ std::vector<TTableColumn> TTableReader::AskColumns(const std::string& entry) {
         if (!arcs || arcs->size() < 2) break;
         const uint32_t arc = arcs->front();
         if (!columns.empty() && arc <= columns.back().Arc) break; // not going forward
-        columns.push_back({arc, {}});
+        columns.push_back({arc, {}, {}});
         if (arc == UINT32_MAX) break;
         asked = entry + "." + std::to_string(arc + 1);
     }

@@ -40,6 +40,9 @@ struct TTableRequest {
     std::vector<TTableColumn> Columns;
     // The entry's INDEX; empty shows the dotted suffix.
     std::vector<TIndexPart> Index;
+    // The tables whose entries AUGMENT this one, dotted, as the loaded
+    // modules tell them: what the window offers to show beside it.
+    std::vector<std::string> AugmentedBy;
 };
 
 struct TTableTarget {

@@ -4,8 +4,12 @@
 #include "app/QueryPanel.h"
 #include "app/TableRequest.h"
 #include "app/TableWindow.h"
+#include "app/VersionBox.h"
+#include "app/WatchWindows.h"
 #include "core/Exceptions.h"
 #include "io/Settings.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -42,7 +46,16 @@ TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
     request.Host = panel.Host();
     request.Version = panel.Version();
     request.TimeoutMs = ReplyTimeoutMs;
+    const TWatchAgent agent{request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
+                            request.Community};
     auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);
+    // The main window's Watch windows, one per agent, take the cells.
+    if (auto* watch = FWindow->findChild<TWatchWindows*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPointer<TWatchWindows> windows(watch);
+        window->SetWatch([windows, agent](const std::vector<TWatchObject>& objects) {
+            if (windows && !objects.empty()) windows->Watch(agent, objects);
+        });
+    }
     if (const TTablePlace* place = FindTablePlace(FSettings.TablePlaces(), window->windowTitle())) {
         window->move(place->Frame.topLeft());
         window->resize(place->Frame.size());

@@ -5,6 +5,7 @@
 #include "app/FailureText.h"
 #include "app/TableGridModel.h"
 #include "app/TableRequest.h"
+#include "app/WatchObjects.h"
 #include "core/Exceptions.h"
 #include "io/Delimited.h"
 #include "io/ExportWriters.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSpinBox>
@@ -121,6 +123,19 @@ TTableWindow::TTableWindow(TTableCommandRequest request,
                              "(ifXTable, 1.3.6.1.2.1.31.1.1, beside ifTable)");
     bar->addWidget(FBeside);
     bar->addWidget(FBesideTable);
+    // A table a loaded module says AUGMENTS this one is offered at once.
+    if (!FRequest.Table.AugmentedBy.empty())
+        FBesideTable->setText(Local(FCatalog->DescriptorOrOID(FRequest.Table.AugmentedBy.front())));
+    FMenu = new QMenu(this);
+    FMenu->setObjectName("TableMenu");
+    FMenu->addAction(copy);
+    FWatchAction = FMenu->addAction("Watch");
+    FWatchAction->setObjectName("acWatch");
+    connect(FWatchAction, &QAction::triggered, this, [this] {
+        if (FWatch) FWatch(SelectedWatchObjects());
+    });
+    FView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FView, &QWidget::customContextMenuRequested, this, &TTableWindow::ShowMenu);
 
     auto* status = new QStatusBar(this);
     status->setObjectName("TableStatus");
@@ -292,4 +307,31 @@ void TTableWindow::ExportGrid() {
                      QFile::encodeName(FSaveDialog.FileName).toStdString());
     statusBar()->showMessage(
         QString("Exported %1 rows to %2").arg(rows.size()).arg(FSaveDialog.FileName));
+}
+
+std::vector<TWatchObject> TTableWindow::SelectedWatchObjects() const {
+    std::vector<TWatchObject> objects;
+    const auto indexColumns = static_cast<int>(FModel->Grid().IndexHeaders().size());
+    QModelIndexList selected = FView->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex& index : selected) {
+        const int column = index.column() - indexColumns;
+        if (column < 0) continue;
+        const std::optional<TTableCell>* cell = FModel->CellOf(index.row(), index.column());
+        const TTableColumn* object = FModel->ColumnOf(index.column());
+        if (!cell || !*cell || !object) continue;
+        const TTableRow& row = FModel->RowOf(index.row());
+        const std::string suffix = DottedArcs(row.Suffix);
+        const std::string entry = object->Entry.empty() ? FRequest.Table.TableOid + ".1" : object->Entry;
+        const std::string oid = entry + "." + std::to_string(object->Arc) + "." + suffix;
+        if (auto watched = WatchObjectOf(object->Header() + "." + suffix, oid, (*cell)->Type))
+            objects.push_back(std::move(*watched));
+    }
+    return objects;
+}
+
+void TTableWindow::ShowMenu(const QPoint& at) {
+    FWatchAction->setVisible(static_cast<bool>(FWatch));
+    FWatchAction->setEnabled(FWatch && !SelectedWatchObjects().empty());
+    FMenu->popup(FView->viewport()->mapToGlobal(at));
 }

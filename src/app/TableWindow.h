@@ -10,13 +10,16 @@
 
 #include "app/SaveDialog.h"
 #include "app/TableCommand.h"
+#include "io/WatchList.h"
 
 #include <QMainWindow>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QTableView;
 class QTimer;
@@ -46,6 +49,14 @@ public:
     // with the header line (text/plain) and an HTML table (text/html).
     void CopySelectedCells() const;
     void ExportGrid();
+    // The selected cells that can be watched (counters, gauges, integers,
+    // time ticks), named as the main list names them: "ifInOctets.2".
+    std::vector<TWatchObject> SelectedWatchObjects() const;
+    // Where "Watch" in the shortcut menu sends them; without it the menu
+    // has no Watch.
+    void SetWatch(std::function<void(const std::vector<TWatchObject>&)> watch) {
+        FWatch = std::move(watch);
+    }
 
 signals:
     // At the close, for the settings file: where the window stood.
@@ -61,6 +72,7 @@ private:
     void SortByColumn(int column);
     void SetReading(bool reading);
     void ShowFailure(std::exception_ptr failure);
+    void ShowMenu(const QPoint& at);
 
     TTableCommandRequest FRequest;
     std::shared_ptr<const TObjectCatalog> FCatalog;
@@ -76,5 +88,8 @@ private:
     QCheckBox* FBeside = nullptr;
     QLineEdit* FBesideTable = nullptr;
     QTimer* FTimer = nullptr;
+    QMenu* FMenu = nullptr;
+    QAction* FWatchAction = nullptr;
+    std::function<void(const std::vector<TWatchObject>&)> FWatch;
     bool FShown = false;
 };

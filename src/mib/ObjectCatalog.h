@@ -83,6 +83,9 @@ public:
     // The same from the sources shown by the built-in decoders alone.
     std::string BuiltInDescriptorOrOID(std::string_view oid) const;
     std::optional<std::string> OIDOf(std::string_view name) const override;
+    // The sources in their order, for what needs more of a definition than a
+    // name (a table's INDEX from a loaded module).
+    const std::vector<std::shared_ptr<const TObjectSource>>& Sources() const { return FSources; }
 
     // Renders the values of a reply's rows one after another. A Walk lists a
     // table column by column, so the renderer keeps the rule of the last

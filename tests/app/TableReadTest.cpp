@@ -256,7 +256,7 @@ std::vector<std::string> Lines(const TTableGrid& grid) {
 
 TTableRequest Fixture(int table, std::vector<TTableColumn> columns, std::vector<TIndexPart> index = {}) {
     return {"fixture" + std::to_string(table), Fixtures + "." + std::to_string(table), std::move(columns),
-            std::move(index)};
+            std::move(index), {}};
 }
 
 // snmptable reads the agent's tables through a module written for these
