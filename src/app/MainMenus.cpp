@@ -26,6 +26,8 @@ TMainMenus::TMainMenus(QWidget* window, const TWindowActions& a, const TCoolBar&
     snmpMenu->addSeparator();
     snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
     snmpMenu->addSeparator();
+    snmpMenu->addAction(a.QueryOptions);
+    snmpMenu->addSeparator();
     snmpMenu->addAction(a.Exit);
 
     auto* helpMenu = new QMenu("Help", window);

@@ -11,6 +11,7 @@
 #include "app/FirstPlacement.h"
 #include "app/MainMenus.h"
 #include "app/MibFeature.h"
+#include "app/QueryOptionsDialog.h"
 #include "app/QueryPanel.h"
 #include "app/ResultBrowser.h"
 #include "app/ResultListModel.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr int GetTag = 1;
 constexpr int WalkTag = 2;
-// The wait for each reply of Get and Walk.
-constexpr int32_t ReplyTimeoutMs = 5000;
 
 QFont DesignedFont() {
     QFont font("Tahoma");
@@ -180,6 +179,7 @@ void TMainWindow::ConnectActions() {
         FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
                                                                FResultsPane->SelectedRows()));
     });
+    Connect(a.QueryOptions, [this] { EditQueryOptions(this, *FDesktop, FSettings); });
     Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             &TStatusLine::ShowText);
@@ -347,7 +347,7 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
     if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
-    request.TimeoutMs = ReplyTimeoutMs;
+    request.Options = CommandOptions(FSettings.QueryOptions());
     FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                     request.Community};
     FBrowser->Leave();

@@ -7,13 +7,6 @@
 #include "core/Exceptions.h"
 #include "io/Settings.h"
 
-namespace {
-
-// The wait for each reply, as Get and Walk have it.
-constexpr int32_t ReplyTimeoutMs = 5000;
-
-} // namespace
-
 TTableViews::TTableViews(QWidget* window, TSettingsDocument& settings)
     : QObject(window), FWindow(window), FSettings(settings) {}
 
@@ -41,7 +34,7 @@ TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
     request.Community = panel.Community();
     request.Host = panel.Host();
     request.Version = panel.Version();
-    request.TimeoutMs = ReplyTimeoutMs;
+    request.TimeoutMs = FSettings.QueryOptions().WaitSeconds * 1000;
     auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);
     if (const TTablePlace* place = FindTablePlace(FSettings.TablePlaces(), window->windowTitle())) {
         window->move(place->Frame.topLeft());

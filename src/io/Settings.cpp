@@ -415,6 +415,8 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
     if (!document.TablePlaces().empty())
         root.appendChild(TablePlacesElement(sections, document.TablePlaces()));
     AppendMibSections(sections, root, document.MibSettings());
+    if (document.WritesQueryOptions())
+        root.appendChild(QueryOptionsElement(sections, document.QueryOptions()));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
@@ -444,6 +446,7 @@ constexpr TSection Sections[] = {
     {"UsmHosts", TMergeKind::Keyed},
     {"WatchWindow", TMergeKind::Value},
     {"TableViews", TMergeKind::Keyed},
+    {"QueryOptions", TMergeKind::Value},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -791,6 +794,8 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             document.SetWatchPlace(*place);
         document.TablePlaces() =
             ReadTablePlaces(root.firstChildElement(QLatin1String(TablePlacesName)));
+        const QDomElement queryOptions = root.firstChildElement(QLatin1String(QueryOptionsName));
+        document.SetQueryOptions(ReadQueryOptions(queryOptions), !queryOptions.isNull());
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
