@@ -424,6 +424,18 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
 
 // ---- two windows at once ----
 
+// What a merge compares the window's sections with. The Query Options are
+// in it even while unwritten, with the values the window had: an option it
+// left at its default is then not its own change, and another window's
+// stays.
+QDomDocument MergeBaseline(const QDomDocument& sections, const TSettingsDocument& document) {
+    QDomDocument baseline = sections.cloneNode(true).toDocument();
+    QDomElement root = baseline.documentElement();
+    if (root.firstChildElement(QLatin1String(QueryOptionsName)).isNull())
+        root.insertBefore(QueryOptionsElement(baseline, document.QueryOptions()), {});
+    return baseline;
+}
+
 // How a child of a section merges with what another window wrote to the file
 // since this one read it. A value is taken whole: the window's own where it
 // changed it, the file's otherwise. A history keeps the window's entries
@@ -802,7 +814,8 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document), false);
+        document.Remember(
+            MergeBaseline(FormSections(form, columns, versionBox, document), document), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -823,7 +836,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     if (!stepFailure) {
         if (readable) {
             document.Write();
-            document.Remember(ours, true);
+            document.Remember(MergeBaseline(ours, document), true);
         }
         return;
     }
