@@ -31,7 +31,7 @@ struct TRunningCommand::TShared {
             std::shared_ptr<const TObjectCatalog> catalog)
         : Request(request), Catalog(std::move(catalog)), View(command),
           Driver(Client, *Catalog, View) {
-        Client.ReceiveTimeout = request.TimeoutMs;
+        Driver.SetOptions(request.Options);
     }
 
     const TCommandRequest Request;

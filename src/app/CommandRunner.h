@@ -34,7 +34,8 @@ struct TCommandRequest {
     // Version 3's user in place of the community; its passphrases are wiped
     // when the request goes.
     TUsmCredentials Credentials;
-    int32_t TimeoutMs = 5000;
+    // The wait, the retries and the bulk size, from the Query Options.
+    TQueryOptions Options;
 };
 
 // How a command ended, as the GUI thread sees it.

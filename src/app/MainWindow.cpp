@@ -9,8 +9,9 @@
 #include "app/CoolBar.h"
 #include "app/FailureText.h"
 #include "app/FirstPlacement.h"
-#include "app/MenuKeys.h"
+#include "app/MainMenus.h"
 #include "app/MibFeature.h"
+#include "app/QueryOptionsDialog.h"
 #include "app/QueryPanel.h"
 #include "app/ResultBrowser.h"
 #include "app/ResultListModel.h"
@@ -30,19 +31,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
-#include <QFrame>
-#include <QMenu>
 #include <QShortcut>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int GetTag = 1;
 constexpr int WalkTag = 2;
-// The wait for each reply of Get and Walk.
-constexpr int32_t ReplyTimeoutMs = 5000;
 
 QFont DesignedFont() {
     QFont font("Tahoma");
@@ -80,13 +75,10 @@ TMainWindow::TMainWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const TCoolBar coolBar(client);
-    FCoolBar = coolBar.Frame;
-    FMenuBar = coolBar.MenuBar;
-    FToolBar = coolBar.ToolBar;
     FQueryPanel = new TQueryPanel(client);
     FUsmPanel = new TUsmPanel(FQueryPanel, client);
     FResultsPane = new TResultsPane(FActions->Stop, client);
-    layout->addWidget(FCoolBar);
+    layout->addWidget(coolBar.Frame);
     layout->addWidget(FQueryPanel);
     layout->addWidget(FUsmPanel);
     layout->addWidget(FResultsPane, 1);
@@ -103,7 +95,9 @@ TMainWindow::TMainWindow(QWidget* parent)
     connect(FMib, &TMibFeature::CatalogChanged, this, [this](auto catalog) {
         if (FCatalog) FCatalog = std::move(catalog);
     });
-    CreateMenus();
+    FMenus = std::make_unique<TMainMenus>(
+        this, *FActions, coolBar, *FMib, *FResultsPane, [this] { return !CommandRunning(); },
+        [this] { return FCatalog.get(); });
     ConnectActions();
 
     setTabOrder(FResultsPane->List(), FQueryPanel->FirstInTabOrder());
@@ -140,74 +134,6 @@ const std::vector<QIcon>& TMainWindow::Pictures() const {
 
 bool TMainWindow::CommandRunning() const {
     return FQuery || FVersionCheck;
-}
-
-void TMainWindow::CreateMenus() {
-    const TWindowActions& a = *FActions;
-    auto* snmpMenu = new QMenu("SNMP", this);
-    snmpMenu->setObjectName("SNMP1");
-    snmpMenu->addActions({a.Get, a.Walk, a.Stop, a.TableView});
-    snmpMenu->addActions({a.Watch, a.OpenWatchList});
-    snmpMenu->addSeparator();
-    snmpMenu->addActions({a.Copy, a.SelectAll, a.Export});
-    snmpMenu->addSeparator();
-    snmpMenu->addAction(a.Exit);
-
-    auto* helpMenu = new QMenu("Help", this);
-    helpMenu->setObjectName("Help1");
-    helpMenu->addActions({a.Help, a.Quenmark, a.CheckVersion});
-    helpMenu->addSeparator();
-    helpMenu->addAction(a.About);
-    FMainMenus = {snmpMenu, helpMenu};
-
-    int buttonNumber = 1;
-    const auto nameButton = [&buttonNumber](QWidget* button) {
-        button->setObjectName(QString("ToolButton%1").arg(buttonNumber++));
-        button->setFocusPolicy(Qt::NoFocus);
-    };
-    for (QMenu* menu : FMainMenus) {
-        FMenuBar->addAction(menu->menuAction());
-        auto* button = qobject_cast<QToolButton*>(FMenuBar->widgetForAction(menu->menuAction()));
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMinimumSize(40, 24);
-        nameButton(button);
-    }
-    const auto addButton = [this, &nameButton](QAction* action) {
-        FToolBar->addAction(action);
-        nameButton(FToolBar->widgetForAction(action));
-    };
-    addButton(a.Get);
-    addButton(a.Walk);
-    addButton(a.Stop);
-    auto* separator = new QFrame(FToolBar);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    separator->setFixedWidth(8);
-    FToolBar->addWidget(separator);
-    addButton(a.Export);
-    addButton(a.Copy);
-    addButton(a.SelectAll);
-    addButton(a.TableView);
-    addButton(a.Watch);
-
-    FShortcutMenu = new QMenu(this);
-    FShortcutMenu->setObjectName("PopupMenu1");
-    FShortcutMenu->addActions({a.Export, a.Copy, a.SelectAll});
-    FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.Get, a.Walk});
-    FShortcutMenu->addSeparator();
-    FShortcutMenu->addActions({a.GetThisObject, a.WalkFromHere, a.TableViewHere, a.Watch});
-    connect(FShortcutMenu, &QMenu::aboutToShow, this, [this] {
-        const bool row = FResultsPane->SelectedOID().has_value() && !CommandRunning();
-        FActions->GetThisObject->setEnabled(row);
-        FActions->WalkFromHere->setEnabled(row);
-        FActions->TableViewHere->setEnabled(
-            row && TTableViews::TableOfRow(FResultsPane->SelectedOID(), FCatalog.get()));
-    });
-    FResultsPane->SetShortcutMenu(FShortcutMenu);
-    std::vector<QMenu*> barMenus = FMainMenus;
-    for (QMenu* menu : FMib->AddMenus(FMenuBar)) barMenus.push_back(menu);
-    new TMenuKeys(barMenus, FMenuBar, this);
 }
 
 void TMainWindow::Connect(QAction* action, const std::function<void()>& handler) {
@@ -253,6 +179,7 @@ void TMainWindow::ConnectActions() {
         FWatch->Watch(FListedAgent, TWatchWindows::WatchedRows(FResultsPane->Model(),
                                                                FResultsPane->SelectedRows()));
     });
+    Connect(a.QueryOptions, [this] { EditQueryOptions(this, *FDesktop, FSettings); });
     Connect(a.OpenWatchList, [this] { FWatch->OpenList(FQueryPanel->Community()); });
     connect(FResultsPane, &TResultsPane::StatusMessage, FStatusBar,
             &TStatusLine::ShowText);
@@ -420,7 +347,7 @@ void TMainWindow::StartQuery(QObject* sender) {
     request.Oid = FQueryPanel->RequestedOID(request.Command, *FCatalog);
     request.Version = FQueryPanel->Version();
     if (request.Version == TSnmpVersion::V3) request.Credentials = FUsmPanel->Credentials();
-    request.TimeoutMs = ReplyTimeoutMs;
+    request.Options = CommandOptions(FSettings.QueryOptions());
     FListedAgent = {request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                     request.Community};
     FBrowser->Leave();

@@ -20,6 +20,7 @@
 
 class QShortcut;
 class TCommandRunner;
+class TMainMenus;
 class TMibFeature;
 class TDesktop;
 class TOIDNameIndex;
@@ -78,7 +79,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateMenus();
     void ConnectActions();
     void Connect(QAction* action, const std::function<void()>& handler);
 
@@ -105,11 +105,7 @@ private:
     std::shared_ptr<const TObjectCatalog> FCatalog;
 
     std::unique_ptr<TWindowActions> FActions;
-    QWidget* FCoolBar = nullptr;
-    QToolBar* FMenuBar = nullptr;  // the main menus as caption buttons
-    QToolBar* FToolBar = nullptr;  // picture buttons
-    std::vector<QMenu*> FMainMenus; // "SNMP", "Help"
-    QMenu* FShortcutMenu = nullptr;
+    std::unique_ptr<TMainMenus> FMenus;
     QShortcut* FHelpKey = nullptr;
     TQueryPanel* FQueryPanel = nullptr;
     TUsmPanel* FUsmPanel = nullptr;

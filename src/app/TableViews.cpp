@@ -11,13 +11,6 @@
 
 #include <QPointer>
 
-namespace {
-
-// The wait for each reply, as Get and Walk have it.
-constexpr int32_t ReplyTimeoutMs = 5000;
-
-} // namespace
-
 TTableViews::TTableViews(QWidget* window, TSettingsDocument& settings)
     : QObject(window), FWindow(window), FSettings(settings) {}
 
@@ -45,7 +38,7 @@ TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
     request.Community = panel.Community();
     request.Host = panel.Host();
     request.Version = panel.Version();
-    request.TimeoutMs = ReplyTimeoutMs;
+    request.TimeoutMs = FSettings.QueryOptions().WaitSeconds * 1000;
     const TWatchAgent agent{request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                             request.Community};
     auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);

@@ -113,7 +113,8 @@ TWatchWindow* TWatchWindows::Open(const TWatchAgent& agent, const TWatchList& li
     started.Host = agent.Host;
     started.SnmpVersion = agent.SnmpVersion;
     started.Community = agent.Community;
-    auto* window = new TWatchWindow(started, FDesktop(), agent.Port);
+    auto* window = new TWatchWindow(started, FDesktop(), agent.Port,
+                                    FSettings.QueryOptions().WaitSeconds * 1000);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The main window's close ends the program; a Watch window left open
     // does not hold it.

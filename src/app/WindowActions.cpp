@@ -73,6 +73,8 @@ TWindowActions::TWindowActions(QWidget* window) {
     window->addAction(TableView);
     TableViewHere = new QAction("Table View", window);
     TableViewHere->setObjectName("acTableViewHere");
+    // Among the commands a running one disables.
+    QueryOptions = Add(window, "acQueryOptions", "Query Options...", {}, -1, {});
 }
 
 QAction* TWindowActions::Add(QWidget* window, const char* name, const QString& caption,

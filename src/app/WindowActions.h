@@ -45,6 +45,8 @@ struct TWindowActions {
     // The Table View of the OID box's table, and of the selected row's.
     QAction* TableView = nullptr;
     QAction* TableViewHere = nullptr;
+    // The wait, the retries and the bulk size of the commands.
+    QAction* QueryOptions = nullptr;
 
 private:
     QAction* Add(QWidget* window, const char* name, const QString& caption, const QString& hint,

@@ -415,12 +415,26 @@ QDomDocument FormSections(QWidget* form, QHeaderView* columns, const QComboBox* 
     if (!document.TablePlaces().empty())
         root.appendChild(TablePlacesElement(sections, document.TablePlaces()));
     AppendMibSections(sections, root, document.MibSettings());
+    if (document.WritesQueryOptions())
+        root.appendChild(QueryOptionsElement(sections, document.QueryOptions()));
     root.appendChild(SettingsElement(sections, form, columns, versionBox));
     root.appendChild(ValuesElement(sections, form));
     return sections;
 }
 
 // ---- two windows at once ----
+
+// What a merge compares the window's sections with. The Query Options are
+// in it even while unwritten, with the values the window had: an option it
+// left at its default is then not its own change, and another window's
+// stays.
+QDomDocument MergeBaseline(const QDomDocument& sections, const TSettingsDocument& document) {
+    QDomDocument baseline = sections.cloneNode(true).toDocument();
+    QDomElement root = baseline.documentElement();
+    if (root.firstChildElement(QLatin1String(QueryOptionsName)).isNull())
+        root.insertBefore(QueryOptionsElement(baseline, document.QueryOptions()), {});
+    return baseline;
+}
 
 // How a child of a section merges with what another window wrote to the file
 // since this one read it. A value is taken whole: the window's own where it
@@ -444,6 +458,7 @@ constexpr TSection Sections[] = {
     {"UsmHosts", TMergeKind::Keyed},
     {"WatchWindow", TMergeKind::Value},
     {"TableViews", TMergeKind::Keyed},
+    {"QueryOptions", TMergeKind::Value},
     {"Settings", TMergeKind::Value},
     {"Values", TMergeKind::History},
 };
@@ -791,13 +806,16 @@ void LoadSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
             document.SetWatchPlace(*place);
         document.TablePlaces() =
             ReadTablePlaces(root.firstChildElement(QLatin1String(TablePlacesName)));
+        const QDomElement queryOptions = root.firstChildElement(QLatin1String(QueryOptionsName));
+        document.SetQueryOptions(ReadQueryOptions(queryOptions), !queryOptions.isNull());
     } catch (const std::exception&) {
         // A settings file that cannot be used leaves the window as it is.
     }
     // What the window changes from here on is its own; the rest of the file
     // may meanwhile be another window's.
     if (document.IsActive())
-        document.Remember(FormSections(form, columns, versionBox, document), false);
+        document.Remember(
+            MergeBaseline(FormSections(form, columns, versionBox, document), document), false);
 }
 
 void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* columns,
@@ -818,7 +836,7 @@ void SaveSettings(TSettingsDocument& document, QWidget* form, QHeaderView* colum
     if (!stepFailure) {
         if (readable) {
             document.Write();
-            document.Remember(ours, true);
+            document.Remember(MergeBaseline(ours, document), true);
         }
         return;
     }

@@ -48,6 +48,7 @@
 // to the form would add its boxes too).
 
 #include "io/MibSettings.h"
+#include "io/QueryOptions.h"
 #include "io/UsmHosts.h"
 #include "io/TablePlaces.h"
 #include "io/WatchList.h"
@@ -102,6 +103,16 @@ public:
     // The Table View windows' places (see TablePlaces.h), merged by name too.
     const std::vector<TTablePlace>& TablePlaces() const { return FTablePlaces; }
     std::vector<TTablePlace>& TablePlaces() { return FTablePlaces; }
+    // The Query Options (see QueryOptions.h). Their section is written once
+    // an option differs from its default, or the file held one: a file whose
+    // user never set them stays as it was, and one set back to the defaults
+    // says so.
+    const TStoredQueryOptions& QueryOptions() const { return FQueryOptions; }
+    void SetQueryOptions(const TStoredQueryOptions& options, bool kept = false) {
+        FQueryOptions = options;
+        FWritesQueryOptions = FWritesQueryOptions || kept || !options.IsDefault();
+    }
+    bool WritesQueryOptions() const { return FWritesQueryOptions; }
 
     // Writes the document to its path, owner-only, in one operation; raises
     // EFCreateError when it cannot.
@@ -118,6 +129,8 @@ private:
     std::vector<TUsmHost> FUsmHosts;
     std::optional<QRect> FWatchPlace;
     std::vector<TTablePlace> FTablePlaces;
+    TStoredQueryOptions FQueryOptions;
+    bool FWritesQueryOptions = false;
 };
 
 // Gives a window of the program the outer frame stored for it, brought onto

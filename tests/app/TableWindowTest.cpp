@@ -20,11 +20,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -208,6 +210,26 @@ TEST_F(TableWindowTest, NoTableEmptyTableAndAStoppedRead) {
         WaitForRead(*window, 2000);
         EXPECT_EQ(Status(*window), "Stopped after 0 rows");
     }
+}
+
+// The wait of the Query Options holds for a Table View too.
+TEST_F(TableWindowTest, ASilentAgentIsGivenUpAfterTheWaitOfTheQueryOptions) {
+    FDesktop->OnDialog = [](QDialog& dialog) {
+        auto* wait = dialog.findChild<QSpinBox*>("spnWait");
+        ASSERT_NE(wait, nullptr);
+        wait->setValue(1);
+    };
+    FForm->findChild<QAction*>("acQueryOptions")->trigger();
+    FDesktop->OnDialog = nullptr;
+    FakeAgent agent("127.0.0.1", 161, FakeResponder([](const std::string&) { return std::nullopt; }));
+    QElapsedTimer clock;
+    clock.start();
+    TTableWindow* window = OpenAndRead("ifTable");
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_NE(Status(*window).find("within 1 s"), std::string::npos) << Status(*window);
+    window->close();
 }
 
 TEST_F(TableWindowTest, ShortcutMenuOffersTheTableOfARowThatLiesInOne) {

@@ -303,7 +303,7 @@ TEST_F(WindowTest, MenusAndToolBarsListTheirActionsInOrder) {
     EXPECT_EQ(
         Entries(W().MainMenu1[0]),
         QStringList({"acGet", "acWalk", "acStop", "acTableView", "acWatch", "acOpenWatchList", "-",
-                     "acCopy", "acSelectAll", "acExport", "-", "acExit"}));
+                     "acCopy", "acSelectAll", "acExport", "-", "acQueryOptions", "-", "acExit"}));
     EXPECT_EQ(W().MainMenu1[1]->title(), "Help");
     EXPECT_EQ(Entries(W().MainMenu1[1]),
               QStringList({"acHelp", "acQuenmark", "acCheckVersion", "-", "acAbout"}));

@@ -753,6 +753,46 @@ TEST_F(SettingsFile, TwoWindowsMergeAtTheirCloses) {
     EXPECT_EQ(reopened->ColumnWidths(), QList<int>({90, 75, 150, 100, 125}));
 }
 
+// The Query Options: no section until one differs from its default, placed
+// before Settings and Values; merged element by element with another
+// window's; set back to the defaults, the section says so.
+TEST_F(SettingsFile, QueryOptionsAreWrittenOnceChangedAndMergeByElement) {
+    const std::string plain = "<Tolvane Path=\"p\"><Settings><Left>10</Left></Settings>"
+                              "<Values><cbxHost>h0</cbxHost></Values></Tolvane>";
+    WriteFileBytes(FilePath, plain);
+    TSettingsDocument firstDocument, secondDocument, thirdDocument;
+    auto first = Start(firstDocument);
+    auto second = Start(secondDocument);
+    auto third = Start(thirdDocument);
+    EXPECT_EQ(firstDocument.QueryOptions(), TStoredQueryOptions{});
+    Save(*first, firstDocument);
+    EXPECT_EQ(ReadFileBytes(FilePath).find("QueryOptions"), std::string::npos);
+
+    secondDocument.SetQueryOptions({10, 0, 0});
+    Save(*second, secondDocument);
+    const std::string written = ReadFileBytes(FilePath);
+    EXPECT_NE(written.find("<QueryOptions><Wait>10</Wait><Retries>0</Retries><BulkSize>Automatic"
+                           "</BulkSize></QueryOptions><Settings>"),
+              std::string::npos)
+        << written;
+
+    // The third window changes the retries only: the second's wait stays.
+    thirdDocument.SetQueryOptions({5, 2, 0});
+    Save(*third, thirdDocument);
+    // The first never touched them: its close keeps what the file holds.
+    Save(*first, firstDocument);
+    TSettingsDocument reread;
+    auto fourth = Start(reread);
+    EXPECT_EQ(reread.QueryOptions(), (TStoredQueryOptions{10, 2, 0}));
+
+    reread.SetQueryOptions({});
+    Save(*fourth, reread);
+    TSettingsDocument again;
+    Start(again);
+    EXPECT_EQ(again.QueryOptions(), TStoredQueryOptions{});
+    EXPECT_NE(ReadFileBytes(FilePath).find("<Wait>5</Wait>"), std::string::npos);
+}
+
 TEST_F(SettingsFile, ReplacingTheFileThatWasReadFailsTheSave) {
     TSettingsDocument document;
     auto window = Start(document);

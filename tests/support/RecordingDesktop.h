@@ -62,7 +62,15 @@ public:
         // follow it.
         Dialogs.push_back(shown);
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) result = AnswerSaveDialog(*files);
-        if (OnDialog) OnDialog(dialog);
+        if (OnDialog) {
+            // A dialog the hook ended as its buttons do answers with that.
+            std::optional<int> finished;
+            const auto connection = QObject::connect(&dialog, &QDialog::finished,
+                                                     [&finished](int code) { finished = code; });
+            OnDialog(dialog);
+            QObject::disconnect(connection);
+            if (finished) result = *finished;
+        }
         return result;
     }
     void OpenUrl(const QUrl& url) override { Urls.push_back(url); }
@@ -75,7 +83,8 @@ public:
         return texts;
     }
 
-    std::function<void(QDialog&)> OnDialog; // inspect the live dialog
+    // Inspects the live dialog; one it ends (accept, reject, done) answers so.
+    std::function<void(QDialog&)> OnDialog;
     // The button a message box is answered with; none, or NoButton, takes the
     // box's default button.
     std::function<QMessageBox::StandardButton(const QMessageBox&)> Reply;
