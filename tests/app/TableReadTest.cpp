@@ -10,6 +10,7 @@
 #include "support/Process.h"
 #include "support/SnmpPackets.h"
 #include "support/SnmpdProcess.h"
+#include "support/UsmUsers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -219,14 +220,19 @@ struct TRead {
     std::vector<size_t> deliveries;
 };
 
+// Version 3 reads as the user of credentials, the others with "tarnel".
 TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
-                const std::string& host = "127.0.0.1") {
+                const std::string& host = "127.0.0.1",
+                const std::optional<TUsmCredentials>& credentials = std::nullopt) {
     TSnmpClient client;
     TCollectingObserver observer;
     TRead read;
     {
         TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
-        reader.Open("tarnel", host, version);
+        if (version == TSnmpVersion::V3)
+            reader.Open(credentials.value(), host);
+        else
+            reader.Open("tarnel", host, version);
         reader.Run(request, read.grid);
     }
     EXPECT_EQ(observer.Ends, 1);
@@ -433,6 +439,31 @@ TEST(TableReadFake, HostileRepliesEndTheColumnOrFallBackToTheSuffix) {
 
 // ------------------------------------------------------------------ snmpd
 
+// The same rows, columns and empty cells, and the same values where they
+// cannot move between two reads: counters and time ticks are compared by
+// presence.
+void ExpectSameGrid(const TTableGrid& got, const TTableGrid& want) {
+    ASSERT_EQ(got.Rows().size(), want.Rows().size());
+    EXPECT_EQ(got.FilledColumns(), want.FilledColumns());
+    for (size_t r = 0; r < got.Rows().size(); ++r) {
+        const TTableRow& a = got.Rows()[r];
+        const TTableRow& b = want.Rows()[r];
+        EXPECT_EQ(a.Suffix, b.Suffix);
+        EXPECT_EQ(a.Index, b.Index);
+        ASSERT_EQ(a.Cells.size(), b.Cells.size());
+        for (size_t c = 0; c < a.Cells.size(); ++c) {
+            ASSERT_EQ(a.Cells[c].has_value(), b.Cells[c].has_value()) << r << "," << c;
+            if (!a.Cells[c]) continue;
+            EXPECT_EQ(a.Cells[c]->Type, b.Cells[c]->Type);
+            const bool moves = a.Cells[c]->Type.starts_with("Counter") ||
+                               a.Cells[c]->Type.starts_with("TimeTicks");
+            if (!moves) {
+                EXPECT_EQ(a.Cells[c]->Value, b.Cells[c]->Value) << r << "," << c;
+            }
+        }
+    }
+}
+
 TTableRequest BuiltIn(const std::string& oid) {
     const TTableTarget target = FindTable(oid, BuildOIDList());
     EXPECT_TRUE(target.Table) << oid;
@@ -452,27 +483,48 @@ TEST(TableReadSnmpd, GridsHaveTheShapeSnmptableGives) {
         const TRead v2c = ReadTable(BuiltIn(table), TSnmpVersion::V2c);
         ExpectSameShape(v2c.grid, SnmpTable(table));
         EXPECT_FALSE(v2c.grid.Rows().empty()) << v2c.outcome;
-        // Version 1 gives the same grid; counters and time ticks move
-        // between the reads, so only their presence is compared.
-        const TRead v1 = ReadTable(BuiltIn(table), TSnmpVersion::V1);
-        ASSERT_EQ(v1.grid.Rows().size(), v2c.grid.Rows().size());
-        EXPECT_EQ(v1.grid.FilledColumns(), v2c.grid.FilledColumns());
-        for (size_t r = 0; r < v1.grid.Rows().size(); ++r) {
-            const TTableRow& a = v1.grid.Rows()[r];
-            const TTableRow& b = v2c.grid.Rows()[r];
-            EXPECT_EQ(a.Suffix, b.Suffix);
-            for (size_t c = 0; c < a.Cells.size(); ++c) {
-                ASSERT_EQ(a.Cells[c].has_value(), b.Cells[c].has_value()) << r << "," << c;
-                if (!a.Cells[c]) continue;
-                EXPECT_EQ(a.Cells[c]->Type, b.Cells[c]->Type);
-                const bool moves = a.Cells[c]->Type.starts_with("Counter") ||
-                                   a.Cells[c]->Type.starts_with("TimeTicks");
-                if (!moves) {
-                    EXPECT_EQ(a.Cells[c]->Value, b.Cells[c]->Value) << r << "," << c;
-                }
-            }
+        // Version 1 gives the same grid.
+        ExpectSameGrid(ReadTable(BuiltIn(table), TSnmpVersion::V1).grid, v2c.grid);
+    }
+}
+
+// As an authPriv user, ifTable and ifXTable (whose columns the agent tells)
+// give the grids of version 2c; the Counter64 columns included. A wrong
+// passphrase ends the read with the agent's Report.
+TEST(TableReadSnmpd, Version3GivesTheGridOfVersion2c) {
+    const UsmUser users[] = {{"aesuser", TSecurityLevel::AuthPriv, TAuthProtocol::Sha256,
+                              "SHA-256", TPrivProtocol::Aes128, "AES"},
+                             {"desuser", TSecurityLevel::AuthPriv, TAuthProtocol::Md5, "MD5",
+                              TPrivProtocol::Des, "DES"}};
+    SnmpdOptions options;
+    options.extraConfigLines = CreateUserLines(users);
+    SnmpdProcess snmpd(options);
+    TTableRequest ifXTable;
+    ifXTable.Name = "ifXTable";
+    ifXTable.TableOid = "1.3.6.1.2.1.31.1.1";
+    for (const TTableRequest& table : {BuiltIn("1.3.6.1.2.1.2.2"), ifXTable}) {
+        SCOPED_TRACE(table.Name);
+        const TRead v2c = ReadTable(table, TSnmpVersion::V2c);
+        ASSERT_FALSE(v2c.grid.Rows().empty()) << v2c.outcome;
+        for (const UsmUser& user : users) {
+            SCOPED_TRACE(user.name);
+            const TRead v3 = ReadTable(table, TSnmpVersion::V3, "127.0.0.1", CredentialsOf(user));
+            // "24 rows in 0.1 s" in both, but for the time.
+            EXPECT_TRUE(v3.outcome.starts_with(v2c.outcome.substr(0, v2c.outcome.find(" in "))))
+                << v3.outcome;
+            ExpectSameGrid(v3.grid, v2c.grid);
         }
     }
+    TUsmCredentials wrong = CredentialsOf(users[0]);
+    wrong.AuthPassphrase = "not the auth key";
+    TSnmpClient client;
+    TCollectingObserver observer;
+    TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
+    reader.Open(wrong, "127.0.0.1");
+    TTableGrid grid;
+    EXPECT_THROW(reader.Run(BuiltIn("1.3.6.1.2.1.2.2"), grid), ESnmpV3Report);
+    EXPECT_TRUE(grid.Rows().empty());
+    EXPECT_EQ(observer.Ends, 1);
 }
 
 } // namespace
