@@ -3,6 +3,7 @@
 // served by a scripted agent, and the tables of net-snmp's snmpd beside what
 // snmptable makes of them, inside the test's own network namespace.
 #include "app/TableRead.h"
+#include "SnmpTableShape.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
@@ -270,64 +271,12 @@ TTableRequest Fixture(int table, std::vector<TTableColumn> columns, std::vector<
 // suffix first.
 const std::string TableMibs = TOLVANE_TEST_DATA_DIR "/table-mibs";
 
-struct TToolTable {
-    std::vector<std::string> headers; // without "index"
-    std::vector<std::vector<std::string>> rows; // index first
-    std::string output;
-};
-
 TToolTable SnmpTable(const std::string& table, const std::string& version = "2c",
                      const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv = {FindProgram("snmptable"), "-v" + version, "-c", "tarnel",
-                                     "-Ci", "-Cf", "|", "-M", TableMibs, "-m", "TOLVANE-TABLE-TEST-MIB",
-                                     "-r", "0", "-t", "2"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back("127.0.0.1");
-    argv.push_back(table);
-    TToolTable result;
-    result.output = RunProgram(argv, NetSnmpEnvironment()).out;
-    std::istringstream lines(result.output);
-    std::string line;
-    bool header = false;
-    while (std::getline(lines, line)) {
-        if (line.find('|') == std::string::npos) continue; // the title, "End of MIB"
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '|')) fields.push_back(field);
-        if (!header) {
-            header = true;
-            result.headers.assign(fields.begin() + 1, fields.end());
-        } else {
-            fields.resize(result.headers.size() + 1);
-            result.rows.push_back(fields);
-        }
-    }
-    return result;
-}
-
-// The grid's shape against snmptable's: the columns holding a value in some
-// row, the rows in order by their dotted suffix, the same cells empty.
-void ExpectSameShape(const TTableGrid& grid, const TToolTable& tool) {
-    std::vector<size_t> toolFilled;
-    for (size_t c = 0; c < tool.headers.size(); ++c)
-        if (std::any_of(tool.rows.begin(), tool.rows.end(), [&](const auto& r) { return r[c + 1] != "?"; }))
-            toolFilled.push_back(c);
-    std::vector<std::string> toolColumns, columns;
-    for (size_t c : toolFilled) toolColumns.push_back(tool.headers[c]);
-    for (size_t c : grid.FilledColumns()) columns.push_back(grid.Columns()[c].Header());
-    EXPECT_EQ(columns, toolColumns) << tool.output;
-    ASSERT_EQ(grid.Rows().size(), tool.rows.size()) << tool.output;
-    for (size_t r = 0; r < tool.rows.size(); ++r) {
-        const TTableRow& row = grid.Rows()[r];
-        EXPECT_EQ(DottedArcs(row.Suffix), tool.rows[r][0]);
-        std::string empties, toolEmpties;
-        for (size_t k = 0; k < toolFilled.size(); ++k) {
-            empties += row.Cells[grid.FilledColumns()[k]] ? '+' : '?';
-            toolEmpties += tool.rows[r][toolFilled[k] + 1] == "?" ? '?' : '+';
-        }
-        EXPECT_EQ(empties, toolEmpties) << "row " << tool.rows[r][0];
-    }
+    std::vector<std::string> options = {"-v" + version, "-M", TableMibs, "-m",
+                                        "TOLVANE-TABLE-TEST-MIB"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    return RunSnmpTable(options, table);
 }
 
 TEST(TableReadFake, SparseTableHasItsHolesInBothVersionsAsSnmptableShowsThem) {
