@@ -38,6 +38,25 @@ TSharedV3Session& SharedV3Session() {
 
 } // namespace
 
+bool ExchangeSharedV3(TSnmpClient& client, const TUsmCredentials& credentials,
+                      const std::string& hostText) {
+    TSharedV3Session& shared = SharedV3Session();
+    const std::lock_guard lock(shared.Mutex);
+    // The shared session holds the passphrases only for this exchange.
+    struct TWipe {
+        TUsmCredentials& Credentials;
+        ~TWipe() { Credentials.WipePassphrases(); }
+    } wipe{shared.Session.Credentials};
+    shared.Session.Credentials = credentials;
+    shared.Session.HostText = hostText;
+    client.MissingReply = TMissingReply::None;
+    client.ReplyMessage->Packet.clear();
+    if (shared.Session.Exchange(client)) return true;
+    // An answer with an error-status fills the reply; silence leaves it empty.
+    if (client.ReplyMessage->Packet.empty()) client.MissingReply = TMissingReply::Silence;
+    return false;
+}
+
 TQueryObserver::~TQueryObserver() = default;
 void TQueryObserver::RowsAdded(const TResultRows&) {}
 void TQueryObserver::Progress(const TQueryProgress&) {}
@@ -370,21 +389,7 @@ bool TQueryDriver::ExchangeOnce() {
 }
 
 bool TQueryDriver::ExchangeV3() {
-    TSharedV3Session& shared = SharedV3Session();
-    const std::lock_guard lock(shared.Mutex);
-    // The shared session holds the passphrases only for this exchange.
-    struct TWipe {
-        TUsmCredentials& Credentials;
-        ~TWipe() { Credentials.WipePassphrases(); }
-    } wipe{shared.Session.Credentials};
-    shared.Session.Credentials = FCredentials;
-    shared.Session.HostText = FProgress.Host;
-    FClient.MissingReply = TMissingReply::None;
-    FClient.ReplyMessage->Packet.clear();
-    if (shared.Session.Exchange(FClient)) return true;
-    // An answer with an error-status fills the reply; silence leaves it empty.
-    if (FClient.ReplyMessage->Packet.empty()) FClient.MissingReply = TMissingReply::Silence;
-    return false;
+    return ExchangeSharedV3(FClient, FCredentials, FProgress.Host);
 }
 
 void TQueryDriver::NoteError() {

@@ -121,6 +121,13 @@ public:
     virtual void Finished(const TQueryProgress& progress);
 };
 
+// One version 3 exchange of the client's query through the run's shared
+// session, whose engines and keys every command learns once; the credentials
+// are the session's for this exchange alone. As TSnmpV3Session::Exchange,
+// with the client's MissingReply set as its ExchangeQuery sets it.
+bool ExchangeSharedV3(TSnmpClient& client, const TUsmCredentials& credentials,
+                      const std::string& hostText);
+
 class TQueryDriver {
 public:
     static constexpr std::chrono::milliseconds ProgressInterval{25};

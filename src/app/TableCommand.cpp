@@ -99,7 +99,10 @@ void TTableCommand::Start() {
         const TTableCommandRequest& request = shared.Request;
         TTableOutcome outcome;
         try {
-            shared.Reader.Open(request.Community, request.Host, request.Version);
+            if (request.Version == TSnmpVersion::V3)
+                shared.Reader.Open(request.Credentials, request.Host);
+            else
+                shared.Reader.Open(request.Community, request.Host, request.Version);
             // The grid's columns are known once Run has set it up: the rows
             // handed on carry one cell per column of it.
             shared.View.Columns = request.Table.Columns;

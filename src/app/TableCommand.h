@@ -28,6 +28,9 @@ struct TTableCommandRequest {
     std::string Community;
     std::string Host;
     TSnmpVersion Version = TSnmpVersion::V1;
+    // Version 3's user in place of the community; kept for Refresh, its
+    // passphrases wiped when the request goes.
+    TUsmCredentials Credentials;
     int32_t TimeoutMs = 5000;
 };
 

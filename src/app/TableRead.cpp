@@ -148,6 +148,11 @@ void TTableReader::Open(const std::string& community, const std::string& host,
     FClient.QueryMessage->PeerPort = AgentPort;
 }
 
+void TTableReader::Open(const TUsmCredentials& credentials, const std::string& host) {
+    Open(std::string(), host, TSnmpVersion::V3);
+    FCredentials = credentials;
+}
+
 bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
     FProgress = {};
     FProgress.Name = table.Name;
@@ -213,7 +218,7 @@ std::vector<TTableColumn> TTableReader::AskColumns(const std::string& entry) {
 }
 
 void TTableReader::ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& grid) {
-    const bool bulk = FVersion == TSnmpVersion::V2c;
+    const bool bulk = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu;
     int32_t repetitions = TQueryDriver::BulkRepetitions;
     for (;;) {
         std::vector<size_t> active;
@@ -334,7 +339,10 @@ bool TTableReader::Exchange() {
         FProgress.End = TQueryEnd::Stopped;
         return false;
     }
-    if (FClient.ExchangeQuery()) return true;
+    const bool replied = FVersion == TSnmpVersion::V3
+                             ? ExchangeSharedV3(FClient, FCredentials, FProgress.Host)
+                             : FClient.ExchangeQuery();
+    if (replied) return true;
     if (FStopRequested) {
         FProgress.End = TQueryEnd::Stopped;
     } else if (FClient.ReplyMessage->Packet.empty()) {
@@ -372,7 +380,7 @@ void TTableReader::Finish(TQueryEnd end) {
 void TTableReader::Ask(const std::vector<std::string>& oids, int32_t repetitions) {
     TSnmpMessage& query = *FClient.QueryMessage;
     query.ResetMessage();
-    query.SnmpVersion = FVersion == TSnmpVersion::V2c ? SnmpVersion2c : SnmpVersion1;
+    query.SnmpVersion = VersionRow(FVersion).WireNumber;
     for (const std::string& oid : oids) query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = GetNextRequestPdu;
     if (repetitions > 0) query.MakeGetBulk(0, repetitions);

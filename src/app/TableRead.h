@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a table for the Table View, without a window: every column of the
-// entry at once, with multi-binding GetBulk in version 2c (the bulk Walk's
+// entry at once, with multi-binding GetBulk in versions 2c and 3 (the bulk Walk's
 // size, halved on tooBig) and GetNext in version 1. Each column ends where
 // the agent leaves it; rows are handed on in index order as soon as every
 // column still running has gone past them.
@@ -94,6 +94,9 @@ public:
 
     void Open(const std::string& community, const std::string& host,
               TSnmpVersion version = TSnmpVersion::V1);
+    // Version 3, as the query driver opens it: the credentials are copied
+    // for the reader, their passphrases wiped when it goes.
+    void Open(const TUsmCredentials& credentials, const std::string& host);
 
     // Reads the table into grid (replaced); true when the agent answered at
     // least once. A failure (a value that cannot be decoded) ends the read and
@@ -120,6 +123,7 @@ private:
     const TObjectCatalog& FCatalog;
     TTableObserver& FObserver;
     TSnmpVersion FVersion = TSnmpVersion::V1;
+    TUsmCredentials FCredentials;
     std::atomic<bool> FStopRequested{false};
     bool FAnswered = false;
     TTableProgress FProgress;

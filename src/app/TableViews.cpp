@@ -4,6 +4,7 @@
 #include "app/QueryPanel.h"
 #include "app/TableRequest.h"
 #include "app/TableWindow.h"
+#include "app/UsmPanel.h"
 #include "app/VersionBox.h"
 #include "app/WatchWindows.h"
 #include "core/Exceptions.h"
@@ -38,6 +39,13 @@ TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
     request.Community = panel.Community();
     request.Host = panel.Host();
     request.Version = panel.Version();
+    // Version 3 reads as the main window's user, whose panel raises for
+    // credentials it cannot send.
+    if (request.Version == TSnmpVersion::V3) {
+        const auto* usm = FWindow->findChild<const TUsmPanel*>();
+        if (!usm) throw Exception("Version 3 needs the user's credentials");
+        request.Credentials = usm->Credentials();
+    }
     request.TimeoutMs = FSettings.QueryOptions().WaitSeconds * 1000;
     const TWatchAgent agent{request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                             request.Community};

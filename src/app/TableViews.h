@@ -23,7 +23,7 @@ public:
     TTableViews(QWidget* window, TSettingsDocument& settings);
 
     // Opens a window on the table the query panel's OID names, with its
-    // agent and version, its dialogs shown through desktop; raises the
+    // agent and version (in version 3 the user of the window's version 3 panel), its dialogs shown through desktop; raises the
     // "ifDescr.1 is not a table" text for an OID that names none, and the
     // panel's own for a name it refuses.
     TTableWindow* Open(TDesktop& desktop, const TQueryPanel& panel,

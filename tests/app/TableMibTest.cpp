@@ -4,6 +4,7 @@
 // offered beside, against snmpd with the MIB test data; each row's index
 // parts are those snmpwalk -OX shows in its brackets.
 
+#include "SnmpTableShape.h"
 #include "app/TableRead.h"
 #include "app/TableRequest.h"
 #include "mib/LoadedObjectSource.h"
@@ -125,6 +126,29 @@ TEST(TableMibSnmpd, LoadedModulesGiveTheIndexColumnsAndTheAugmentingTable) {
     for (size_t c : beside.FilledColumns()) names.push_back(beside.Columns()[c].Header());
     EXPECT_NE(std::find(names.begin(), names.end(), "ifDescr"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "ifHCInOctets"), names.end());
+}
+
+// With the modules loaded, ifTable's and ifXTable's grids have the shape
+// snmptable gives with the same modules: the columns it fills, the rows in
+// order, the same cells empty; counters count by presence, as the shape does.
+TEST(TableMibSnmpd, IfTableAndIfXTableHaveTheShapeSnmptableGivesWithTheModules) {
+    SnmpdOptions options;
+    options.vethHardwareAddress = ZeroOctetHardwareAddress;
+    SnmpdProcess snmpd(options);
+    const auto catalog = LoadedCatalog();
+    for (const char* name : {"ifTable", "ifXTable"}) {
+        SCOPED_TRACE(name);
+        const TTableTarget target = TableTargetFor(*catalog->OIDOf(name), *catalog);
+        ASSERT_TRUE(target.Table);
+        const TTableGrid grid = Read(*target.Table, *catalog);
+        ASSERT_GE(grid.Rows().size(), 2u);
+        ExpectSameShape(grid, RunSnmpTable({"-v2c", "-M", mibtest::JoinPath(mibtest::DataFolders()),
+                                            "-m", "ALL"},
+                                           std::string("IF-MIB::") + name));
+        // The index column is ifIndex, as snmptable's index is.
+        for (const TTableRow& row : grid.Rows())
+            EXPECT_EQ(row.Index, std::vector<std::string>{DottedArcs(row.Suffix)});
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // served by a scripted agent, and the tables of net-snmp's snmpd beside what
 // snmptable makes of them, inside the test's own network namespace.
 #include "app/TableRead.h"
+#include "SnmpTableShape.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
@@ -10,6 +11,7 @@
 #include "support/Process.h"
 #include "support/SnmpPackets.h"
 #include "support/SnmpdProcess.h"
+#include "support/UsmUsers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -219,14 +221,19 @@ struct TRead {
     std::vector<size_t> deliveries;
 };
 
+// Version 3 reads as the user of credentials, the others with "tarnel".
 TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
-                const std::string& host = "127.0.0.1") {
+                const std::string& host = "127.0.0.1",
+                const std::optional<TUsmCredentials>& credentials = std::nullopt) {
     TSnmpClient client;
     TCollectingObserver observer;
     TRead read;
     {
         TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
-        reader.Open("tarnel", host, version);
+        if (version == TSnmpVersion::V3)
+            reader.Open(credentials.value(), host);
+        else
+            reader.Open("tarnel", host, version);
         reader.Run(request, read.grid);
     }
     EXPECT_EQ(observer.Ends, 1);
@@ -264,64 +271,12 @@ TTableRequest Fixture(int table, std::vector<TTableColumn> columns, std::vector<
 // suffix first.
 const std::string TableMibs = TOLVANE_TEST_DATA_DIR "/table-mibs";
 
-struct TToolTable {
-    std::vector<std::string> headers; // without "index"
-    std::vector<std::vector<std::string>> rows; // index first
-    std::string output;
-};
-
 TToolTable SnmpTable(const std::string& table, const std::string& version = "2c",
                      const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv = {FindProgram("snmptable"), "-v" + version, "-c", "tarnel",
-                                     "-Ci", "-Cf", "|", "-M", TableMibs, "-m", "TOLVANE-TABLE-TEST-MIB",
-                                     "-r", "0", "-t", "2"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back("127.0.0.1");
-    argv.push_back(table);
-    TToolTable result;
-    result.output = RunProgram(argv, NetSnmpEnvironment()).out;
-    std::istringstream lines(result.output);
-    std::string line;
-    bool header = false;
-    while (std::getline(lines, line)) {
-        if (line.find('|') == std::string::npos) continue; // the title, "End of MIB"
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '|')) fields.push_back(field);
-        if (!header) {
-            header = true;
-            result.headers.assign(fields.begin() + 1, fields.end());
-        } else {
-            fields.resize(result.headers.size() + 1);
-            result.rows.push_back(fields);
-        }
-    }
-    return result;
-}
-
-// The grid's shape against snmptable's: the columns holding a value in some
-// row, the rows in order by their dotted suffix, the same cells empty.
-void ExpectSameShape(const TTableGrid& grid, const TToolTable& tool) {
-    std::vector<size_t> toolFilled;
-    for (size_t c = 0; c < tool.headers.size(); ++c)
-        if (std::any_of(tool.rows.begin(), tool.rows.end(), [&](const auto& r) { return r[c + 1] != "?"; }))
-            toolFilled.push_back(c);
-    std::vector<std::string> toolColumns, columns;
-    for (size_t c : toolFilled) toolColumns.push_back(tool.headers[c]);
-    for (size_t c : grid.FilledColumns()) columns.push_back(grid.Columns()[c].Header());
-    EXPECT_EQ(columns, toolColumns) << tool.output;
-    ASSERT_EQ(grid.Rows().size(), tool.rows.size()) << tool.output;
-    for (size_t r = 0; r < tool.rows.size(); ++r) {
-        const TTableRow& row = grid.Rows()[r];
-        EXPECT_EQ(DottedArcs(row.Suffix), tool.rows[r][0]);
-        std::string empties, toolEmpties;
-        for (size_t k = 0; k < toolFilled.size(); ++k) {
-            empties += row.Cells[grid.FilledColumns()[k]] ? '+' : '?';
-            toolEmpties += tool.rows[r][toolFilled[k] + 1] == "?" ? '?' : '+';
-        }
-        EXPECT_EQ(empties, toolEmpties) << "row " << tool.rows[r][0];
-    }
+    std::vector<std::string> options = {"-v" + version, "-M", TableMibs, "-m",
+                                        "TOLVANE-TABLE-TEST-MIB"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    return RunSnmpTable(options, table);
 }
 
 TEST(TableReadFake, SparseTableHasItsHolesInBothVersionsAsSnmptableShowsThem) {
@@ -433,6 +388,31 @@ TEST(TableReadFake, HostileRepliesEndTheColumnOrFallBackToTheSuffix) {
 
 // ------------------------------------------------------------------ snmpd
 
+// The same rows, columns and empty cells, and the same values where they
+// cannot move between two reads: counters and time ticks are compared by
+// presence.
+void ExpectSameGrid(const TTableGrid& got, const TTableGrid& want) {
+    ASSERT_EQ(got.Rows().size(), want.Rows().size());
+    EXPECT_EQ(got.FilledColumns(), want.FilledColumns());
+    for (size_t r = 0; r < got.Rows().size(); ++r) {
+        const TTableRow& a = got.Rows()[r];
+        const TTableRow& b = want.Rows()[r];
+        EXPECT_EQ(a.Suffix, b.Suffix);
+        EXPECT_EQ(a.Index, b.Index);
+        ASSERT_EQ(a.Cells.size(), b.Cells.size());
+        for (size_t c = 0; c < a.Cells.size(); ++c) {
+            ASSERT_EQ(a.Cells[c].has_value(), b.Cells[c].has_value()) << r << "," << c;
+            if (!a.Cells[c]) continue;
+            EXPECT_EQ(a.Cells[c]->Type, b.Cells[c]->Type);
+            const bool moves = a.Cells[c]->Type.starts_with("Counter") ||
+                               a.Cells[c]->Type.starts_with("TimeTicks");
+            if (!moves) {
+                EXPECT_EQ(a.Cells[c]->Value, b.Cells[c]->Value) << r << "," << c;
+            }
+        }
+    }
+}
+
 TTableRequest BuiltIn(const std::string& oid) {
     const TTableTarget target = FindTable(oid, BuildOIDList());
     EXPECT_TRUE(target.Table) << oid;
@@ -452,27 +432,48 @@ TEST(TableReadSnmpd, GridsHaveTheShapeSnmptableGives) {
         const TRead v2c = ReadTable(BuiltIn(table), TSnmpVersion::V2c);
         ExpectSameShape(v2c.grid, SnmpTable(table));
         EXPECT_FALSE(v2c.grid.Rows().empty()) << v2c.outcome;
-        // Version 1 gives the same grid; counters and time ticks move
-        // between the reads, so only their presence is compared.
-        const TRead v1 = ReadTable(BuiltIn(table), TSnmpVersion::V1);
-        ASSERT_EQ(v1.grid.Rows().size(), v2c.grid.Rows().size());
-        EXPECT_EQ(v1.grid.FilledColumns(), v2c.grid.FilledColumns());
-        for (size_t r = 0; r < v1.grid.Rows().size(); ++r) {
-            const TTableRow& a = v1.grid.Rows()[r];
-            const TTableRow& b = v2c.grid.Rows()[r];
-            EXPECT_EQ(a.Suffix, b.Suffix);
-            for (size_t c = 0; c < a.Cells.size(); ++c) {
-                ASSERT_EQ(a.Cells[c].has_value(), b.Cells[c].has_value()) << r << "," << c;
-                if (!a.Cells[c]) continue;
-                EXPECT_EQ(a.Cells[c]->Type, b.Cells[c]->Type);
-                const bool moves = a.Cells[c]->Type.starts_with("Counter") ||
-                                   a.Cells[c]->Type.starts_with("TimeTicks");
-                if (!moves) {
-                    EXPECT_EQ(a.Cells[c]->Value, b.Cells[c]->Value) << r << "," << c;
-                }
-            }
+        // Version 1 gives the same grid.
+        ExpectSameGrid(ReadTable(BuiltIn(table), TSnmpVersion::V1).grid, v2c.grid);
+    }
+}
+
+// As an authPriv user, ifTable and ifXTable (whose columns the agent tells)
+// give the grids of version 2c; the Counter64 columns included. A wrong
+// passphrase ends the read with the agent's Report.
+TEST(TableReadSnmpd, Version3GivesTheGridOfVersion2c) {
+    const UsmUser users[] = {{"aesuser", TSecurityLevel::AuthPriv, TAuthProtocol::Sha256,
+                              "SHA-256", TPrivProtocol::Aes128, "AES"},
+                             {"desuser", TSecurityLevel::AuthPriv, TAuthProtocol::Md5, "MD5",
+                              TPrivProtocol::Des, "DES"}};
+    SnmpdOptions options;
+    options.extraConfigLines = CreateUserLines(users);
+    SnmpdProcess snmpd(options);
+    TTableRequest ifXTable;
+    ifXTable.Name = "ifXTable";
+    ifXTable.TableOid = "1.3.6.1.2.1.31.1.1";
+    for (const TTableRequest& table : {BuiltIn("1.3.6.1.2.1.2.2"), ifXTable}) {
+        SCOPED_TRACE(table.Name);
+        const TRead v2c = ReadTable(table, TSnmpVersion::V2c);
+        ASSERT_FALSE(v2c.grid.Rows().empty()) << v2c.outcome;
+        for (const UsmUser& user : users) {
+            SCOPED_TRACE(user.name);
+            const TRead v3 = ReadTable(table, TSnmpVersion::V3, "127.0.0.1", CredentialsOf(user));
+            // "24 rows in 0.1 s" in both, but for the time.
+            EXPECT_TRUE(v3.outcome.starts_with(v2c.outcome.substr(0, v2c.outcome.find(" in "))))
+                << v3.outcome;
+            ExpectSameGrid(v3.grid, v2c.grid);
         }
     }
+    TUsmCredentials wrong = CredentialsOf(users[0]);
+    wrong.AuthPassphrase = "not the auth key";
+    TSnmpClient client;
+    TCollectingObserver observer;
+    TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
+    reader.Open(wrong, "127.0.0.1");
+    TTableGrid grid;
+    EXPECT_THROW(reader.Run(BuiltIn("1.3.6.1.2.1.2.2"), grid), ESnmpV3Report);
+    EXPECT_TRUE(grid.Rows().empty());
+    EXPECT_EQ(observer.Ends, 1);
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 // changed cells, and the window's place across a close.
 #include "app/TableWindow.h"
 
+#include "UsmWindowSupport.h"
 #include "WindowTestSupport.h"
 #include "app/TableGridModel.h"
 #include "app/TableRequest.h"
 #include "app/VersionBox.h"
+#include "app/WatchWindow.h"
+#include "app/WatchWindows.h"
 #include "io/Delimited.h"
 #include "mib/ObjectCatalog.h"
 #include "snmp/SnmpClient.h"
@@ -29,6 +32,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -179,6 +183,97 @@ TEST_F(TableWindowTest, VersionTwoCReadsTheSameGridAsVersionOne) {
     ASSERT_NE(window, nullptr);
     const TTableTarget target = TableTargetFor(IfTable, *TObjectCatalog::BuiltIn());
     EXPECT_EQ(Shape(window->Model().Grid()), Shape(ReaderGrid(*target.Table, TSnmpVersion::V1)));
+}
+
+// As the main window's version 3 user, the grid of version 2c; credentials
+// the panel refuses open no window and send nothing.
+TEST_F(TableWindowTest, VersionThreeReadsAsTheMainWindowsUser) {
+    SnmpdOptions options;
+    options.extraConfigLines = CreateUserLines(std::span(&WindowUser, 1));
+    SnmpdProcess agent(options);
+    TypeUser(*FForm, WindowUser);
+    TTableWindow* window = OpenAndRead("ifTable");
+    ASSERT_NE(window, nullptr);
+    const TTableTarget target = TableTargetFor(IfTable, *TObjectCatalog::BuiltIn());
+    const TTableGrid v2c = ReaderGrid(*target.Table, TSnmpVersion::V2c);
+    ASSERT_FALSE(v2c.Rows().empty());
+    EXPECT_EQ(Shape(window->Model().Grid()), Shape(v2c));
+    EXPECT_TRUE(Status(*window).starts_with(std::to_string(v2c.Rows().size()) + " row"))
+        << Status(*window);
+    // Refresh reads as the same user.
+    window->findChild<QAction*>("acRefresh")->trigger();
+    WaitForRead(*window);
+    EXPECT_EQ(Shape(window->Model().Grid()), Shape(v2c));
+    window->close();
+
+    TUsmParts(*FForm).AuthPassphrase->setText("short");
+    FDesktop->Dialogs.clear();
+    EXPECT_EQ(Open("ifTable"), nullptr);
+    EXPECT_EQ(Messages(),
+              QStringList({"The authentication passphrase must be at least 8 characters long."}));
+}
+
+// "Watch" in the grid's shortcut menu sends the selected numbers to the
+// agent's Watch window, in the grid's order; a text cell is not watched.
+TEST_F(TableWindowTest, WatchInTheShortcutMenuWatchesTheSelectedCells) {
+    SnmpdProcess agent;
+    TTableWindow* window = OpenAndRead("ifTable");
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<QTableView*>("TableGrid");
+    const TTableGridModel& model = window->Model();
+    ASSERT_GE(model.rowCount(), 1);
+    const std::vector<std::string> captions = model.Captions();
+    const auto column = [&](const std::string& name) {
+        const auto at = std::find(captions.begin(), captions.end(), name);
+        EXPECT_NE(at, captions.end()) << name;
+        return static_cast<int>(at - captions.begin());
+    };
+    view->selectionModel()->clearSelection();
+    std::vector<std::string> expected;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const char* name : {"ifDescr", "ifInOctets", "ifOutErrors"})
+            view->selectionModel()->select(model.index(row, column(name)),
+                                           QItemSelectionModel::Select);
+        for (const char* name : {"ifInOctets", "ifOutErrors"})
+            expected.push_back(std::string(name) + "." + model.CellText(row, 0));
+    }
+    EXPECT_TRUE(FForm->WatchWindows().Windows().empty());
+
+    emit view->customContextMenuRequested(view->visualRect(model.index(0, 1)).center());
+    auto* menu = window->findChild<QMenu*>("TableMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QAction* watch = window->findChild<QAction*>("acWatch");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->isVisible() && watch->isEnabled());
+    EXPECT_TRUE(menu->actions().contains(watch));
+    watch->trigger();
+    menu->close();
+
+    const std::vector<TWatchWindow*> windows = FForm->WatchWindows().Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    const TWatchList list = windows.front()->List();
+    EXPECT_EQ(list.Host, "127.0.0.1");
+    EXPECT_EQ(list.Community, "tarnel");
+    EXPECT_EQ(list.SnmpVersion, 0);
+    std::vector<std::string> names;
+    for (const TWatchObject& object : list.Objects) names.push_back(object.Name);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(list.Objects.front().Oid, "1.3.6.1.2.1.2.2.1.10." + model.CellText(0, 0));
+    auto* objects = windows.front()->findChild<QTableWidget*>("WatchObjects");
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->rowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < objects->rowCount(); ++row)
+        EXPECT_EQ(Text(objects->item(row, 0)->text()), expected[static_cast<size_t>(row)]);
+    EXPECT_TRUE(windows.front()->isVisible());
+
+    // Nothing watchable selected: the menu's Watch is there, disabled.
+    view->selectionModel()->clearSelection();
+    view->selectionModel()->select(model.index(0, column("ifDescr")), QItemSelectionModel::Select);
+    emit view->customContextMenuRequested(view->visualRect(model.index(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_FALSE(watch->isEnabled());
+    menu->close();
 }
 
 TEST_F(TableWindowTest, NoTableEmptyTableAndAStoppedRead) {
