@@ -2,8 +2,8 @@
 // A version 3 authPriv (SHA-256, AES) GetBulk Walk of the whole tree, beside
 // snmpbulkwalk -v3 as the same user, against an snmpd of this program's own
 // on 127.0.0.1:1161 (inside the namespace scripts/bench runs it in):
-//   walk3/tolvane       this program again as a walker process (--walk): a
-//                       TSnmpV3Session over a TSnmpClient, 25 repetitions;
+//   walk3/tolvane       this program again as a walker process (--walk): the
+//                       driver's version 3 Walk, as the window runs it;
 //   walk3/snmpbulkwalk  the tool at the faster of -Cr25 and -Cr100.
 // Both are timed alike, from fork to exit, with the child's CPU time, in
 // pairs whose order alternates; the first pair warms up and is not counted.
@@ -12,6 +12,8 @@
 // met: the session's own count, and the "Sending" blocks of snmpget -d.
 
 #include "BenchSupport.h"
+#include "app/QueryDriver.h"
+#include "mib/ObjectCatalog.h"
 #include "ProcessWalk.h"
 #include "snmp/SnmpClient.h"
 #include "snmp/SnmpV3Session.h"
@@ -86,20 +88,24 @@ struct TAsker {
     }
 };
 
-// The walker process: prints ".OID = " a line, as the tool's -On does.
+// The walker process: the program's own Walk (the driver, as the window runs
+// it, with its bulk size that follows the agent), printing ".OID = " a line
+// as the tool's -On does.
 int Walk() {
-    TAsker asker;
+    TSnmpClient client;
+    client.ReceiveTimeout = 5000;
+    TQueryObserver quiet;
+    TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), quiet);
+    driver.Open(BenchUser(), std::string(Host) + ":" + std::to_string(Port));
+    TResultRows rows;
+    if (!driver.Run(TQueryCommand::Walk, Root, rows)) return 1;
     std::string out;
-    std::string oid = Root;
-    for (bool more = true; more;) {
-        if (!asker.Ask(GetBulkRequestPdu, oid)) return 1;
-        const TSnmpMessage& reply = *asker.Client.ReplyMessage;
-        more = reply.BindingCount() > 0;
-        for (int i = 0; more && i < reply.BindingCount(); ++i) {
-            oid = reply.BindingOID(i);
-            more = reply.BindingType(i) != 0x82 && oid.starts_with(Root + ".");
-            if (more) out += "." + oid + " = " + reply.BindingValue(i) + "\n";
-        }
+    for (TResultRowView row : rows) {
+        out += ".";
+        out += row.SubItem(1);
+        out += " = ";
+        out += row.SubItem(3);
+        out += "\n";
     }
     fwrite(out.data(), 1, out.size(), stdout);
     return 0;
