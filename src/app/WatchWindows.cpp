@@ -7,6 +7,7 @@
 #include "io/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/UdpClient.h"
+#include "snmp/SnmpVersion.h"
 
 #include <QEvent>
 #include <QInputDialog>
@@ -86,6 +87,17 @@ TWatchWindows::TOpen* TWatchWindows::Find(const TWatchWindow* window) {
 TWatchWindow* TWatchWindows::Watch(const TWatchAgent& agent,
                                    const std::vector<TWatchObject>& objects) {
     if (objects.empty()) return nullptr;
+    // The poller speaks versions 1 and 2c only: a version 3 agent must not be
+    // asked with a community in clear text instead of its user.
+    if (agent.SnmpVersion != SnmpVersion1 && agent.SnmpVersion != SnmpVersion2c) {
+        const auto box = PlainMessageBox(
+            QMessageBox::Information, "Tolvane",
+            "Watch polls agents in versions 1 and 2c; " + QString::fromStdString(agent.Host) +
+                " was read in version 3, which Watch does not speak yet.",
+            QMessageBox::Ok, FOwner);
+        FDesktop().ExecDialog(*box);
+        return nullptr;
+    }
     TWatchWindow* window = nullptr;
     if (TOpen* open = Find(agent)) {
         window = open->Window;

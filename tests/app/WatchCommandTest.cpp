@@ -166,6 +166,23 @@ TEST_F(WatchCommandTest, WatchedCountersShowExactRatesInTheirAgentsWindow) {
     EXPECT_EQ(FForm->WatchWindows().Windows().size(), 1u);
 }
 
+// The poller speaks versions 1 and 2c: a version 3 agent is refused with a
+// word, never asked with the community instead of its user.
+TEST_F(WatchCommandTest, AVersion3AgentIsRefusedAndNothingIsSent) {
+    TCountingAgent agent("127.0.0.1");
+    TWatchObject counter;
+    counter.Name = "ifInOctets.1";
+    counter.Oid = "1.3.6.1.2.1.2.2.1.10.1";
+    counter.Type = 0x41;
+    EXPECT_EQ(FForm->WatchWindows().Watch(TWatchAgent{"127.0.0.1", 161, 3, "tarnel"}, {counter}),
+              nullptr);
+    EXPECT_TRUE(FForm->WatchWindows().Windows().empty());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("version 3")) << Messages()[0].toStdString();
+    Settle();
+    EXPECT_EQ(agent.Polls, 0u);
+}
+
 TEST_F(WatchCommandTest, EachAgentHasAWindowOfItsOwn) {
     TCountingAgent first("127.0.0.1");
     TCountingAgent second("127.0.0.2");
