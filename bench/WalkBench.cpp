@@ -199,11 +199,13 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[32] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        // Xvfb writes the number and its newline apart: read up to the
+        // newline, or its second write fails and the server quits.
+        std::string number;
+        for (char c = 0; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
         close(fds[0]);
-        if (n <= 0) FailCheck("Xvfb did not start");
-        FName = ":" + std::string(number, static_cast<size_t>(n - 1));
+        if (number.empty()) FailCheck("Xvfb did not start");
+        FName = ":" + number;
         FManager = fork();
         if (FManager == 0) {
             setenv("DISPLAY", FName.c_str(), 1);
