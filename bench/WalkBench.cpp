@@ -9,7 +9,8 @@
 //   walk_xwindow/tolvane, walk2c_xwindow/tolvane
 //                         the program itself started as a user starts it, on
 //                         Xvfb with the xcb platform under openbox, the boxes
-//                         typed and Ctrl+W pressed through xdotool; timed
+//                         typed and Ctrl+W pressed by one xdotool once
+//                         its window is active; timed
 //                         from fork to its last paint, seen from outside as
 //                         its threads going idle (/proc/PID/task/*/schedstat)
 //                         once the agent has had all its requests;
@@ -42,6 +43,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
+#include <cctype>
+#include <cstring>
+#include <poll.h>
+#include <xcb/xcb.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -194,11 +199,13 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[32] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        // Xvfb writes the number and its newline apart: read up to the
+        // newline, or its second write fails and the server quits.
+        std::string number;
+        for (char c = 0; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
         close(fds[0]);
-        if (n <= 0) FailCheck("Xvfb did not start");
-        FName = ":" + std::string(number, static_cast<size_t>(n - 1));
+        if (number.empty()) FailCheck("Xvfb did not start");
+        FName = ":" + number;
         FManager = fork();
         if (FManager == 0) {
             setenv("DISPLAY", FName.c_str(), 1);
@@ -241,6 +248,98 @@ unsigned long long ThreadsRunTime(pid_t pid) {
     return sum;
 }
 
+// The keysym xdotool's "key" takes for a character of the boxes' texts.
+std::string KeyOf(char c) {
+    if (c == '.') return "period";
+    if (std::isalnum(static_cast<unsigned char>(c))) return std::string(1, c);
+    FailCheck(std::string("no key for '") + c + "' in the window's Walk");
+}
+
+// A tool run to its end with DISPLAY set, without a shell in between.
+void RunTool(const std::vector<std::string>& command, const std::string& display) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(command[0] + " could not drive the window");
+}
+
+// The window manager's active window, followed through the root window's
+// property changes: a wait on the server's events, where xdotool's own
+// "search --sync" looks again only every half second. Connected before the
+// program starts, so that no change is missed.
+class TActiveWindowEvents {
+public:
+    explicit TActiveWindowEvents(const std::string& display) {
+        FConnection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(FConnection)) FailCheck("no connection to " + display);
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        FActive = Atom("_NET_ACTIVE_WINDOW");
+        FPid = Atom("_NET_WM_PID");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(FConnection);
+    }
+    ~TActiveWindowEvents() { xcb_disconnect(FConnection); }
+    TActiveWindowEvents(const TActiveWindowEvents&) = delete;
+    TActiveWindowEvents& operator=(const TActiveWindowEvents&) = delete;
+
+    // Returns once a window of process pid is the active one.
+    void WaitActive(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+        while (Property(Property(FRoot, FActive, XCB_ATOM_WINDOW), FPid, XCB_ATOM_CARDINAL) !=
+               static_cast<uint32_t>(pid)) {
+            for (bool changed = false; !changed;) {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+                    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                        reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == FActive)
+                        changed = true;
+                    free(event);
+                }
+                if (changed) break;
+                const auto left = deadline - std::chrono::steady_clock::now();
+                if (left <= std::chrono::steady_clock::duration::zero())
+                    FailCheck("the window did not show within 30 s");
+                pollfd ready{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+                poll(&ready, 1,
+                     static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+                if (xcb_connection_has_error(FConnection)) FailCheck("the X server went away");
+            }
+        }
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, static_cast<uint16_t>(strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return atom;
+    }
+    // The first 32-bit value of a window's property, 0 when it has none.
+    uint32_t Property(uint32_t window, xcb_atom_t property, xcb_atom_t type) {
+        if (window == 0) return 0;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            FConnection, xcb_get_property(FConnection, 0, window, property, type, 0, 1), nullptr);
+        uint32_t value = 0;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return value;
+    }
+
+    xcb_connection_t* FConnection = nullptr;
+    xcb_window_t FRoot = 0;
+    xcb_atom_t FActive = XCB_ATOM_NONE, FPid = XCB_ATOM_NONE;
+};
+
 struct TXWalkCase {
     const TXDisplay* Display;
     const char* Version;
@@ -261,6 +360,7 @@ TXWalk XWindowWalk(const TXWalkCase& walk) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const long packets0 = AgentCounter(AgentHost, InPackets);
+    TActiveWindowEvents events(walk.Display->Name());
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -271,17 +371,18 @@ TXWalk XWindowWalk(const TXWalkCase& walk) {
         execl(TOLVANE_APP, TOLVANE_APP, static_cast<char*>(nullptr));
         _exit(127);
     }
-    const std::string pid = std::to_string(child);
-    // One xdotool each: "type" takes the rest of its command line as text.
-    const std::string xdotool = "DISPLAY=" + walk.Display->Name() + " xdotool ";
-    std::string keys = xdotool + "search --sync --onlyvisible --pid " + pid +
-                       " --name Tolvane windowactivate --sync %1";
+    // The window up and focused (openbox focuses a new window), seen from the
+    // server's own events; then one xdotool types what a user types.
+    events.WaitActive(child, t0 + std::chrono::seconds(30));
+    std::vector<std::string> keys{"xdotool", "key", "--delay", "1"};
     for (const auto& [key, text] : {std::pair<const char*, std::string>{"alt+h", AgentHost},
-                                    {"alt+c", Community}, {"alt+o", WalkRoot()}})
-        keys += " && " + xdotool + "key " + key + " ctrl+a && " + xdotool + "type --delay 1 " + text;
-    if (std::string_view(walk.Version) == "2c") keys += " && " + xdotool + "key alt+v Down";
-    keys += " && " + xdotool + "key ctrl+w";
-    if (system(keys.c_str()) != 0) FailCheck("xdotool could not drive the window");
+                                    {"alt+c", Community}, {"alt+o", WalkRoot()}}) {
+        keys.insert(keys.end(), {key, "ctrl+a"});
+        for (const char c : text) keys.push_back(KeyOf(c));
+    }
+    if (std::string_view(walk.Version) == "2c") keys.insert(keys.end(), {"alt+v", "Down"});
+    keys.push_back("ctrl+w");
+    RunTool(keys, walk.Display->Name());
     const auto keysDone = std::chrono::steady_clock::now();
     // The end: the threads idle for 200 ms once the agent has had as many
     // datagrams as the engine's Walk sends. The text box gets its focus

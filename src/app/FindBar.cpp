@@ -19,7 +19,6 @@ TFindBar::TFindBar(QTreeView* list, const TResultListModel& model, const QAction
       FNotFound(new QLabel(this)), FFinder(new TRowFinder(model, this)) {
     setObjectName("FindBar1");
     FField->setObjectName("FindField");
-    FField->setClearButtonEnabled(true);
     FField->installEventFilter(this);
     FNotFound->setObjectName("FindNotFound");
     auto* label = new QLabel("Find:", this);
@@ -51,6 +50,9 @@ TFindBar::TFindBar(QTreeView* list, const TResultListModel& model, const QAction
 }
 
 void TFindBar::Open() {
+    // The clear button's icon is looked up in the icon themes: not on the
+    // way to the window's first paint, where the bar is hidden.
+    FField->setClearButtonEnabled(true);
     show();
     FField->setFocus(Qt::ShortcutFocusReason);
     FField->selectAll();
