@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ResultsPane.h"
 
+#include "app/HeaderSort.h"
 #include "app/FindBar.h"
 #include "app/ResultCellDelegate.h"
 #include "app/ResultListModel.h"
@@ -236,15 +237,5 @@ std::vector<int> TResultsPane::SelectedRows() const {
 }
 
 void TResultsPane::SortByColumn(int column) {
-    QHeaderView* header = FResultsView->header();
-    const bool same = FModel->SortColumn() == column;
-    if (same && FModel->SortOrder() == Qt::DescendingOrder) {
-        FModel->Unsort();
-        header->setSortIndicatorShown(false);
-        return;
-    }
-    const Qt::SortOrder order = same ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FModel->sort(column, order);
-    header->setSortIndicator(column, order);
-    header->setSortIndicatorShown(true);
+    CycleSortByColumn(*FResultsView->header(), *FModel, column);
 }

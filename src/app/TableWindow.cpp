@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableWindow.h"
 
+#include "app/HeaderSort.h"
 #include "about/Maker.h"
 #include "app/FailureText.h"
 #include "app/TableGridModel.h"
@@ -255,17 +256,7 @@ void TTableWindow::SetAutoRefresh(bool on, int seconds) {
 }
 
 void TTableWindow::SortByColumn(int column) {
-    QHeaderView* header = FView->horizontalHeader();
-    const bool same = FModel->SortColumn() == column;
-    if (same && FModel->SortOrder() == Qt::DescendingOrder) {
-        FModel->Unsort();
-        header->setSortIndicatorShown(false);
-        return;
-    }
-    const Qt::SortOrder order = same ? Qt::DescendingOrder : Qt::AscendingOrder;
-    FModel->sort(column, order);
-    header->setSortIndicator(column, order);
-    header->setSortIndicatorShown(true);
+    CycleSortByColumn(*FView->horizontalHeader(), *FModel, column);
 }
 
 void TTableWindow::CopySelectedCells() const {
