@@ -62,16 +62,14 @@ std::string DottedOctets(std::string_view octets) {
     return text;
 }
 
-// Eight groups of four hexadecimal digits, as an IPv6 address is written
-// without shortening.
+// Each octet in two hexadecimal digits, colon-separated: an IPv6 address
+// in an index as snmpwalk -OX writes it in its brackets.
 std::string Ipv6Text(std::string_view octets) {
     std::string text;
-    char group[8];
-    for (size_t i = 0; i + 1 < octets.size(); i += 2) {
-        std::snprintf(group, sizeof group, "%s%02x%02x", i == 0 ? "" : ":",
-                      static_cast<unsigned char>(octets[i]),
-                      static_cast<unsigned char>(octets[i + 1]));
-        text += group;
+    char octet[4];
+    for (size_t i = 0; i < octets.size(); ++i) {
+        std::snprintf(octet, sizeof octet, "%s%02x", i == 0 ? "" : ":", static_cast<unsigned char>(octets[i]));
+        text += octet;
     }
     return text;
 }

@@ -11,6 +11,7 @@
 #include "support/Process.h"
 #include "support/SnmpPackets.h"
 #include "support/SnmpdProcess.h"
+#include "support/TableAgent.h"
 #include "support/UsmUsers.h"
 
 #include <algorithm>
@@ -52,8 +53,12 @@ std::vector<TIndexCase> IndexCases() {
         {"InetAddress ipv4", {InetType, Inet}, {1, 4, 127, 0, 0, 1}, Texts{"ipv4", "127.0.0.1"}},
         {"InetAddress ipv6", {InetType, Inet},
          {2, 16, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-         Texts{"ipv6", "2001:0db8:0000:0000:0000:0000:0000:0001"}},
+         Texts{"ipv6", "20:01:0d:b8:00:00:00:00:00:00:00:00:00:00:00:01"}},
         {"InetAddress dns", {InetType, Inet}, {16, 3, 'a', '.', 'b'}, Texts{"dns", "a.b"}},
+        {"InetAddress ipv4z", {InetType, Inet}, {3, 8, 192, 0, 2, 1, 0, 0, 0, 5}, Texts{"ipv4z", "192.0.2.1%5"}},
+        {"InetAddress ipv6z", {InetType, Inet},
+         {4, 20, 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3},
+         Texts{"ipv6z", "fe:80:00:00:00:00:00:00:00:00:00:00:00:00:00:01%3"}},
         {"InetAddress of another length than its type", {InetType, Inet}, {1, 2, 'h', 'i'}, Texts{"ipv4", "hi"}},
         // Hostile suffixes.
         {"empty", {IfIndex}, {}, std::nullopt},
@@ -133,48 +138,6 @@ TEST(TableTarget, FindsTheTableOfATableItsEntryOrAColumn) {
 }
 
 // ------------------------------------------------------ the scripted agent
-
-std::vector<uint32_t> Arcs(const std::string& oid) { return ParseArcs(oid).value(); }
-
-// Answers GetNext and GetBulk for every binding of the request, as an agent
-// does for a table read: each binding goes on from where it stands.
-FakeResponder MultiTableAgent(std::vector<RawBinding> table) {
-    std::sort(table.begin(), table.end(),
-              [](const RawBinding& a, const RawBinding& b) { return Arcs(a.oid) < Arcs(b.oid); });
-    return [table](const std::string& request) -> std::optional<std::string> {
-        const auto message = ParseMessage(request);
-        if (!message) return std::nullopt;
-        MessageFields reply = message->fields;
-        reply.pduTag = GetResponseTag;
-        reply.errorStatus = reply.errorIndex = 0;
-        const auto after = [&](const std::string& oid) {
-            const auto arcs = Arcs(oid);
-            return std::find_if(table.begin(), table.end(),
-                                [&](const RawBinding& b) { return Arcs(b.oid) > arcs; });
-        };
-        const bool bulk = message->fields.pduTag == GetBulkRequestTag;
-        const int64_t repetitions = bulk ? message->fields.errorIndex : 1;
-        std::vector<std::string> cursors;
-        for (const RawBinding& b : message->bindings) cursors.push_back(b.oid);
-        std::vector<RawBinding> bindings;
-        for (int64_t r = 0; r < repetitions; ++r) {
-            for (size_t i = 0; i < cursors.size(); ++i) {
-                const auto next = after(cursors[i]);
-                if (next != table.end()) {
-                    bindings.push_back(*next);
-                    cursors[i] = next->oid;
-                } else if (message->fields.version == Version2cField) {
-                    bindings.push_back(ExceptionBinding(cursors[i], EndOfMibViewTag));
-                } else {
-                    reply.errorStatus = 2;
-                    reply.errorIndex = static_cast<int64_t>(i) + 1;
-                    return BuildMessage(reply, message->bindings);
-                }
-            }
-        }
-        return BuildMessage(reply, bindings);
-    };
-}
 
 const std::string Fixtures = "1.3.6.1.4.1.99998";
 std::string Entry(int table) { return Fixtures + "." + std::to_string(table) + ".1"; }

@@ -68,6 +68,44 @@ FakeResponder TableAgent(std::vector<RawBinding> table) {
     };
 }
 
+FakeResponder MultiTableAgent(std::vector<RawBinding> table) {
+    std::sort(table.begin(), table.end(),
+              [](const RawBinding& a, const RawBinding& b) { return Arcs(a.oid) < Arcs(b.oid); });
+    return [table](const std::string& request) -> std::optional<std::string> {
+        const auto message = ParseMessage(request);
+        if (!message) return std::nullopt;
+        MessageFields reply = message->fields;
+        reply.pduTag = GetResponseTag;
+        reply.errorStatus = reply.errorIndex = 0;
+        const auto after = [&](const std::string& oid) {
+            const auto arcs = Arcs(oid);
+            return std::find_if(table.begin(), table.end(),
+                                [&](const RawBinding& b) { return Arcs(b.oid) > arcs; });
+        };
+        const bool bulk = message->fields.pduTag == GetBulkRequestTag;
+        const int64_t repetitions = bulk ? message->fields.errorIndex : 1;
+        std::vector<std::string> cursors;
+        for (const RawBinding& b : message->bindings) cursors.push_back(b.oid);
+        std::vector<RawBinding> bindings;
+        for (int64_t r = 0; r < repetitions; ++r) {
+            for (size_t i = 0; i < cursors.size(); ++i) {
+                const auto next = after(cursors[i]);
+                if (next != table.end()) {
+                    bindings.push_back(*next);
+                    cursors[i] = next->oid;
+                } else if (message->fields.version == Version2cField) {
+                    bindings.push_back(ExceptionBinding(cursors[i], EndOfMibViewTag));
+                } else {
+                    reply.errorStatus = 2;
+                    reply.errorIndex = static_cast<int64_t>(i) + 1;
+                    return BuildMessage(reply, message->bindings);
+                }
+            }
+        }
+        return BuildMessage(reply, bindings);
+    };
+}
+
 FakeResponder EndlessAgent(std::string base) {
     return [base](const std::string& request) -> std::optional<std::string> {
         const auto message = ParseMessage(request);

@@ -17,6 +17,12 @@ namespace testsupport {
 
 FakeResponder TableAgent(std::vector<RawBinding> table);
 
+// Answers GetNext and GetBulk for every binding of the request, as an agent
+// does for a table read: each binding goes on from where it stands. Past the
+// end a version 1 request gets noSuchName at that binding, a version 2c one
+// endOfMibView.
+FakeResponder MultiTableAgent(std::vector<RawBinding> table);
+
 // An agent whose objects never end: a GetNext under base gets base.1, then
 // base.2 and so on for ever (one INTEGER each), anything else base.1.
 FakeResponder EndlessAgent(std::string base);
