@@ -151,13 +151,25 @@ std::optional<TTableRequest> LoadedTable(const std::string& oid, const TLoadedMo
 TTableTarget TableTargetFor(const std::string& oid, const TObjectCatalog& catalog) {
     // A loaded module tells the columns, the INDEX and AUGMENTS; the
     // built-in list knows tables, entries and columns by name only.
-    if (const TLoadedModules* modules = LoadedModulesOf(catalog))
+    const TLoadedModules* modules = LoadedModulesOf(catalog);
+    if (modules)
         if (std::optional<TTableRequest> table = LoadedTable(oid, *modules)) {
             TTableTarget target;
             target.Table = std::move(table);
             return target;
         }
-    return FindTable(oid, BuiltInList());
+    TTableTarget target = FindTable(oid, BuiltInList());
+    if (!target.Table && modules) {
+        // Named as the main list names the OID, by the loaded modules too.
+        // An object defined at the OID itself goes by its descriptor.
+        std::string shown = catalog.DescriptorOrOID(oid);
+        if (shown == oid) {
+            const TRowName name = catalog.NameOf(oid);
+            if (!name.Name.First.empty()) shown = std::string(name.Name.First) + std::string(name.Name.Second);
+        }
+        if (shown != oid) target.NotATable = shown + " is not a table";
+    }
+    return target;
 }
 
 TTableRequest BesideRequestFor(const std::string& oid, const TObjectCatalog& catalog) {

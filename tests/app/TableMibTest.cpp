@@ -13,6 +13,9 @@
 #include "snmp/SnmpClient.h"
 #include "support/Process.h"
 #include "support/SnmpdProcess.h"
+#include "support/FakeAgent.h"
+#include "support/SnmpPackets.h"
+#include "support/TableAgent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,26 +28,32 @@ namespace {
 
 class NullObserver : public TTableObserver {};
 
+std::shared_ptr<const TObjectCatalog> CatalogOf(const std::vector<std::string>& paths) {
+    const auto scratch = std::filesystem::temp_directory_path() / ("tolvane-tablemib-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    const auto run = RunMibParser(mibtest::ParserPath(), scratch / "catalog", paths, {});
+    if (!run.Ok) throw std::runtime_error(run.Error);
+    auto read = ReadMibCatalogFile(scratch / "catalog");
+    std::filesystem::remove_all(scratch);
+    if (!read.Catalog) throw std::runtime_error(read.Error);
+    return CatalogWithModules(std::make_shared<const TLoadedModules>(std::move(*read.Catalog)));
+}
+
 std::shared_ptr<const TObjectCatalog> LoadedCatalog() {
-    static std::shared_ptr<const TObjectCatalog> catalog = [] {
-        const auto scratch = std::filesystem::temp_directory_path() / ("tolvane-tablemib-" + std::to_string(getpid()));
-        std::filesystem::create_directories(scratch);
-        const auto run = RunMibParser(mibtest::ParserPath(), scratch / "catalog", mibtest::DataFolders(), {});
-        if (!run.Ok) throw std::runtime_error(run.Error);
-        auto read = ReadMibCatalogFile(scratch / "catalog");
-        std::filesystem::remove_all(scratch);
-        if (!read.Catalog) throw std::runtime_error(read.Error);
-        return CatalogWithModules(std::make_shared<const TLoadedModules>(std::move(*read.Catalog)));
-    }();
+    static const std::shared_ptr<const TObjectCatalog> catalog = CatalogOf(mibtest::DataFolders());
     return catalog;
 }
 
-TTableGrid Read(const TTableRequest& request, const TObjectCatalog& catalog) {
+// snmptable's and snmpwalk's options for the modules of the MIB test data.
+std::vector<std::string> DataMibs() { return {"-M", mibtest::JoinPath(mibtest::DataFolders()), "-m", "ALL"}; }
+
+TTableGrid Read(const TTableRequest& request, const TObjectCatalog& catalog,
+               TSnmpVersion version = TSnmpVersion::V2c) {
     TSnmpClient client;
     NullObserver observer;
     TTableGrid grid;
     TTableReader reader(client, catalog, observer);
-    reader.Open("tarnel", "127.0.0.1", TSnmpVersion::V2c);
+    reader.Open("tarnel", "127.0.0.1", version);
     reader.Run(request, grid);
     return grid;
 }
@@ -52,16 +61,19 @@ TTableGrid Read(const TTableRequest& request, const TObjectCatalog& catalog) {
 // Per instance suffix of the column, the index parts snmpwalk -OX shows in
 // brackets ("ifDescr[2]", "[STRING: green]", "[\"192.0.2.77\"]") without
 // type labels and quotes.
-std::map<std::string, std::vector<std::string>> WalkIndexes(const std::string& column) {
+std::map<std::string, std::vector<std::string>> WalkIndexes(const std::string& column,
+                                                            const std::vector<std::string>& mibs) {
     const std::string out = RunProgram({FindProgram("snmpwalk"), "-v2c", "-c", "tarnel", "-On", "127.0.0.1",
                                         column}, NetSnmpEnvironment()).out;
-    const std::string bracketed = RunProgram({FindProgram("snmpwalk"), "-v2c", "-c", "tarnel", "-OX",
-                                              "-M", mibtest::JoinPath(mibtest::DataFolders()), "-m", "ALL",
-                                              "127.0.0.1", column}, NetSnmpEnvironment()).out;
+    std::vector<std::string> named = {FindProgram("snmpwalk"), "-v2c", "-c", "tarnel", "-OX"};
+    named.insert(named.end(), mibs.begin(), mibs.end());
+    named.push_back("127.0.0.1");
+    named.push_back(column);
+    const std::string bracketed = RunProgram(named, NetSnmpEnvironment()).out;
     std::map<std::string, std::vector<std::string>> byOid;
-    std::istringstream numeric(out), named(bracketed);
+    std::istringstream numeric(out), brackets(bracketed);
     std::string a, b;
-    while (std::getline(numeric, a) && std::getline(named, b)) {
+    while (std::getline(numeric, a) && std::getline(brackets, b)) {
         const std::string oid = a.substr(0, a.find(' '));
         std::vector<std::string> parts;
         for (size_t at = b.find('['); at != std::string::npos && at < b.find(" = "); at = b.find('[', at)) {
@@ -109,7 +121,7 @@ TEST(TableMibSnmpd, LoadedModulesGiveTheIndexColumnsAndTheAugmentingTable) {
         EXPECT_NE(std::find(names.begin(), names.end(), table == &*ifTable.Table ? "ifDescr" : "ifHCInOctets"),
                   names.end());
         const TTableColumn& first = grid.Columns()[grid.FilledColumns().front()];
-        const auto walked = WalkIndexes(table->TableOid + ".1." + std::to_string(first.Arc));
+        const auto walked = WalkIndexes(table->TableOid + ".1." + std::to_string(first.Arc), DataMibs());
         ASSERT_EQ(walked.size(), grid.Rows().size());
         for (const TTableRow& row : grid.Rows()) {
             if (!row.Cells[grid.FilledColumns().front()]) continue;
@@ -142,12 +154,140 @@ TEST(TableMibSnmpd, IfTableAndIfXTableHaveTheShapeSnmptableGivesWithTheModules) 
         ASSERT_TRUE(target.Table);
         const TTableGrid grid = Read(*target.Table, *catalog);
         ASSERT_GE(grid.Rows().size(), 2u);
-        ExpectSameShape(grid, RunSnmpTable({"-v2c", "-M", mibtest::JoinPath(mibtest::DataFolders()),
-                                            "-m", "ALL"},
-                                           std::string("IF-MIB::") + name));
+        std::vector<std::string> options = DataMibs();
+        options.insert(options.begin(), "-v2c");
+        ExpectSameShape(grid, RunSnmpTable(options, std::string("IF-MIB::") + name));
         // The index column is ifIndex, as snmptable's index is.
         for (const TTableRow& row : grid.Rows())
             EXPECT_EQ(row.Index, std::vector<std::string>{DottedArcs(row.Suffix)});
+    }
+}
+
+// ------------------------------------------- the fixture module's tables
+
+// Our own module for the scripted agent's tables, with the modules it
+// imports; snmptable and snmpwalk read the same.
+const std::string FixtureModule = "TOLVANE-FIXTURE-TABLE-MIB";
+const std::string FixtureFolder = TOLVANE_TEST_DATA_DIR "/table-mibs";
+
+std::vector<std::string> FixtureMibs() {
+    return {"-M", FixtureFolder + ":" + mibtest::DataFolder() + "/npm", "-m", FixtureModule};
+}
+
+std::shared_ptr<const TObjectCatalog> FixtureCatalog() {
+    static const std::shared_ptr<const TObjectCatalog> catalog =
+        CatalogOf({FixtureFolder + "/" + FixtureModule + ".txt", mibtest::DataFolder() + "/npm"});
+    return catalog;
+}
+
+std::string FixtureCell(int table, int column, const std::string& suffix) {
+    return "1.3.6.1.4.1.99998.20.1." + std::to_string(table) + ".1." + std::to_string(column) + "." + suffix;
+}
+
+// The scripted agent's tables. A row whose only cell is in the last column
+// would be left out by snmptable in version 1, so none is.
+std::vector<RawBinding> FixtureTables() {
+    const auto cell = FixtureCell;
+    return {
+        // fixSparseTable: name, status (enumerated), temperature (hint "d-1",
+        // units), note; holes in every column but the first.
+        OctetsBinding(cell(1, 2, "1"), "one"), IntegerBinding(cell(1, 3, "1"), 1),
+        IntegerBinding(cell(1, 4, "1"), 215), OctetsBinding(cell(1, 5, "1"), "first"),
+        OctetsBinding(cell(1, 2, "2"), "two"),
+        OctetsBinding(cell(1, 2, "5"), "five"), IntegerBinding(cell(1, 4, "5"), 1000),
+        OctetsBinding(cell(1, 5, "5"), "fifth"),
+        OctetsBinding(cell(1, 2, "10"), "ten"), IntegerBinding(cell(1, 3, "10"), 3),
+        // fixNameTable, IMPLIED names: "blue", "green", "red".
+        IntegerBinding(cell(2, 2, "98.108.117.101"), 7), IntegerBinding(cell(2, 3, "98.108.117.101"), 1),
+        IntegerBinding(cell(2, 2, "103.114.101.101.110"), 8),
+        IntegerBinding(cell(2, 2, "114.101.100"), 9), IntegerBinding(cell(2, 3, "114.101.100"), 2),
+        // fixPeerTable by interface and IpAddress: hardware address (hint "1x:"), type.
+        OctetsBinding(cell(3, 3, "1.10.0.0.1"), std::string("\x02\x00\x5e\x00\x53\xa1", 6)),
+        IntegerBinding(cell(3, 4, "1.10.0.0.1"), 3),
+        OctetsBinding(cell(3, 3, "1.192.0.2.77"), std::string("\x00\x00\x00\x00\x00\x01", 6)),
+        IntegerBinding(cell(3, 4, "1.192.0.2.77"), 4),
+        OctetsBinding(cell(3, 3, "2.10.0.0.1"), std::string("\x0a\x0b", 2)),
+        // fixInetTable by InetAddressType and InetAddress.
+        OctetsBinding(cell(4, 3, "1.4.127.0.0.1"), "loopback"),
+        UnsignedBinding(cell(4, 4, "1.4.127.0.0.1"), 0x41, 5),
+        OctetsBinding(cell(4, 3, "1.4.192.0.2.77"), "peer"),
+        OctetsBinding(cell(4, 3, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), "six"),
+        UnsignedBinding(cell(4, 4, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), 0x41, 9),
+        OctetsBinding(cell(4, 3, "16.9.108.111.99.97.108.104.111.115.116"), "named"),
+        // fixEmptyTable has no rows; fixSerial comes after the tables.
+        IntegerBinding("1.3.6.1.4.1.99998.20.2.0", 3),
+    };
+}
+
+// Each fixture table, pointed at by the name of the table, its entry or a
+// column, read through the loaded module: the index columns are the INDEX
+// objects decoded by their syntax, the columns are named from the module and
+// the cells rendered by its enumerations and hints as the main list renders
+// them. The grid has snmptable's shape, the index parts are snmpwalk -OX's,
+// and versions 1 and 2c read the same.
+TEST(TableMibFixture, EachIndexShapeReadsThroughTheModuleAsSnmptableAndSnmpwalkShowIt) {
+    FakeAgent agent("127.0.0.1", 161, MultiTableAgent(FixtureTables()));
+    const auto catalog = FixtureCatalog();
+    struct TCase {
+        const char* target;
+        std::vector<std::string> lines; // GridLines: the headers, then per row index texts and cells
+    };
+    const std::vector<TCase> cases = {
+        {"fixSparseTable",
+         {"fixSparseIndex|fixSparseName|fixSparseStatus|fixSparseTemperature|fixSparseNote|",
+          "1|one|up(1)|21.5 degrees|first|", "2|two|?|?|?|", "5|five|?|100.0 degrees|fifth|",
+          "10|ten|testing(3)|?|?|"}},
+        {"fixNameEntry",
+         {"fixNameKey|fixNameValue|fixNameState|", "blue|7|enabled(1)|", "green|8|?|", "red|9|disabled(2)|"}},
+        {"fixPeerType",
+         {"fixPeerIfIndex|fixPeerAddress|fixPeerPhysAddress|fixPeerType|", "1|10.0.0.1|2:0:5e:0:53:a1|dynamic(3)|",
+          "1|192.0.2.77|0:0:0:0:0:1|static(4)|", "2|10.0.0.1|a:b|?|"}},
+        {"TOLVANE-FIXTURE-TABLE-MIB::fixInetTable",
+         {"fixInetAddressType|fixInetAddress|fixInetName|fixInetHits|", "ipv4|127.0.0.1|loopback|5|",
+          "ipv4|192.0.2.77|peer|?|", "ipv6|20:01:0d:b8:00:00:00:00:00:00:00:00:00:00:00:01|six|9|",
+          "dns|localhost|named|?|"}},
+        {"fixEmptyValue", {"fixEmptyIndex|"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto oid = catalog->OIDOf(c.target);
+        ASSERT_TRUE(oid);
+        const TTableTarget target = TableTargetFor(*oid, *catalog);
+        ASSERT_TRUE(target.Table) << target.NotATable;
+        const TTableGrid grid = Read(*target.Table, *catalog);
+        EXPECT_EQ(GridLines(grid), c.lines);
+        EXPECT_EQ(GridLines(Read(*target.Table, *catalog, TSnmpVersion::V1)), c.lines);
+        std::vector<std::string> options = FixtureMibs();
+        // -Ob: the index as its dotted arcs, which the shape compares; the
+        // decoded parts are compared with snmpwalk's below.
+        options.insert(options.begin(), {"-v2c", "-Ob"});
+        ExpectSameShape(grid, RunSnmpTable(options, FixtureModule + "::" + target.Table->Name));
+        if (grid.Rows().empty()) continue;
+        const std::string first = target.Table->TableOid + ".1." +
+                                  std::to_string(grid.Columns()[grid.FilledColumns().front()].Arc);
+        const auto walked = WalkIndexes(first, FixtureMibs());
+        for (const TTableRow& row : grid.Rows()) {
+            const std::string instance = "." + first + "." + DottedArcs(row.Suffix);
+            ASSERT_TRUE(walked.count(instance)) << instance;
+            EXPECT_EQ(row.Index, walked.at(instance)) << instance;
+        }
+    }
+}
+
+// What is no table is named as the main list names it, by the loaded module
+// where it defines the object.
+TEST(TableMibFixture, AnObjectThatIsNoTableIsNamed) {
+    const auto catalog = FixtureCatalog();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {*catalog->OIDOf("ifDescr") + ".1", "ifDescr.1 is not a table"},
+        {*catalog->OIDOf("fixSparseName") + ".1", "fixSparseName.1 is not a table"},
+        {*catalog->OIDOf("fixSerial"), "fixSerial is not a table"},
+        {"1.3.6.1.4.1.99998.20.7.7", "tolvaneFixtureTableMib.7.7 is not a table"},
+    };
+    for (const auto& [oid, text] : cases) {
+        const TTableTarget target = TableTargetFor(oid, *catalog);
+        EXPECT_FALSE(target.Table) << oid;
+        EXPECT_EQ(target.NotATable, text) << oid;
     }
 }
 

@@ -206,24 +206,6 @@ TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
     return read;
 }
 
-// The grid as text: per row the index texts, then "?" for an empty cell or
-// the value, in the filled columns only.
-std::vector<std::string> Lines(const TTableGrid& grid) {
-    std::vector<std::string> lines;
-    const auto filled = grid.FilledColumns();
-    std::string header;
-    for (const auto& h : grid.IndexHeaders()) header += h + "|";
-    for (size_t c : filled) header += grid.Columns()[c].Header() + "|";
-    lines.push_back(header);
-    for (const TTableRow& row : grid.Rows()) {
-        std::string line;
-        for (const auto& text : row.Index) line += text + "|";
-        for (size_t c : filled) line += (row.Cells[c] ? row.Cells[c]->Value : "?") + "|";
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TTableRequest Fixture(int table, std::vector<TTableColumn> columns, std::vector<TIndexPart> index = {}) {
     return {"fixture" + std::to_string(table), Fixtures + "." + std::to_string(table), std::move(columns),
             std::move(index), {}};
@@ -253,7 +235,7 @@ TEST(TableReadFake, SparseTableHasItsHolesInBothVersionsAsSnmptableShowsThem) {
     for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
         SCOPED_TRACE(version == TSnmpVersion::V1 ? "version 1" : "version 2c");
         const TRead read = ReadTable(request, version);
-        EXPECT_EQ(Lines(read.grid), expected);
+        EXPECT_EQ(GridLines(read.grid), expected);
         EXPECT_EQ(read.delivered, (std::vector<std::string>{"1", "2", "5", "10"}));
         EXPECT_TRUE(read.outcome.starts_with("4 rows in ")) << read.outcome;
         ExpectSameShape(read.grid, SnmpTable(Fixtures + ".1", version == TSnmpVersion::V1 ? "1" : "2c"));
@@ -300,7 +282,7 @@ TEST(TableReadFake, WithoutACatalogTheAgentShowsTheColumns) {
     FakeAgent agent("127.0.0.1", 161, MultiTableAgent(SparseTable(true)));
     for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
         const TRead read = ReadTable(Fixture(1, {}), version);
-        EXPECT_EQ(Lines(read.grid),
+        EXPECT_EQ(GridLines(read.grid),
                   (std::vector<std::string>{"Index|2|3|4|", "1|one|10|first|", "2|two|?|?|", "5|five|?|fifth|",
                                             "7|?|?|seventh|", "10|ten|100|?|"}));
     }
