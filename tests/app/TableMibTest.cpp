@@ -4,6 +4,7 @@
 // offered beside, against snmpd with the MIB test data; each row's index
 // parts are those snmpwalk -OX shows in its brackets.
 
+#include "FixtureTables.h"
 #include "SnmpTableShape.h"
 #include "app/TableRead.h"
 #include "app/TableRequest.h"
@@ -23,6 +24,7 @@
 #include <sstream>
 
 using namespace testsupport;
+using namespace fixturetables;
 
 namespace {
 
@@ -165,58 +167,10 @@ TEST(TableMibSnmpd, IfTableAndIfXTableHaveTheShapeSnmptableGivesWithTheModules) 
 
 // ------------------------------------------- the fixture module's tables
 
-// Our own module for the scripted agent's tables, with the modules it
-// imports; snmptable and snmpwalk read the same.
-const std::string FixtureModule = "TOLVANE-FIXTURE-TABLE-MIB";
-const std::string FixtureFolder = TOLVANE_TEST_DATA_DIR "/table-mibs";
-
-std::vector<std::string> FixtureMibs() {
-    return {"-M", FixtureFolder + ":" + mibtest::DataFolder() + "/npm", "-m", FixtureModule};
-}
-
 std::shared_ptr<const TObjectCatalog> FixtureCatalog() {
     static const std::shared_ptr<const TObjectCatalog> catalog =
-        CatalogOf({FixtureFolder + "/" + FixtureModule + ".txt", mibtest::DataFolder() + "/npm"});
+        CatalogOf(FixtureMibPaths());
     return catalog;
-}
-
-std::string FixtureCell(int table, int column, const std::string& suffix) {
-    return "1.3.6.1.4.1.99998.20.1." + std::to_string(table) + ".1." + std::to_string(column) + "." + suffix;
-}
-
-// The scripted agent's tables. A row whose only cell is in the last column
-// would be left out by snmptable in version 1, so none is.
-std::vector<RawBinding> FixtureTables() {
-    const auto cell = FixtureCell;
-    return {
-        // fixSparseTable: name, status (enumerated), temperature (hint "d-1",
-        // units), note; holes in every column but the first.
-        OctetsBinding(cell(1, 2, "1"), "one"), IntegerBinding(cell(1, 3, "1"), 1),
-        IntegerBinding(cell(1, 4, "1"), 215), OctetsBinding(cell(1, 5, "1"), "first"),
-        OctetsBinding(cell(1, 2, "2"), "two"),
-        OctetsBinding(cell(1, 2, "5"), "five"), IntegerBinding(cell(1, 4, "5"), 1000),
-        OctetsBinding(cell(1, 5, "5"), "fifth"),
-        OctetsBinding(cell(1, 2, "10"), "ten"), IntegerBinding(cell(1, 3, "10"), 3),
-        // fixNameTable, IMPLIED names: "blue", "green", "red".
-        IntegerBinding(cell(2, 2, "98.108.117.101"), 7), IntegerBinding(cell(2, 3, "98.108.117.101"), 1),
-        IntegerBinding(cell(2, 2, "103.114.101.101.110"), 8),
-        IntegerBinding(cell(2, 2, "114.101.100"), 9), IntegerBinding(cell(2, 3, "114.101.100"), 2),
-        // fixPeerTable by interface and IpAddress: hardware address (hint "1x:"), type.
-        OctetsBinding(cell(3, 3, "1.10.0.0.1"), std::string("\x02\x00\x5e\x00\x53\xa1", 6)),
-        IntegerBinding(cell(3, 4, "1.10.0.0.1"), 3),
-        OctetsBinding(cell(3, 3, "1.192.0.2.77"), std::string("\x00\x00\x00\x00\x00\x01", 6)),
-        IntegerBinding(cell(3, 4, "1.192.0.2.77"), 4),
-        OctetsBinding(cell(3, 3, "2.10.0.0.1"), std::string("\x0a\x0b", 2)),
-        // fixInetTable by InetAddressType and InetAddress.
-        OctetsBinding(cell(4, 3, "1.4.127.0.0.1"), "loopback"),
-        UnsignedBinding(cell(4, 4, "1.4.127.0.0.1"), 0x41, 5),
-        OctetsBinding(cell(4, 3, "1.4.192.0.2.77"), "peer"),
-        OctetsBinding(cell(4, 3, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), "six"),
-        UnsignedBinding(cell(4, 4, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), 0x41, 9),
-        OctetsBinding(cell(4, 3, "16.9.108.111.99.97.108.104.111.115.116"), "named"),
-        // fixEmptyTable has no rows; fixSerial comes after the tables.
-        IntegerBinding("1.3.6.1.4.1.99998.20.2.0", 3),
-    };
 }
 
 // Each fixture table, pointed at by the name of the table, its entry or a

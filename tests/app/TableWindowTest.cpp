@@ -6,8 +6,10 @@
 // changed cells, and the window's place across a close.
 #include "app/TableWindow.h"
 
+#include "FixtureTables.h"
 #include "UsmWindowSupport.h"
 #include "WindowTestSupport.h"
+#include "app/MibFeature.h"
 #include "app/TableGridModel.h"
 #include "app/TableRequest.h"
 #include "app/VersionBox.h"
@@ -17,6 +19,7 @@
 #include "mib/ObjectCatalog.h"
 #include "snmp/SnmpClient.h"
 #include "support/SnmpdProcess.h"
+#include "support/TableAgent.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +42,7 @@
 #include <QTextTable>
 #include <QTreeView>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace testsupport;
@@ -121,6 +125,44 @@ protected:
     static std::string Status(const TTableWindow& window) {
         return Text(window.findChild<QStatusBar*>("TableStatus")->currentMessage());
     }
+
+    // Walks the table's entries in the main window and compares each cell of
+    // the table window's grid with the row the main list shows for its OID:
+    // a cell the agent left out is marked and has no row.
+    void ExpectTheMainListsValues(const TTableGridModel& model) {
+        const TTableGrid& grid = model.Grid();
+        std::map<std::string, std::vector<std::string>> listed; // OID: type, value
+        std::set<std::string> entries;
+        for (const TTableColumn& column : grid.Columns()) entries.insert(column.Entry);
+        for (const std::string& entry : entries) {
+            Type("tarnel", "127.0.0.1", QString::fromStdString(entry));
+            W().acWalk->trigger();
+            WaitUntilIdle(*FForm);
+            for (const auto& row : ShownRows(*FForm))
+                listed[row[2]] = {row[3], row[4]};
+        }
+        const std::vector<size_t> filled = grid.FilledColumns();
+        const size_t indexColumns = grid.IndexHeaders().size();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const TTableRow& gridRow = grid.Rows()[static_cast<size_t>(row)];
+            for (size_t i = 0; i < filled.size(); ++i) {
+                const int column = static_cast<int>(indexColumns + i);
+                const TTableColumn& object = grid.Columns()[filled[i]];
+                const std::string oid =
+                    object.Entry + "." + std::to_string(object.Arc) + "." + DottedArcs(gridRow.Suffix);
+                SCOPED_TRACE(oid);
+                const auto found = listed.find(oid);
+                ASSERT_EQ(found != listed.end(), !model.CellMissing(row, column));
+                if (found == listed.end()) continue;
+                // Counters and ticks move between the two reads: compared by presence.
+                const std::string& type = found->second[0];
+                if (type.find("Counter") != std::string::npos || type == "TimeTicks") continue;
+                EXPECT_EQ(model.CellText(row, column), found->second[1]);
+                EXPECT_EQ(model.data(model.index(row, column)).toString().toStdString(),
+                          QString::fromLocal8Bit(found->second[1].c_str()).toStdString());
+            }
+        }
+    }
 };
 
 TEST_F(TableWindowTest, IfTableIsTheReadersGridWithTheMainListsValues) {
@@ -138,32 +180,8 @@ TEST_F(TableWindowTest, IfTableIsTheReadersGridWithTheMainListsValues) {
         << Status(*window);
 
     // Each cell against the row the main list shows for its OID after a Walk.
-    Type("tarnel", "127.0.0.1", "ifTable");
-    W().acWalk->trigger();
-    std::map<std::string, std::vector<std::string>> listed; // OID: type, value
-    for (const auto& row : ShownRows(*FForm))
-        listed[row[2]] = {row[3], row[4]};
+    ExpectTheMainListsValues(model);
     const std::vector<std::string> captions = model.Captions();
-    const std::vector<size_t> filled = model.Grid().FilledColumns();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const TTableRow& gridRow = model.Grid().Rows()[static_cast<size_t>(row)];
-        for (size_t i = 0; i < filled.size(); ++i) {
-            const int column = static_cast<int>(1 + i);
-            const std::string oid = std::string(IfTable) + ".1." +
-                                    std::to_string(model.Grid().Columns()[filled[i]].Arc) + "." +
-                                    DottedArcs(gridRow.Suffix);
-            SCOPED_TRACE(oid);
-            const auto found = listed.find(oid);
-            ASSERT_EQ(found != listed.end(), !model.CellMissing(row, column));
-            if (found == listed.end()) continue;
-            // Counters and ticks move between the two reads: compared by presence.
-            const std::string& type = found->second[0];
-            if (type.find("Counter") != std::string::npos || type == "TimeTicks") continue;
-            EXPECT_EQ(model.CellText(row, column), found->second[1]);
-            EXPECT_EQ(model.data(model.index(row, column)).toString().toStdString(),
-                      QString::fromLocal8Bit(found->second[1].c_str()).toStdString());
-        }
-    }
 
     // ifXTable beside it, by index, as the grid's Beside puts them.
     window->findChild<QLineEdit*>("BesideTable")->setText(IfXTable);
@@ -561,6 +579,38 @@ TEST_F(TableWindowTest, EachWindowKeepsItsPlaceAcrossCloseAndRestart) {
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(placedAt(window, place)) << oid;
     }
+}
+
+// The fixture tables with our own module loaded in the window, each opened
+// by a name the module gives it (the table, its entry, a column): the index
+// columns and the columns are headed by the module's names, and each cell is
+// the Value the main list shows, enumerations and hints as there. An object
+// of the module that is no table is named by it.
+TEST_F(TableWindowTest, FixtureTablesThroughALoadedModuleShowTheMainListsValues) {
+    FakeAgent agent("127.0.0.1", 161, MultiTableAgent(fixturetables::FixtureTables()));
+    QStringList paths;
+    for (const std::string& path : fixturetables::FixtureMibPaths()) paths << QString::fromStdString(path);
+    FForm->Mib().AddPaths(paths);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FForm->Mib().Loading(); }, 120000));
+    const std::vector<std::pair<QString, std::vector<std::string>>> cases = {
+        {"fixSparseTable",
+         {"fixSparseIndex", "fixSparseName", "fixSparseStatus", "fixSparseTemperature", "fixSparseNote"}},
+        {"fixNameEntry", {"fixNameKey", "fixNameValue", "fixNameState"}},
+        {"fixPeerType", {"fixPeerIfIndex", "fixPeerAddress", "fixPeerPhysAddress", "fixPeerType"}},
+        {"TOLVANE-FIXTURE-TABLE-MIB::fixInetName",
+         {"fixInetAddressType", "fixInetAddress", "fixInetName", "fixInetHits"}},
+    };
+    for (const auto& [name, captions] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        TTableWindow* window = OpenAndRead(name);
+        ASSERT_NE(window, nullptr) << Messages().join("; ").toStdString();
+        EXPECT_GT(window->Model().rowCount(), 2);
+        EXPECT_EQ(window->Model().Captions(), captions);
+        ExpectTheMainListsValues(window->Model());
+        window->close();
+    }
+    EXPECT_EQ(Open("fixSparseName.1"), nullptr);
+    EXPECT_EQ(Messages(), QStringList({"fixSparseName.1 is not a table."}));
 }
 
 } // namespace
