@@ -2,6 +2,7 @@
 #include "app/TableGrid.h"
 
 #include "mib/DisplayText.h"
+#include "mib/LoadedValueText.h"
 #include "mib/ValueFormat.h"
 
 #include <algorithm>
@@ -51,6 +52,14 @@ private:
 
 std::string OctetText(const std::string& octets) {
     return IsReadableText(octets) ? octets : FormatHexOctets(octets);
+}
+
+// A string part by its object's DISPLAY-HINT, as a loaded module's value
+// of that object reads.
+std::string HintedText(const TIndexPart& part, const std::string& octets) {
+    if (!part.Hint.empty())
+        if (std::optional<std::string> text = FormatOctetsHint(part.Hint, octets)) return std::move(*text);
+    return OctetText(octets);
 }
 
 std::string DottedOctets(std::string_view octets) {
@@ -127,13 +136,13 @@ std::optional<std::string> DecodePart(const TIndexPart& part, TSuffixReader& rea
         if (auto octets = reader.Octets(4)) return DottedOctets(*octets);
         return std::nullopt;
     case TIndexKind::FixedString:
-        if (auto octets = reader.Octets(part.FixedLength)) return OctetText(*octets);
+        if (auto octets = reader.Octets(part.FixedLength)) return HintedText(part, *octets);
         return std::nullopt;
     case TIndexKind::VariableString:
-        if (auto octets = reader.LengthAndOctets()) return OctetText(*octets);
+        if (auto octets = reader.LengthAndOctets()) return HintedText(part, *octets);
         return std::nullopt;
     case TIndexKind::ImpliedString:
-        if (auto octets = reader.Octets(reader.Left())) return OctetText(*octets);
+        if (auto octets = reader.Octets(reader.Left())) return HintedText(part, *octets);
         return std::nullopt;
     case TIndexKind::ObjectId: {
         const auto length = reader.Arc();

@@ -32,6 +32,9 @@ struct TIndexPart {
     std::string Name; // the header: the index object's descriptor
     TIndexKind Kind = TIndexKind::Integer;
     size_t FixedLength = 0; // for FixedString
+    // The index object's DISPLAY-HINT, for the string kinds; empty shows the
+    // octets as text, or in hex when they are not readable.
+    std::string Hint = {};
 };
 
 // The index parts of a suffix as texts, or nullopt when the suffix does not

@@ -66,6 +66,7 @@ std::optional<TIndexPart> IndexPartOf(const TMibObject& object, bool implied) {
     } else if (object.Syntax == TMibSyntax::IpAddress || object.Syntax == TMibSyntax::NetAddress) {
         part.Kind = TIndexKind::IpAddress;
     } else if (object.Syntax == TMibSyntax::OctetString) {
+        part.Hint = std::string(object.Hint);
         // A string of one fixed size carries no length arc.
         const bool fixed = object.Ranges.size() == 1 &&
                            object.Ranges.front().Low == object.Ranges.front().High &&

@@ -61,6 +61,10 @@ inline std::vector<testsupport::RawBinding> FixtureTables() {
         testsupport::OctetsBinding(cell(4, 3, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), "six"),
         testsupport::UnsignedBinding(cell(4, 4, "2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.1"), 0x41, 9),
         testsupport::OctetsBinding(cell(4, 3, "16.9.108.111.99.97.108.104.111.115.116"), "named"),
+        // fixMacTable by a six-octet address (hint "1x:") and a name.
+        testsupport::IntegerBinding(cell(6, 3, "0.0.0.0.0.1.3.111.110.101"), 1),
+        testsupport::IntegerBinding(cell(6, 3, "2.0.94.0.83.161.2.104.105"), 2),
+        testsupport::IntegerBinding(cell(6, 3, "97.98.99.100.101.102.1.120"), 3),
         // fixEmptyTable has no rows; fixSerial comes after the tables.
         testsupport::IntegerBinding("1.3.6.1.4.1.99998.20.2.0", 3),
     };

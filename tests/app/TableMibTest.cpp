@@ -200,6 +200,9 @@ TEST(TableMibFixture, EachIndexShapeReadsThroughTheModuleAsSnmptableAndSnmpwalkS
          {"fixInetAddressType|fixInetAddress|fixInetName|fixInetHits|", "ipv4|127.0.0.1|loopback|5|",
           "ipv4|192.0.2.77|peer|?|", "ipv6|20:01:0d:b8:00:00:00:00:00:00:00:00:00:00:00:01|six|9|",
           "dns|localhost|named|?|"}},
+        {"fixMacPort",
+         {"fixMacAddress|fixMacName|fixMacPort|", "0:0:0:0:0:1|one|1|", "2:0:5e:0:53:a1|hi|2|",
+          "61:62:63:64:65:66|x|3|"}},
         {"fixEmptyValue", {"fixEmptyIndex|"}},
     };
     for (const TCase& c : cases) {
