@@ -49,14 +49,16 @@ std::shared_ptr<const TObjectCatalog> LoadedCatalog() {
 // snmptable's and snmpwalk's options for the modules of the MIB test data.
 std::vector<std::string> DataMibs() { return {"-M", mibtest::JoinPath(mibtest::DataFolders()), "-m", "ALL"}; }
 
+// The grid of a read; outcome, when given, takes the status bar's text.
 TTableGrid Read(const TTableRequest& request, const TObjectCatalog& catalog,
-               TSnmpVersion version = TSnmpVersion::V2c) {
+               TSnmpVersion version = TSnmpVersion::V2c, std::string* outcome = nullptr) {
     TSnmpClient client;
     NullObserver observer;
     TTableGrid grid;
     TTableReader reader(client, catalog, observer);
     reader.Open("tarnel", "127.0.0.1", version);
     reader.Run(request, grid);
+    if (outcome) *outcome = TableStatusText(reader.Progress());
     return grid;
 }
 
@@ -185,25 +187,30 @@ TEST(TableMibFixture, EachIndexShapeReadsThroughTheModuleAsSnmptableAndSnmpwalkS
     struct TCase {
         const char* target;
         std::vector<std::string> lines; // GridLines: the headers, then per row index texts and cells
+        const char* outcome;            // how the status text begins
     };
     const std::vector<TCase> cases = {
         {"fixSparseTable",
          {"fixSparseIndex|fixSparseName|fixSparseStatus|fixSparseTemperature|fixSparseNote|",
           "1|one|up(1)|21.5 degrees|first|", "2|two|?|?|?|", "5|five|?|100.0 degrees|fifth|",
-          "10|ten|testing(3)|?|?|"}},
+          "10|ten|testing(3)|?|?|"},
+         "4 rows in "},
         {"fixNameEntry",
-         {"fixNameKey|fixNameValue|fixNameState|", "blue|7|enabled(1)|", "green|8|?|", "red|9|disabled(2)|"}},
+         {"fixNameKey|fixNameValue|fixNameState|", "blue|7|enabled(1)|", "green|8|?|", "red|9|disabled(2)|"}, "3 rows in "},
         {"fixPeerType",
          {"fixPeerIfIndex|fixPeerAddress|fixPeerPhysAddress|fixPeerType|", "1|10.0.0.1|2:0:5e:0:53:a1|dynamic(3)|",
-          "1|192.0.2.77|0:0:0:0:0:1|static(4)|", "2|10.0.0.1|a:b|?|"}},
+          "1|192.0.2.77|0:0:0:0:0:1|static(4)|", "2|10.0.0.1|a:b|?|"},
+         "3 rows in "},
         {"TOLVANE-FIXTURE-TABLE-MIB::fixInetTable",
          {"fixInetAddressType|fixInetAddress|fixInetName|fixInetHits|", "ipv4|127.0.0.1|loopback|5|",
           "ipv4|192.0.2.77|peer|?|", "ipv6|20:01:0d:b8:00:00:00:00:00:00:00:00:00:00:00:01|six|9|",
-          "dns|localhost|named|?|"}},
+          "dns|localhost|named|?|"},
+         "4 rows in "},
         {"fixMacPort",
          {"fixMacAddress|fixMacName|fixMacPort|", "0:0:0:0:0:1|one|1|", "2:0:5e:0:53:a1|hi|2|",
-          "61:62:63:64:65:66|x|3|"}},
-        {"fixEmptyValue", {"fixEmptyIndex|"}},
+          "61:62:63:64:65:66|x|3|"},
+         "3 rows in "},
+        {"fixEmptyValue", {"fixEmptyIndex|"}, "No entries"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.target);
@@ -211,8 +218,10 @@ TEST(TableMibFixture, EachIndexShapeReadsThroughTheModuleAsSnmptableAndSnmpwalkS
         ASSERT_TRUE(oid);
         const TTableTarget target = TableTargetFor(*oid, *catalog);
         ASSERT_TRUE(target.Table) << target.NotATable;
-        const TTableGrid grid = Read(*target.Table, *catalog);
+        std::string outcome;
+        const TTableGrid grid = Read(*target.Table, *catalog, TSnmpVersion::V2c, &outcome);
         EXPECT_EQ(GridLines(grid), c.lines);
+        EXPECT_TRUE(outcome.starts_with(c.outcome)) << outcome;
         EXPECT_EQ(GridLines(Read(*target.Table, *catalog, TSnmpVersion::V1)), c.lines);
         std::vector<std::string> options = FixtureMibs();
         // -Ob: the index as its dotted arcs, which the shape compares; the
