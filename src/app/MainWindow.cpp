@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/CommandRunner.h"
 #include "app/CoolBar.h"
+#include "app/DesignedFont.h"
 #include "app/FailureText.h"
 #include "app/FirstPlacement.h"
 #include "app/MainMenus.h"
@@ -30,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -38,15 +38,6 @@ namespace {
 
 constexpr int GetTag = 1;
 constexpr int WalkTag = 2;
-
-QFont DesignedFont() {
-    QFont font("Tahoma");
-    font.setPixelSize(13);
-    // Tahoma's stand-ins on Linux run wider; narrowed, the labels keep within
-    // the room the designed positions leave them.
-    if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::SemiCondensed);
-    return font;
-}
 
 QString StatusQText(const TQueryProgress& progress) {
     const std::string text = WithoutBidiControls(StatusText(progress));

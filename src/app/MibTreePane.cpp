@@ -22,6 +22,18 @@ QString DottedOID(const TMibObject& object) {
 
 TMibTreePane::TMibTreePane(QWidget* parent) : QDockWidget("MIB Tree", parent) {
     setObjectName("MibTreeDock");
+}
+
+void TMibTreePane::setVisible(bool visible) {
+    // The body is built when the pane is first shown, not with the window:
+    // most starts never show it, and its filter box's clear button alone
+    // looks through the icon themes on disk.
+    if (visible) Build();
+    QDockWidget::setVisible(visible);
+}
+
+void TMibTreePane::Build() {
+    if (FFilter) return;
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -62,11 +74,20 @@ TMibTreePane::TMibTreePane(QWidget* parent) : QDockWidget("MIB Tree", parent) {
     connect(FTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const TMibObject* object = FModel->ObjectAt(index)) emit WalkAsked(DottedOID(*object));
     });
+    if (FModules) FModel->SetModules(FModules, std::move(FTreeIndex));
+    FTreeIndex.reset();
+    if (FDetailsOid) ShowDetailsOf(*FDetailsOid);
+    FDetailsOid.reset();
 }
 
 void TMibTreePane::SetModules(std::shared_ptr<const TLoadedModules> modules,
                               std::shared_ptr<const TMibTreeIndex> tree) {
     FModules = modules;
+    FDetailsOid.reset();
+    if (!FFilter) {
+        FTreeIndex = std::move(tree);
+        return;
+    }
     FModel->SetModules(std::move(modules), std::move(tree));
     FDetails->clear();
     if (!FFilter->text().isEmpty()) FindTyped(FFilter->text());
@@ -89,6 +110,10 @@ void TMibTreePane::ShowNode(const QModelIndex& index) {
 }
 
 void TMibTreePane::ShowDetailsOf(const std::string& oid) {
+    if (!FDetails) {
+        FDetailsOid = oid;
+        return;
+    }
     const auto arcs = ParseOidArcs(oid);
     const TLoadedModules::TMatch match =
         FModules && arcs ? FModules->Find(*arcs) : TLoadedModules::TMatch{};

@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -26,11 +27,14 @@ public:
     // itself or the deepest one above it); empty when none does.
     void ShowDetailsOf(const std::string& oid);
 
+    void setVisible(bool visible) override;
+
 signals:
     void OIDChosen(const QString& oid);  // a click on a node
     void WalkAsked(const QString& oid);  // a double-click
 
 private:
+    void Build();
     void FindTyped(const QString& text);
     void ShowNode(const QModelIndex& index);
 
@@ -39,4 +43,7 @@ private:
     QLineEdit* FFilter = nullptr;
     QTreeView* FTree = nullptr;
     QPlainTextEdit* FDetails = nullptr;
+    // What the pane is to show once it is built.
+    std::shared_ptr<const TMibTreeIndex> FTreeIndex;
+    std::optional<std::string> FDetailsOid;
 };

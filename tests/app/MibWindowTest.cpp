@@ -158,6 +158,18 @@ TEST_F(MibWindowTest, TreeFindsAsTypedClickFillsTheOIDBoxDoubleClickWalksAndDeta
     EXPECT_TRUE(names.contains("ifHCOutOctets")) << names.join(",").toStdString();
 }
 
+TEST_F(MibWindowTest, APaneFirstOpenedAfterTheLoadAndASelectionShowsBoth) {
+    SnmpdProcess agent;
+    LoadPaths(DataPaths());
+    Walk("1.3.6.1.2.1.2.2.1.3");
+    W().ListView1->setCurrentIndex(W().ListView1->model()->index(0, 0));
+    Part<QAction>("acMibTree")->trigger();
+    EXPECT_EQ(Part<QPlainTextEdit>("memMibDetails")->toPlainText().toStdString(),
+              DescribeLoadedObject(*Mib().Modules(), Object("IF-MIB::ifType")));
+    QTest::keyClicks(Part<QLineEdit>("edtMibFilter"), "ifHCIn");
+    EXPECT_EQ(Part<QTreeView>("tvMibTree")->currentIndex().data().toString(), "ifHCInOctets (6)");
+}
+
 TEST_F(MibWindowTest, BrokenFilesAreListedAndADyingParserLeavesTheCatalogAsItWas) {
     LoadPaths(DataPaths() << QString::fromStdString(mibtest::FixtureFolder()));
     ASSERT_NE(Mib().Modules(), nullptr);
