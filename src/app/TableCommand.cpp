@@ -28,7 +28,7 @@ struct TTableCommand::TShared {
             std::shared_ptr<const TObjectCatalog> catalog)
         : Request(std::move(request)), Catalog(std::move(catalog)), View(command),
           Reader(Client, *Catalog, View) {
-        Client.ReceiveTimeout = Request.TimeoutMs;
+        Reader.SetOptions(Request.Options);
     }
 
     const TTableCommandRequest Request;
