@@ -30,6 +30,7 @@ TQueryLink::~TQueryLink() {
 void TQueryLink::Open(const std::string& community, const std::string& host,
                       TSnmpVersion version) {
     FVersion = version;
+    FHostText = host;
     FClient.SetCommunity(community);
     FClient.Host = host;
     FClient.SetActive(true);
@@ -94,7 +95,7 @@ bool TQueryLink::ExchangeOnce() {
     }
     const auto sent = SteadyClock::now();
     const bool replied = FVersion == TSnmpVersion::V3
-                             ? ExchangeSharedV3(FClient, FCredentials, FClient.Host)
+                             ? ExchangeSharedV3(FClient, FCredentials, FHostText)
                              : FClient.ExchangeQuery();
     FLastWait = SteadyClock::now() - sent;
     if (replied) return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One command's line to its agent, as the Table View's reader asks over it:
+// One command's line to its agent, shared by the Walk's driver and the Table
+// View's reader:
 // the socket opened for the host, the version and the credentials; one
 // request and its reply, asked again after silence as the Query Options say
 // (a bulk request first with half its count, as a bulk Walk does); the
@@ -52,6 +53,7 @@ public:
     void SetOptions(const TQueryOptions& options);
 
     TSnmpVersion Version() const { return FVersion; }
+    const TUsmCredentials& Credentials() const { return FCredentials; }
     bool IsBulk() const;
     const TQueryOptions& Options() const { return FOptions; }
 
@@ -80,6 +82,7 @@ private:
     TProgressHook FProgress;
     std::function<void()> FAgentWorks;
     TSnmpVersion FVersion = TSnmpVersion::V1;
+    std::string FHostText; // as opened: version 3 learns each agent by it
     TUsmCredentials FCredentials;
     TQueryOptions FOptions;
     TMissingAnswer FMissing;
