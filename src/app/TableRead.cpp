@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableRead.h"
 
-#include "app/OidOrder.h"
-#include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/TextInteger.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
+#include "mib/ValueFormat.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
@@ -279,8 +278,13 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
     // Which column and suffix each kept binding is for; the kept bindings are
     // moved to the front so that the rows are built for them alone.
     FTakenCells.clear();
+    FTakenCells.reserve(count);
+    // Each column's last kept binding so far in this reply.
+    constexpr size_t None = SIZE_MAX;
+    std::vector<size_t> lastKept(width, None);
     for (size_t j = 0; j < count; ++j) {
-        TColumnRead& column = columns[active[j % width]];
+        const size_t at = j % width;
+        TColumnRead& column = columns[active[at]];
         if (column.Done) continue;
         const std::string& next = reply.BindingOIDs[j];
         std::optional<std::vector<uint32_t>> suffix;
@@ -290,19 +294,29 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
             column.Done = true;
             continue;
         }
-        if (CompareOIDs(next, column.Asked) <= 0) {
+        // Within the column only the suffixes tell the order; the column's
+        // own OID, asked first, comes before all of them.
+        const std::vector<uint32_t>& before =
+            lastKept[at] == None ? column.Last : FTakenCells[lastKept[at]].second;
+        if (*suffix <= before) {
             FProgress.NotForwardOid = next;
             column.Done = true;
             continue;
         }
-        column.Asked = next;
-        column.Last = *suffix;
         const size_t slot = FTakenCells.size();
         if (slot != j) {
             reply.BindingOIDs[slot] = std::move(reply.BindingOIDs[j]);
             reply.BindingValues[slot] = std::move(reply.BindingValues[j]);
         }
         FTakenCells.emplace_back(column.Column, std::move(*suffix));
+        lastKept[at] = slot;
+    }
+    // The next request goes on from each column's last cell.
+    for (size_t at = 0; at < width; ++at) {
+        if (lastKept[at] == None) continue;
+        TColumnRead& column = columns[active[at]];
+        column.Asked = reply.BindingOIDs[lastKept[at]];
+        column.Last = FTakenCells[lastKept[at]].second;
     }
     reply.BindingOIDs.resize(FTakenCells.size());
     reply.BindingValues.resize(FTakenCells.size());
@@ -315,26 +329,24 @@ void TTableReader::BuildTakenRows() {
     if (!FRowsToBuild) return;
     FRowsToBuild = false;
     TTableGrid& grid = *FGrid;
-    TResultRows rows;
-    std::exception_ptr failure;
-    try {
-        AddReplyRows(*FTaken, FCatalog, rows);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A row the decoder gave up on is left out; those before it stand.
-    const size_t built = failure ? (rows.empty() ? 0 : rows.size() - 1) : rows.size();
-    for (size_t k = 0; k < built; ++k) {
+    const TSnmpMessage& reply = *FTaken;
+    // Each cell as the main list's row for its OID shows its type and value;
+    // a value the decoder gives up on raises there, the cells before it stand.
+    TObjectCatalog::TValueRenderer renderer(FCatalog);
+    std::string valueText;
+    for (size_t k = 0; k < FTakenCells.size(); ++k) {
+        const int binding = static_cast<int>(k);
+        const int32_t type = reply.BindingType(binding);
+        const std::string_view value = renderer.Render(
+            FCatalog.NameOf(reply.BindingOID(binding)), reply.BindingValue(binding), type, valueText);
         auto& [column, suffix] = FTakenCells[k];
         auto found = FPending.find(suffix);
         if (found == FPending.end()) {
             TTableRow fresh = grid.NewRow(suffix);
             found = FPending.emplace(std::move(suffix), std::move(fresh)).first;
         }
-        const TResultRowView row = rows[k];
-        found->second.Cells[column] = TTableCell{std::string(row.SubItem(2)), std::string(row.SubItem(3))};
+        found->second.Cells[column] = TTableCell{GetValueTypeName(type), std::string(value)};
     }
-    if (failure) std::rethrow_exception(failure);
     HandOnFinalRows(*FColumns, grid, false);
 }
 
