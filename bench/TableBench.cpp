@@ -279,9 +279,9 @@ int main(int argc, char** argv) {
     const TPairs snmpd = Paired(
         pairs, [&] { ReadTable("127.0.0.1", *ifTable.Table); }, [&] { RunSnmptable(best); });
     const TPairs process = Paired(pairs, [] { RunTableView(); }, [&] { RunSnmptable(best); });
-    const std::string json = "{\"benchmarks\":[" + Figure("table_fast", "walk", read) + "," +
-                             Figure("table_snmpd", "snmptable", snmpd) + "," +
-                             Figure("table_view", "snmptable", process) + "]}\n";
+    std::string json = "{\"benchmarks\":[" + Figure("table_fast", "walk", read);
+    json += "," + Figure("table_snmpd", "snmptable", snmpd);
+    json += "," + Figure("table_view", "snmptable", process) + "]}\n";
     if (!out.empty()) std::ofstream(out) << json;
     std::cout << json;
     return 0;
