@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One command's line to its agent, shared by the Walk's driver and the Table
-// View's reader:
-// the socket opened for the host, the version and the credentials; one
-// request and its reply, asked again after silence as the Query Options say
-// (a bulk request first with half its count, as a bulk Walk does); the
-// progress ticks and the stop.
+// View's reader: the socket opened for the host, the version and the
+// credentials; one request and its reply, asked again after silence as the
+// Query Options say (a bulk request first with half its count); the progress
+// ticks and the stop.
 //
 //   TQueryLink link(client, [](auto elapsed) { report(elapsed); },
 //                   [] { build the rows of the reply before; });

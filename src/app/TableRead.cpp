@@ -154,17 +154,9 @@ bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
     FLink.Begin();
     FAnswered = false;
     FPending.clear();
+    // Nothing of an earlier run is built into this one.
     FRowsToBuild = false;
     FGrid = &grid;
-    // Nothing of this run is built after it.
-    struct TLeave {
-        TTableReader& Reader;
-        ~TLeave() {
-            Reader.FRowsToBuild = false;
-            Reader.FColumns = nullptr;
-            Reader.FGrid = nullptr;
-        }
-    } leave{*this};
     try {
         const std::string entry = table.TableOid + ".1";
         std::vector<TTableColumn> columns = table.Columns;

@@ -134,7 +134,7 @@ private:
     bool FAnswered = false;
     TTableProgress FProgress;
     // The reply taken last, the grid column and suffix of each binding kept
-    // in it, and what its rows go to, while Run runs.
+    // in it, and what its rows go to (set by Run).
     std::unique_ptr<TSnmpMessage> FTaken;
     std::vector<std::pair<size_t, std::vector<uint32_t>>> FTakenCells;
     bool FRowsToBuild = false;
