@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a table for the Table View:
-//   table_fast/read_vs_walk  a table of 10,000 rows by 20 columns from a fast
+//   table_fast               a table of 10,000 rows by 20 columns from a fast
 //                            agent of its own (127.0.0.2:161, answered from a
 //                            thread), read by the table reader beside a bulk
 //                            Walk of the same columns by the query driver;
-//   table_snmpd/read_vs_snmptable  ifTable of the private snmpd read by the
+//   table_snmpd              ifTable of the private snmpd read by the
 //                            reader beside snmptable -v2c at -Cr25 and -Cr100
-//                            (the faster of the two each time; its time
-//                            includes its process start, ours does not).
-//   table_snmpd/view_process_vs_snmptable  the same, both as whole processes:
+//                            (the faster of the two by three runs each; its
+//                            time includes its process start, ours does not).
+//   table_view               the same, both as whole processes:
 //                            the Table View window's read in table-view
 //                            beside snmptable.
-// Each figure runs both sides in pairs, order alternating, after one pair not
-// counted, and reports the median of the per-pair ratios (ours / theirs) as
-// the counter "ratio", with the lowest and highest beside it.
+// Each figure runs both sides in pairs (as many as --benchmark_repetitions
+// says, 9 at least), order alternating, after one pair not counted, and
+// writes the median of the per-pair ratios (theirs / ours: above 1 ours is
+// faster) with the lowest and highest into the JSON of --benchmark_out, as
+// scripts/bench reads a program that times its own pairs.
 
 #include "BenchSupport.h"
 #include "app/QueryDriver.h"
@@ -25,10 +27,12 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -167,30 +171,53 @@ double Seconds(const std::function<void()>& run) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Pairs of (ours, theirs), the order alternating; iteration time is ours.
-void Paired(benchmark::State& state, const std::function<void()>& ours,
-            const std::function<void()>& theirs) {
-    std::vector<double> ratios;
-    bool oursFirst = true;
-    ours(); // the warm-up pair: caches, the agent's own
-    theirs();
-    for (auto _ : state) {
+struct TPairs {
+    std::vector<double> Ours, Peer, Ratio; // seconds; the peer's over ours
+};
+
+// Pairs of (ours, theirs), the order alternating, after one pair not counted.
+TPairs Paired(int pairs, const std::function<void()>& ours, const std::function<void()>& theirs) {
+    TPairs timed;
+    for (int pair = 0; pair <= pairs; ++pair) {
         double a = 0, b = 0;
-        if (oursFirst) {
-            a = Seconds(ours);
+        if (pair % 2) {
             b = Seconds(theirs);
+            a = Seconds(ours);
         } else {
-            b = Seconds(theirs);
             a = Seconds(ours);
+            b = Seconds(theirs);
         }
-        oursFirst = !oursFirst;
-        state.SetIterationTime(a);
-        ratios.push_back(a / b);
+        if (pair == 0) continue; // the warm-up pair: caches, the agent's own
+        timed.Ours.push_back(a);
+        timed.Peer.push_back(b);
+        timed.Ratio.push_back(b / a);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["ratio_min"] = ratios.empty() ? 0 : ratios.front();
-    state.counters["ratio_max"] = ratios.empty() ? 0 : ratios.back();
+    return timed;
+}
+
+// One side of a figure as scripts/bench reads it; ours carries the pairs'
+// ratios.
+std::string JsonEntry(const std::string& name, const TPairs& pairs, bool ours) {
+    std::ostringstream json;
+    json << "{\"name\":\"" << name << "\",\"run_name\":\"" << name
+         << "\",\"aggregate_name\":\"median\",\"time_unit\":\"ms\",\"real_time\":"
+         << Median(ours ? pairs.Ours : pairs.Peer) * 1e3;
+    if (ours) {
+        const auto& r = pairs.Ratio;
+        json << ",\"pair_ratio_time\":" << Median(r) << ",\"pair_ratio_time_min\":"
+             << *std::min_element(r.begin(), r.end()) << ",\"pair_ratio_time_max\":"
+             << *std::max_element(r.begin(), r.end());
+    }
+    json << ",\"pairs\":" << pairs.Ratio.size() << "}";
+    return json.str();
+}
+
+std::string Figure(const std::string& name, const std::string& peer, const TPairs& pairs) {
+    std::fprintf(stderr, "%s against %s: %zu pairs, ratio %.3f (%.3f..%.3f)\n", name.c_str(),
+                 peer.c_str(), pairs.Ratio.size(), Median(pairs.Ratio),
+                 *std::min_element(pairs.Ratio.begin(), pairs.Ratio.end()),
+                 *std::max_element(pairs.Ratio.begin(), pairs.Ratio.end()));
+    return JsonEntry(name + "/tolvane", pairs, true) + "," + JsonEntry(name + "/" + peer, pairs, false);
 }
 
 const std::string TableMibs = TOLVANE_TABLE_MIBS;
@@ -231,30 +258,31 @@ void RunSnmptable(const std::string& repetitions) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto [pairs, out] = PairedArguments(argc, argv);
     TFastTableAgent agent;
     const TTableRequest fast = FastTable();
     if (ReadTable(FastHost, fast) != size_t{Rows} * Columns || WalkColumns() != size_t{Rows} * Columns)
         FailCheck("the table read and the Walk did not list every object");
     const TTableTarget ifTable = FindTable("1.3.6.1.2.1.2.2", BuildOIDList());
     if (ReadTable("127.0.0.1", *ifTable.Table) == 0) FailCheck("snmpd's ifTable read empty");
-    // The faster of snmptable's two repetition counts is its figure.
-    const std::string best = Seconds([] { RunSnmptable("25"); }) <= Seconds([] { RunSnmptable("100"); })
-                                 ? "25"
-                                 : "100";
+    // The faster of snmptable's two repetition counts, by the median of
+    // three runs each, is its figure.
+    std::vector<double> at25, at100;
+    for (int i = 0; i < 3; ++i) {
+        at25.push_back(Seconds([] { RunSnmptable("25"); }));
+        at100.push_back(Seconds([] { RunSnmptable("100"); }));
+    }
+    const std::string best = Median(at25) <= Median(at100) ? "25" : "100";
+    std::fprintf(stderr, "snmptable is faster at -Cr%s\n", best.c_str());
 
-    benchmark::RegisterBenchmark("table_fast/read_vs_walk", [&](benchmark::State& state) {
-        Paired(state, [&] { ReadTable(FastHost, fast); }, [] { WalkColumns(); });
-    })->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("table_snmpd/read_vs_snmptable_Cr" + best).c_str(),
-                                 [&](benchmark::State& state) {
-        Paired(state, [&] { ReadTable("127.0.0.1", *ifTable.Table); }, [&] { RunSnmptable(best); });
-    })->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("table_snmpd/view_process_vs_snmptable_Cr" + best).c_str(),
-                                 [&](benchmark::State& state) {
-        Paired(state, [] { RunTableView(); }, [&] { RunSnmptable(best); });
-    })->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const TPairs read = Paired(pairs, [&] { ReadTable(FastHost, fast); }, [] { WalkColumns(); });
+    const TPairs snmpd = Paired(
+        pairs, [&] { ReadTable("127.0.0.1", *ifTable.Table); }, [&] { RunSnmptable(best); });
+    const TPairs process = Paired(pairs, [] { RunTableView(); }, [&] { RunSnmptable(best); });
+    std::string json = "{\"benchmarks\":[" + Figure("table_fast", "walk", read);
+    json += "," + Figure("table_snmpd", "snmptable", snmpd);
+    json += "," + Figure("table_view", "snmptable", process) + "]}\n";
+    if (!out.empty()) std::ofstream(out) << json;
+    std::cout << json;
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -42,35 +43,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: table-view HOST COMMUNITY OID [1|2c]\n");
         return 2;
     }
-    QCoreApplication application(argc, argv);
-    const auto catalog = TObjectCatalog::BuiltIn();
-    TTableTarget target;
-    try {
-        // A name as the OID box takes it.
-        target = TableTargetFor(RequestedOID(TQueryCommand::Get, argv[3], *catalog), *catalog);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "table-view: %s\n", failure.what());
-        return 1;
-    }
-    if (!target.Table) {
-        std::fprintf(stderr, "table-view: %s\n", target.NotATable.c_str());
-        return 1;
-    }
-    TTableCommandRequest request;
-    request.Table = std::move(*target.Table);
-    request.Community = argv[2];
-    request.Host = argv[1];
-    request.Version = versionText == "2c" ? TSnmpVersion::V2c : TSnmpVersion::V1;
-    TTableCommand read(std::move(request), catalog);
     int status = 0;
-    QObject::connect(&read, &TTableCommand::Ended, &application,
-                     [&status](const TTableOutcome& outcome) {
-                         if (outcome.Failure || outcome.Progress.End != TQueryEnd::Listed)
-                             status = 1;
-                         PrintGrid(outcome.Grid);
-                         QCoreApplication::quit();
-                     });
-    read.Start();
-    QCoreApplication::exec();
-    return std::fflush(stdout) == 0 ? status : 1;
+    {
+        QCoreApplication application(argc, argv);
+        const auto catalog = TObjectCatalog::BuiltIn();
+        TTableTarget target;
+        try {
+            // A name as the OID box takes it.
+            target = TableTargetFor(RequestedOID(TQueryCommand::Get, argv[3], *catalog), *catalog);
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "table-view: %s\n", failure.what());
+            return 1;
+        }
+        if (!target.Table) {
+            std::fprintf(stderr, "table-view: %s\n", target.NotATable.c_str());
+            return 1;
+        }
+        TTableCommandRequest request;
+        request.Table = std::move(*target.Table);
+        request.Community = argv[2];
+        request.Host = argv[1];
+        request.Version = versionText == "2c" ? TSnmpVersion::V2c : TSnmpVersion::V1;
+        TTableCommand read(std::move(request), catalog);
+        QObject::connect(&read, &TTableCommand::Ended, &application,
+                         [&status](const TTableOutcome& outcome) {
+                             if (outcome.Failure || outcome.Progress.End != TQueryEnd::Listed)
+                                 status = 1;
+                             PrintGrid(outcome.Grid);
+                             QCoreApplication::quit();
+                         });
+        read.Start();
+        QCoreApplication::exec();
+    }
+    // The read's worker is joined; the shared catalog is left to the system,
+    // which takes the memory back faster than its destructors would.
+    std::_Exit(std::fflush(stdout) == 0 ? status : 1);
 }

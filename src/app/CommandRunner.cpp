@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandRunner.h"
 
+#include "app/WorkerNews.h"
 #include "snmp/SnmpClient.h"
 
-#include <QMetaObject>
-#include <mutex>
+#include <functional>
 #include <optional>
+
+namespace {
+
+// What waits for the GUI thread.
+struct TCommandNews {
+    TResultRows Rows;                       // rows not yet taken
+    std::optional<TQueryProgress> Progress; // the newest progress not yet taken
+    std::optional<TCommandOutcome> Outcome; // set once, when the worker is done
+};
+
+} // namespace
 
 // The driver's observer on the worker: it moves the rows out of the list the
 // driver appends to and wakes the GUI thread when a batch is due.
@@ -15,8 +26,9 @@ public:
 
     void RowsAdded(const TResultRows&) override { Leave(false); }
     void Progress(const TQueryProgress& progress) override;
-    // Hands what the worker has to the GUI thread; last: the worker is done.
-    void Leave(bool last);
+    // Hands the rows the worker has to the GUI thread, with whatever more
+    // changes the news; last: the worker is done.
+    void Leave(bool last, const std::function<void(TCommandNews&)>& more = {});
 
     TResultRows Rows; // the list the driver appends to
 
@@ -25,12 +37,13 @@ private:
 };
 
 // What the worker and the GUI thread share. The driver lives as long as the
-// command, so that Stop is safe at any time; the news waits under the lock.
+// command, so that Stop is safe at any time; the news waits in News.
 struct TRunningCommand::TShared {
     TShared(TRunningCommand& command, const TCommandRequest& request,
             std::shared_ptr<const TObjectCatalog> catalog)
         : Request(request), Catalog(std::move(catalog)), View(command),
-          Driver(Client, *Catalog, View) {
+          Driver(Client, *Catalog, View),
+          News(command, BatchInterval, [&command] { command.TakeNews(); }) {
         Driver.SetOptions(request.Options);
     }
 
@@ -39,45 +52,25 @@ struct TRunningCommand::TShared {
     TSnmpClient Client;
     TWorkerView View;
     TQueryDriver Driver;
-
-    std::mutex Lock;
-    TResultRows Rows;                       // rows not yet taken
-    std::optional<TQueryProgress> Progress; // the newest progress not yet taken
-    std::optional<TCommandOutcome> Outcome; // set once, when the worker is done
-    bool Posted = false;                    // a call to TakeNews is on its way
-    std::chrono::steady_clock::time_point LastPost{};
+    TWorkerNews<TCommandNews> News;
 };
 
 void TRunningCommand::TWorkerView::Progress(const TQueryProgress& progress) {
-    {
-        const std::lock_guard lock(FCommand.FShared->Lock);
-        FCommand.FShared->Progress = progress;
-    }
-    Leave(false);
+    Leave(false, [&](TCommandNews& news) { news.Progress = progress; });
 }
 
-void TRunningCommand::TWorkerView::Leave(bool last) {
-    TShared& shared = *FCommand.FShared;
-    bool post = false;
-    {
-        const std::lock_guard lock(shared.Lock);
-        if (!Rows.empty()) {
-            shared.Rows.Append(std::move(Rows));
-            Rows.clear();
-        }
-        const auto now = std::chrono::steady_clock::now();
-        const bool due =
-            last || shared.Rows.size() >= BatchRows || now - shared.LastPost >= BatchInterval;
-        if (due && !shared.Posted) {
-            shared.Posted = true;
-            shared.LastPost = now;
-            post = true;
-        }
-    }
-    // The command outlives its worker, which is joined before it goes.
-    if (post)
-        QMetaObject::invokeMethod(
-            &FCommand, [command = &FCommand] { command->TakeNews(); }, Qt::QueuedConnection);
+void TRunningCommand::TWorkerView::Leave(bool last,
+                                         const std::function<void(TCommandNews&)>& more) {
+    FCommand.FShared->News.Put(
+        [&](TCommandNews& news) {
+            if (!Rows.empty()) {
+                news.Rows.Append(std::move(Rows));
+                Rows.clear();
+            }
+            if (more) more(news);
+            return news.Rows.size() >= BatchRows;
+        },
+        last);
 }
 
 TRunningCommand::TRunningCommand(const TCommandRequest& request,
@@ -106,11 +99,7 @@ void TRunningCommand::Begin() {
             outcome.Failure = std::current_exception();
         }
         outcome.Progress = shared.Driver.Progress();
-        {
-            const std::lock_guard lock(shared.Lock);
-            shared.Outcome = std::move(outcome);
-        }
-        shared.View.Leave(true);
+        shared.View.Leave(true, [&](TCommandNews& news) { news.Outcome = std::move(outcome); });
     });
 }
 
@@ -126,22 +115,13 @@ void TRunningCommand::StopAndWait() {
 
 void TRunningCommand::TakeNews() {
     if (FEnded) return;
-    TResultRows rows;
-    std::optional<TQueryProgress> progress;
-    std::optional<TCommandOutcome> outcome;
-    {
-        const std::lock_guard lock(FShared->Lock);
-        rows.swap(FShared->Rows);
-        progress.swap(FShared->Progress);
-        outcome.swap(FShared->Outcome);
-        FShared->Posted = false;
-    }
-    if (!rows.empty()) emit RowsArrived(std::move(rows));
-    if (outcome) {
+    TCommandNews news = FShared->News.Take();
+    if (!news.Rows.empty()) emit RowsArrived(std::move(news.Rows));
+    if (news.Outcome) {
         FEnded = true;
-        emit Ended(*outcome);
-    } else if (progress) {
-        emit ProgressChanged(*progress);
+        emit Ended(*news.Outcome);
+    } else if (news.Progress) {
+        emit ProgressChanged(*news.Progress);
     }
 }
 

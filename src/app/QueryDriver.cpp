@@ -2,6 +2,7 @@
 #include "app/QueryDriver.h"
 
 #include "app/OidOrder.h"
+#include "app/QueryLink.h"
 #include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/Exceptions.h"
@@ -77,40 +78,32 @@ std::string RequestedOID(TQueryCommand command, std::string_view text,
 TQueryDriver::TQueryDriver(TSnmpClient& client, const TObjectCatalog& catalog,
                            TQueryObserver& observer)
     : FClient(client), FCatalog(catalog), FObserver(observer),
-      FTaken(std::make_unique<TSnmpMessage>(&client)) {
-    FOptions.TimeoutMs = FClient.ReceiveTimeout;
-    FClient.WhileWaiting = [this] { return Tick(); };
-    FClient.WhileAgentWorks = [this] { BuildTakenRows(); };
-}
+      FLink(std::make_unique<TQueryLink>(
+          client,
+          [this](SteadyClock::duration elapsed) {
+              FProgress.Elapsed = elapsed;
+              FObserver.Progress(FProgress);
+          },
+          [this] { BuildTakenRows(); })),
+      FTaken(std::make_unique<TSnmpMessage>(&client)) {}
 
-TQueryDriver::~TQueryDriver() {
-    FClient.WhileWaiting = nullptr;
-    FClient.WhileAgentWorks = nullptr;
-    FClient.SetActive(false);
-}
+TQueryDriver::~TQueryDriver() = default;
 
 void TQueryDriver::Open(const std::string& community, const std::string& host,
                         TSnmpVersion version) {
-    FVersion = version;
-    FClient.SetCommunity(community);
-    FClient.Host = host;
-    FClient.SetActive(true);
-    FClient.QueryMessage->ResetMessage();
-    FClient.QueryMessage->PeerPort = AgentPort;
+    FLink->Open(community, host, version);
 }
 
 void TQueryDriver::Open(const TUsmCredentials& credentials, const std::string& host) {
-    Open(std::string(), host, TSnmpVersion::V3);
-    FCredentials = credentials;
+    FLink->Open(credentials, host);
 }
 
 void TQueryDriver::SetOptions(const TQueryOptions& options) {
-    FOptions.TimeoutMs = std::clamp(options.TimeoutMs, 1000, 60000);
-    FOptions.Retries = std::clamp(options.Retries, 0, 5);
-    FOptions.BulkSize = options.BulkSize == TBulkSize::Automatic
-                            ? TBulkSize::Automatic
-                            : std::clamp(options.BulkSize, 1, TBulkSize::Most);
-    FClient.ReceiveTimeout = FOptions.TimeoutMs;
+    FLink->SetOptions(options);
+}
+
+void TQueryDriver::RequestStop() {
+    FLink->RequestStop();
 }
 
 std::string TQueryDriver::WalkBase(const std::string& oid) {
@@ -125,8 +118,8 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
     FProgress.Host = FClient.Host;
     FProgress.Oid = command == TQueryCommand::Walk ? WalkBase(oid) : oid;
     FProgress.TimeoutMs = FClient.ReceiveTimeout;
-    if (FVersion == TSnmpVersion::V3) FProgress.SecurityLevel = FCredentials.Level;
-    FStart = FLastReport = SteadyClock::now();
+    if (FLink->Version() == TSnmpVersion::V3) FProgress.SecurityLevel = FLink->Credentials().Level;
+    FLink->Begin();
     FRows = &rows;
     FRowsToBuild = false;
     bool answered = false;
@@ -136,8 +129,7 @@ bool TQueryDriver::Run(TQueryCommand command, const std::string& oid, TResultRow
         else if (command == TQueryCommand::Get)
             answered = RunGet();
         else
-            answered =
-                VersionRow(FVersion).WalkPdu == GetBulkRequestPdu ? RunBulkWalk() : RunWalk();
+            answered = FLink->IsBulk() ? RunBulkWalk() : RunWalk();
     } catch (...) {
         std::exception_ptr failure = std::current_exception();
         // A reply received before the failure still gives its rows; a row
@@ -188,7 +180,7 @@ bool TQueryDriver::ResolveHostOnce() {
     std::unique_lock lock(lookup->Mutex);
     while (!lookup->Done.wait_for(lock, ProgressInterval, [&] { return lookup->Finished; })) {
         lock.unlock();
-        const bool going = Tick();
+        const bool going = FLink->Tick();
         lock.lock();
         if (!going) return false;
     }
@@ -200,7 +192,7 @@ bool TQueryDriver::ResolveHostOnce() {
 }
 
 bool TQueryDriver::RunGet() {
-    AskFor(FProgress.Oid, VersionRow(FVersion).GetPdu);
+    AskFor(FProgress.Oid, VersionRow(FLink->Version()).GetPdu);
     if (!Exchange()) return false;
     AddRows(*FClient.ReplyMessage);
     FProgress.End = TQueryEnd::Listed;
@@ -264,7 +256,7 @@ void TQueryDriver::EndAtNoSuchName() {
 // reply, and endOfMibView besides.
 bool TQueryDriver::RunBulkWalk() {
     std::string asked = FProgress.Oid;
-    TBulkSize& bulk = FBulk.emplace(FOptions.BulkSize);
+    TBulkSize& bulk = FBulk.emplace(FLink->Options().BulkSize);
     AskForBulk(asked, bulk.Count());
     bool answered = false;
     for (;;) {
@@ -279,10 +271,7 @@ bool TQueryDriver::RunBulkWalk() {
             answered = true;
             // The reply's rows are built once the next request is out.
             if (!TakeBulkReply(asked) || !CanAskFor(asked)) break;
-            const bool quick = FLastWait <= std::chrono::milliseconds(FOptions.TimeoutMs) / 2;
-            const bool roomToDouble =
-                2 * FTaken->Packet.size() <= static_cast<size_t>(FClient.BufferSize);
-            bulk.Answered(FTaken->BindingCount(), quick, roomToDouble, true);
+            bulk.Answered(FTaken->BindingCount(), FLink->RoomToGrow(*FTaken), true, true);
         }
         FClient.QueryMessage->ResetMessage();
         AskForBulk(asked, bulk.Count());
@@ -331,99 +320,28 @@ bool TQueryDriver::TakeBulkReply(std::string& asked) {
 }
 
 bool TQueryDriver::Exchange() {
-    int32_t retries = FOptions.Retries;
-    // A wait that ends in silence clears the query's peer.
-    TSnmpMessage& query = *FClient.QueryMessage;
-    const std::string peerHost = query.PeerHost;
-    const int32_t peerPort = query.PeerPort;
-    for (;;) {
-        const bool replied = ExchangeOnce();
-        // The rows of the reply before, when the request did not go out.
-        BuildTakenRows();
-        if (replied) return true;
-        if (FProgress.End != TQueryEnd::NoAnswer) return false;
-        // A bulk request asks for fewer objects at each timeout; only at
-        // one do the retries count.
-        if (FBulk && FBulk->HalveForTimeout()) {
-            query.MakeGetBulk(0, FBulk->Count());
-            FProgress.BulkLoweredTo = FBulk->LoweredTo();
-        } else if (retries-- == 0) {
-            return false;
-        }
-        query.PeerHost = peerHost;
-        query.PeerPort = peerPort;
-        FProgress.End = TQueryEnd::Running;
-    }
-}
-
-bool TQueryDriver::ExchangeOnce() {
-    if (!Tick()) {
-        FProgress.End = TQueryEnd::Stopped;
-        return false;
-    }
-    const auto sent = SteadyClock::now();
-    const bool replied = FVersion == TSnmpVersion::V3 ? ExchangeV3() : FClient.ExchangeQuery();
-    FLastWait = SteadyClock::now() - sent;
+    const bool replied = FLink->Exchange(FBulk ? &*FBulk : nullptr);
+    if (FBulk && FBulk->LoweredTo() != 0) FProgress.BulkLoweredTo = FBulk->LoweredTo();
     if (replied) return true;
-    if (FStopRequested) {
-        FProgress.End = TQueryEnd::Stopped;
-        return false;
-    }
-    switch (FClient.MissingReply) {
-    case TMissingReply::None:
-        NoteError();
-        break;
-    case TMissingReply::Silence:
-        FProgress.End = TQueryEnd::NoAnswer;
-        break;
-    case TMissingReply::PortUnreachable:
-    case TMissingReply::EmptyDatagram:
-        FProgress.End = FClient.MissingReply == TMissingReply::PortUnreachable
-                            ? TQueryEnd::PortClosed
-                            : TQueryEnd::EmptyReply;
-        FProgress.PeerAddress = FClient.LastSentAddress();
-        FProgress.PeerPort = FClient.LastSentPort();
-        break;
-    }
+    const TMissingAnswer& missing = FLink->Missing();
+    FProgress.End = missing.End;
+    FProgress.ErrorStatus = missing.ErrorStatus;
+    FProgress.ErrorIndex = missing.ErrorIndex;
+    FProgress.ErrorOid = missing.ErrorOid;
+    FProgress.PeerAddress = missing.PeerAddress;
+    FProgress.PeerPort = missing.PeerPort;
     return false;
-}
-
-bool TQueryDriver::ExchangeV3() {
-    return ExchangeSharedV3(FClient, FCredentials, FProgress.Host);
-}
-
-void TQueryDriver::NoteError() {
-    const TSnmpMessage& reply = *FClient.ReplyMessage;
-    FProgress.End = TQueryEnd::ErrorStatus;
-    FProgress.ErrorStatus = reply.ErrorCode;
-    FProgress.ErrorIndex = reply.ErrorPosition;
-    // The error-index counts bindings from 1; without a binding there, the
-    // error is about what was asked.
-    const int index = reply.ErrorPosition - 1;
-    FProgress.ErrorOid = index >= 0 && index < reply.BindingCount()
-                             ? reply.BindingOID(index)
-                             : FClient.QueryMessage->BindingOID(0);
-}
-
-bool TQueryDriver::Tick() {
-    const auto now = SteadyClock::now();
-    if (now - FLastReport >= ProgressInterval) {
-        FLastReport = now;
-        FProgress.Elapsed = now - FStart;
-        FObserver.Progress(FProgress);
-    }
-    return !FStopRequested;
 }
 
 void TQueryDriver::Finish(TQueryEnd end) {
     FProgress.End = end;
-    FProgress.Elapsed = SteadyClock::now() - FStart;
+    FProgress.Elapsed = FLink->Elapsed();
     FObserver.Finished(FProgress);
 }
 
 void TQueryDriver::AskFor(const std::string& oid, int32_t pduTag) {
     TSnmpMessage& query = *FClient.QueryMessage;
-    query.SnmpVersion = VersionRow(FVersion).WireNumber;
+    query.SnmpVersion = VersionRow(FLink->Version()).WireNumber;
     // Every request asks with an empty OCTET STRING as the binding's value.
     query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = pduTag;

@@ -18,7 +18,6 @@
 #include "snmp/SnmpV3Session.h"
 #include "snmp/SnmpVersion.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,6 +25,7 @@
 #include <string>
 
 class TObjectCatalog;
+class TQueryLink;
 class TSnmpClient;
 class TSnmpMessage;
 
@@ -162,7 +162,7 @@ public:
     // Ends the running command as soon as it can: a wait in progress ends at
     // once, no further request is sent. Safe from the observer's hooks and
     // from any thread.
-    void RequestStop() { FStopRequested = true; }
+    void RequestStop();
 
     // The command's state; after Run, how it ended.
     const TQueryProgress& Progress() const { return FProgress; }
@@ -184,15 +184,9 @@ private:
     void EndAtNoSuchName();
     // False, with the reason in FProgress, when a request cannot carry oid.
     bool CanAskFor(const std::string& oid);
-    // One request and its reply, asked again after silence as the options
-    // say: false when there is no reply to list, with the reason in
-    // FProgress.End.
+    // One request and its reply over the link: false when there is no reply
+    // to list, with the reason in FProgress.
     bool Exchange();
-    bool ExchangeOnce();
-    bool ExchangeV3();
-    // Reports progress when it is due; false once a stop was asked for.
-    bool Tick();
-    void NoteError();
     void Finish(TQueryEnd end);
     // Fill the query that was reset: one binding for oid.
     void AskFor(const std::string& oid, int32_t pduTag);
@@ -206,16 +200,11 @@ private:
     TSnmpClient& FClient;
     const TObjectCatalog& FCatalog;
     TQueryObserver& FObserver;
-    TSnmpVersion FVersion = TSnmpVersion::V1;
-    TUsmCredentials FCredentials;
-    TQueryOptions FOptions;
+    // The socket, the version, the options, the retries and the stop.
+    std::unique_ptr<TQueryLink> FLink;
     std::optional<TBulkSize> FBulk;                  // while a bulk Walk runs
-    std::chrono::steady_clock::duration FLastWait{}; // how long the last reply took
     TResultRows* FRows = nullptr;                    // while Run runs
     std::unique_ptr<TSnmpMessage> FTaken;            // the reply taken last
     bool FRowsToBuild = false;                       // its rows are still to build
-    std::atomic<bool> FStopRequested{false};
     TQueryProgress FProgress;
-    std::chrono::steady_clock::time_point FStart;
-    std::chrono::steady_clock::time_point FLastReport;
 };

@@ -1,10 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableCommand.h"
 
+#include "app/WorkerNews.h"
 #include "snmp/SnmpClient.h"
 
-#include <QMetaObject>
-#include <mutex>
+#include <functional>
+
+namespace {
+
+// What waits for the GUI thread.
+struct TTableNews {
+    std::vector<TTableRow> Rows;
+    std::vector<TTableColumn> Columns;
+    std::optional<TTableProgress> Progress;
+    std::optional<TTableOutcome> Outcome;
+};
+
+} // namespace
 
 // The reader's observer on the worker: it copies the final rows out and wakes
 // the GUI thread when a batch is due.
@@ -14,7 +26,8 @@ public:
 
     void RowsAdded(std::span<const TTableRow> rows) override;
     void Progress(const TTableProgress& progress) override;
-    void Leave(bool last);
+    // Hands the change of the news to the GUI thread; last: the worker is done.
+    void Leave(bool last, const std::function<void(TTableNews&)>& change);
 
     bool Live = true; // rows of the base table are handed on as they come
     std::vector<TTableColumn> Columns;
@@ -27,8 +40,9 @@ struct TTableCommand::TShared {
     TShared(TTableCommand& command, TTableCommandRequest request,
             std::shared_ptr<const TObjectCatalog> catalog)
         : Request(std::move(request)), Catalog(std::move(catalog)), View(command),
-          Reader(Client, *Catalog, View) {
-        Client.ReceiveTimeout = Request.TimeoutMs;
+          Reader(Client, *Catalog, View),
+          News(command, BatchInterval, [&command] { command.TakeNews(); }) {
+        Reader.SetOptions(Request.Options);
     }
 
     const TTableCommandRequest Request;
@@ -36,51 +50,28 @@ struct TTableCommand::TShared {
     TSnmpClient Client;
     TWorkerView View;
     TTableReader Reader;
-
-    std::mutex Lock;
-    std::vector<TTableRow> Rows;
-    std::vector<TTableColumn> Columns;
-    std::optional<TTableProgress> Progress;
-    std::optional<TTableOutcome> Outcome;
-    bool Posted = false;
-    std::chrono::steady_clock::time_point LastPost{};
+    TWorkerNews<TTableNews> News;
 };
 
 void TTableCommand::TWorkerView::RowsAdded(std::span<const TTableRow> rows) {
     if (!Live) return;
-    {
-        const std::lock_guard lock(FCommand.FShared->Lock);
-        auto& kept = FCommand.FShared->Rows;
-        kept.insert(kept.end(), rows.begin(), rows.end());
-        FCommand.FShared->Columns = Columns;
-    }
-    Leave(false);
+    Leave(false, [&](TTableNews& news) {
+        news.Rows.insert(news.Rows.end(), rows.begin(), rows.end());
+        news.Columns = Columns;
+    });
 }
 
 void TTableCommand::TWorkerView::Progress(const TTableProgress& progress) {
-    {
-        const std::lock_guard lock(FCommand.FShared->Lock);
-        FCommand.FShared->Progress = progress;
-    }
-    Leave(false);
+    Leave(false, [&](TTableNews& news) { news.Progress = progress; });
 }
 
-void TTableCommand::TWorkerView::Leave(bool last) {
-    TShared& shared = *FCommand.FShared;
-    bool post = false;
-    {
-        const std::lock_guard lock(shared.Lock);
-        const auto now = std::chrono::steady_clock::now();
-        if ((last || now - shared.LastPost >= BatchInterval) && !shared.Posted) {
-            shared.Posted = true;
-            shared.LastPost = now;
-            post = true;
-        }
-    }
-    // The command outlives its worker, which is joined before it goes.
-    if (post)
-        QMetaObject::invokeMethod(
-            &FCommand, [command = &FCommand] { command->TakeNews(); }, Qt::QueuedConnection);
+void TTableCommand::TWorkerView::Leave(bool last, const std::function<void(TTableNews&)>& change) {
+    FCommand.FShared->News.Put(
+        [&](TTableNews& news) {
+            change(news);
+            return false;
+        },
+        last);
 }
 
 TTableCommand::TTableCommand(TTableCommandRequest request,
@@ -124,11 +115,7 @@ void TTableCommand::Start() {
             outcome.Failure = std::current_exception();
             outcome.Progress = shared.Reader.Progress();
         }
-        {
-            const std::lock_guard lock(shared.Lock);
-            shared.Outcome = std::move(outcome);
-        }
-        shared.View.Leave(true);
+        shared.View.Leave(true, [&](TTableNews& news) { news.Outcome = std::move(outcome); });
     });
 }
 
@@ -138,23 +125,12 @@ void TTableCommand::Stop() {
 
 void TTableCommand::TakeNews() {
     if (FEnded) return;
-    std::vector<TTableRow> rows;
-    std::vector<TTableColumn> columns;
-    std::optional<TTableProgress> progress;
-    std::optional<TTableOutcome> outcome;
-    {
-        const std::lock_guard lock(FShared->Lock);
-        rows.swap(FShared->Rows);
-        columns = FShared->Columns;
-        progress.swap(FShared->Progress);
-        outcome.swap(FShared->Outcome);
-        FShared->Posted = false;
-    }
-    if (!rows.empty()) emit RowsArrived(std::move(rows), std::move(columns));
-    if (outcome) {
+    TTableNews news = FShared->News.Take();
+    if (!news.Rows.empty()) emit RowsArrived(std::move(news.Rows), std::move(news.Columns));
+    if (news.Outcome) {
         FEnded = true;
-        emit Ended(*outcome);
-    } else if (progress) {
-        emit ProgressChanged(*progress);
+        emit Ended(*news.Outcome);
+    } else if (news.Progress) {
+        emit ProgressChanged(*news.Progress);
     }
 }

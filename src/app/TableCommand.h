@@ -31,7 +31,8 @@ struct TTableCommandRequest {
     // Version 3's user in place of the community; kept for Refresh, its
     // passphrases wiped when the request goes.
     TUsmCredentials Credentials;
-    int32_t TimeoutMs = 5000;
+    // The wait, the retries and the bulk size, from the Query Options.
+    TQueryOptions Options;
 };
 
 struct TTableOutcome {

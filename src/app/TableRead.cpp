@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableRead.h"
 
-#include "app/OidOrder.h"
-#include "app/ReplyRows.h"
 #include "core/BerTypes.h"
 #include "core/TextInteger.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
+#include "mib/ValueFormat.h"
 #include "snmp/ErrorStatus.h"
 #include "snmp/SnmpClient.h"
 
 #include <algorithm>
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-constexpr int32_t AgentPort = 161;
 
 bool BeginsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -106,6 +101,7 @@ std::string TableStatusText(const TTableProgress& p) {
     walk.ErrorIndex = p.ErrorIndex;
     walk.ErrorOid = p.ErrorOid;
     walk.NotForwardOid = p.NotForwardOid;
+    walk.BulkLoweredTo = p.BulkLoweredTo;
     // The driver's wording, so both windows speak alike; a table counts rows.
     std::string text = StatusText(walk);
     ReplaceFirst(text, CountText(p.Rows, " object", " objects"), CountText(p.Rows, " row", " rows"));
@@ -129,28 +125,25 @@ struct TTableReader::TColumnRead {
 
 TTableReader::TTableReader(TSnmpClient& client, const TObjectCatalog& catalog,
                            TTableObserver& observer)
-    : FClient(client), FCatalog(catalog), FObserver(observer) {
-    FClient.WhileWaiting = [this] { return Tick(); };
-}
+    : FClient(client), FCatalog(catalog), FObserver(observer),
+      FLink(
+          client,
+          [this](std::chrono::steady_clock::duration elapsed) {
+              FProgress.Elapsed = elapsed;
+              FObserver.Progress(FProgress);
+          },
+          [this] { BuildTakenRows(); }),
+      FTaken(std::make_unique<TSnmpMessage>(&client)) {}
 
-TTableReader::~TTableReader() {
-    FClient.WhileWaiting = nullptr;
-    FClient.SetActive(false);
-}
+TTableReader::~TTableReader() = default;
 
 void TTableReader::Open(const std::string& community, const std::string& host,
                         TSnmpVersion version) {
-    FVersion = version;
-    FClient.SetCommunity(community);
-    FClient.Host = host;
-    FClient.SetActive(true);
-    FClient.QueryMessage->ResetMessage();
-    FClient.QueryMessage->PeerPort = AgentPort;
+    FLink.Open(community, host, version);
 }
 
 void TTableReader::Open(const TUsmCredentials& credentials, const std::string& host) {
-    Open(std::string(), host, TSnmpVersion::V3);
-    FCredentials = credentials;
+    FLink.Open(credentials, host);
 }
 
 bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
@@ -158,9 +151,12 @@ bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
     FProgress.Name = table.Name;
     FProgress.Host = FClient.Host;
     FProgress.TimeoutMs = FClient.ReceiveTimeout;
-    FStart = FLastReport = SteadyClock::now();
+    FLink.Begin();
     FAnswered = false;
     FPending.clear();
+    // Nothing of an earlier run is built into this one.
+    FRowsToBuild = false;
+    FGrid = &grid;
     try {
         const std::string entry = table.TableOid + ".1";
         std::vector<TTableColumn> columns = table.Columns;
@@ -173,7 +169,9 @@ bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
             const std::string column = entry + "." + std::to_string(columns[i].Arc);
             reads.push_back({i, column + ".", column, {}, false});
         }
-        if (FProgress.End == TQueryEnd::Running && !reads.empty()) ReadColumns(reads, grid);
+        FColumns = &reads;
+        if (FProgress.End == TQueryEnd::Running && !reads.empty()) ReadColumns(reads);
+        BuildTakenRows();
         // What is still pending is final once the read has ended, however
         // it ended: the cells came from the agent.
         HandOnFinalRows(reads, grid, true);
@@ -217,9 +215,9 @@ std::vector<TTableColumn> TTableReader::AskColumns(const std::string& entry) {
     return columns;
 }
 
-void TTableReader::ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& grid) {
-    const bool bulk = VersionRow(FVersion).WalkPdu == GetBulkRequestPdu;
-    int32_t repetitions = TQueryDriver::BulkRepetitions;
+void TTableReader::ReadColumns(std::vector<TColumnRead>& columns) {
+    const bool bulk = FLink.IsBulk();
+    TBulkSize size(FLink.Options().BulkSize);
     for (;;) {
         std::vector<size_t> active;
         std::vector<std::string> oids;
@@ -229,17 +227,23 @@ void TTableReader::ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& gr
             oids.push_back(columns[i].Asked);
         }
         if (active.empty()) return;
-        Ask(oids, bulk ? repetitions : 0);
-        if (Exchange()) {
-            if (!TakeReply(columns, active, grid)) return;
-            HandOnFinalRows(columns, grid, false);
+        Ask(oids, bulk ? size.Count() : 0);
+        if (Exchange(bulk ? &size : nullptr)) {
+            const int bindings = FClient.ReplyMessage->BindingCount();
+            if (!TakeReply(columns, active)) return;
+            // The count is of repetitions: each gives one binding a column.
+            const bool goesOn = std::any_of(columns.begin(), columns.end(),
+                                            [](const TColumnRead& c) { return !c.Done; });
+            if (bulk)
+                size.Answered(bindings / static_cast<int>(active.size()), FLink.RoomToGrow(*FTaken),
+                              true, goesOn);
             continue;
         }
         if (FProgress.End != TQueryEnd::ErrorStatus) return;
         const int32_t status = FProgress.ErrorStatus;
         const int32_t at = FProgress.ErrorIndex - 1;
-        if (bulk && status == ErrorStatusTooBig && repetitions > 1) {
-            repetitions /= 2;
+        if (bulk && status == ErrorStatusTooBig && size.HalveForTooBig()) {
+            FProgress.BulkLoweredTo = size.LoweredTo();
         } else if (!bulk && status == ErrorStatusNoSuchName && at >= 0 &&
                    static_cast<size_t>(at) < active.size()) {
             // A version 1 agent past its last object: that column has ended.
@@ -252,9 +256,9 @@ void TTableReader::ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& gr
 }
 
 // The bindings of a reply go to the columns round robin, as they were asked;
-// a column ends at its first binding outside it. False when the read must end.
-bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active,
-                             TTableGrid& grid) {
+// a column ends at its first binding outside it. The reply is taken to build
+// its rows from once the next request is out. False when the read must end.
+bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active) {
     FAnswered = true;
     TSnmpMessage& reply = *FClient.ReplyMessage;
     const size_t width = active.size();
@@ -265,9 +269,14 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
     }
     // Which column and suffix each kept binding is for; the kept bindings are
     // moved to the front so that the rows are built for them alone.
-    std::vector<std::pair<size_t, std::vector<uint32_t>>> kept;
+    FTakenCells.clear();
+    FTakenCells.reserve(count);
+    // Each column's last kept binding so far in this reply.
+    constexpr size_t None = SIZE_MAX;
+    std::vector<size_t> lastKept(width, None);
     for (size_t j = 0; j < count; ++j) {
-        TColumnRead& column = columns[active[j % width]];
+        const size_t at = j % width;
+        TColumnRead& column = columns[active[at]];
         if (column.Done) continue;
         const std::string& next = reply.BindingOIDs[j];
         std::optional<std::vector<uint32_t>> suffix;
@@ -277,41 +286,60 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
             column.Done = true;
             continue;
         }
-        if (CompareOIDs(next, column.Asked) <= 0) {
+        // Within the column only the suffixes tell the order; the column's
+        // own OID, asked first, comes before all of them.
+        const std::vector<uint32_t>& before =
+            lastKept[at] == None ? column.Last : FTakenCells[lastKept[at]].second;
+        if (*suffix <= before) {
             FProgress.NotForwardOid = next;
             column.Done = true;
             continue;
         }
-        column.Asked = next;
-        column.Last = *suffix;
-        const size_t slot = kept.size();
+        const size_t slot = FTakenCells.size();
         if (slot != j) {
             reply.BindingOIDs[slot] = std::move(reply.BindingOIDs[j]);
             reply.BindingValues[slot] = std::move(reply.BindingValues[j]);
         }
-        kept.emplace_back(column.Column, std::move(*suffix));
+        FTakenCells.emplace_back(column.Column, std::move(*suffix));
+        lastKept[at] = slot;
     }
-    reply.BindingOIDs.resize(kept.size());
-    reply.BindingValues.resize(kept.size());
-    TResultRows rows;
-    std::exception_ptr failure;
-    try {
-        AddReplyRows(reply, FCatalog, rows);
-    } catch (...) {
-        failure = std::current_exception();
+    // The next request goes on from each column's last cell.
+    for (size_t at = 0; at < width; ++at) {
+        if (lastKept[at] == None) continue;
+        TColumnRead& column = columns[active[at]];
+        column.Asked = reply.BindingOIDs[lastKept[at]];
+        column.Last = FTakenCells[lastKept[at]].second;
     }
-    // A row the decoder gave up on is left out; those before it stand.
-    const size_t built = failure ? (rows.empty() ? 0 : rows.size() - 1) : rows.size();
-    for (size_t k = 0; k < built; ++k) {
-        auto [column, suffix] = std::move(kept[k]);
-        auto found = FPending.find(suffix);
-        if (found == FPending.end())
-            found = FPending.emplace(suffix, grid.NewRow(suffix)).first;
-        const TResultRowView row = rows[k];
-        found->second.Cells[column] = TTableCell{std::string(row.SubItem(2)), std::string(row.SubItem(3))};
-    }
-    if (failure) std::rethrow_exception(failure);
+    reply.BindingOIDs.resize(FTakenCells.size());
+    reply.BindingValues.resize(FTakenCells.size());
+    std::swap(FClient.ReplyMessage, FTaken);
+    FRowsToBuild = true;
     return true;
+}
+
+void TTableReader::BuildTakenRows() {
+    if (!FRowsToBuild) return;
+    FRowsToBuild = false;
+    TTableGrid& grid = *FGrid;
+    const TSnmpMessage& reply = *FTaken;
+    // Each cell as the main list's row for its OID shows its type and value;
+    // a value the decoder gives up on raises there, the cells before it stand.
+    TObjectCatalog::TValueRenderer renderer(FCatalog);
+    std::string valueText;
+    for (size_t k = 0; k < FTakenCells.size(); ++k) {
+        const int binding = static_cast<int>(k);
+        const int32_t type = reply.BindingType(binding);
+        const std::string_view value = renderer.Render(
+            FCatalog.NameOf(reply.BindingOID(binding)), reply.BindingValue(binding), type, valueText);
+        auto& [column, suffix] = FTakenCells[k];
+        auto found = FPending.find(suffix);
+        if (found == FPending.end()) {
+            TTableRow fresh = grid.NewRow(suffix);
+            found = FPending.emplace(std::move(suffix), std::move(fresh)).first;
+        }
+        found->second.Cells[column] = TTableCell{GetValueTypeName(type), std::string(value)};
+    }
+    HandOnFinalRows(*FColumns, grid, false);
 }
 
 // A row is final once every column still running has returned it or gone
@@ -334,53 +362,34 @@ void TTableReader::HandOnFinalRows(const std::vector<TColumnRead>& columns, TTab
     FObserver.RowsAdded(std::span<const TTableRow>(grid.Rows()).subspan(before));
 }
 
-bool TTableReader::Exchange() {
-    if (!Tick()) {
-        FProgress.End = TQueryEnd::Stopped;
-        return false;
-    }
-    const bool replied = FVersion == TSnmpVersion::V3
-                             ? ExchangeSharedV3(FClient, FCredentials, FProgress.Host)
-                             : FClient.ExchangeQuery();
+bool TTableReader::Exchange(TBulkSize* bulk) {
+    const bool replied = FLink.Exchange(bulk);
+    if (bulk && bulk->LoweredTo() != 0) FProgress.BulkLoweredTo = bulk->LoweredTo();
     if (replied) return true;
-    if (FStopRequested) {
-        FProgress.End = TQueryEnd::Stopped;
-    } else if (FClient.ReplyMessage->Packet.empty()) {
-        FProgress.End = TQueryEnd::NoAnswer;
-    } else {
-        const TSnmpMessage& reply = *FClient.ReplyMessage;
+    const TMissingAnswer& missing = FLink.Missing();
+    FProgress.End = missing.End;
+    if (missing.End == TQueryEnd::ErrorStatus) {
         FAnswered = true;
-        FProgress.End = TQueryEnd::ErrorStatus;
-        FProgress.ErrorStatus = reply.ErrorCode;
-        FProgress.ErrorIndex = reply.ErrorPosition;
-        const int index = reply.ErrorPosition - 1;
-        FProgress.ErrorOid = index >= 0 && index < reply.BindingCount()
-                                 ? reply.BindingOID(index)
-                                 : FClient.QueryMessage->BindingOID(0);
+        FProgress.ErrorStatus = missing.ErrorStatus;
+        FProgress.ErrorIndex = missing.ErrorIndex;
+        FProgress.ErrorOid = missing.ErrorOid;
+    } else if (missing.End == TQueryEnd::PortClosed || missing.End == TQueryEnd::EmptyReply) {
+        // The table's status speaks of silence for these, as it always did.
+        FProgress.End = TQueryEnd::NoAnswer;
     }
     return false;
 }
 
-bool TTableReader::Tick() {
-    const auto now = SteadyClock::now();
-    if (now - FLastReport >= TQueryDriver::ProgressInterval) {
-        FLastReport = now;
-        FProgress.Elapsed = now - FStart;
-        FObserver.Progress(FProgress);
-    }
-    return !FStopRequested;
-}
-
 void TTableReader::Finish(TQueryEnd end) {
     FProgress.End = end;
-    FProgress.Elapsed = SteadyClock::now() - FStart;
+    FProgress.Elapsed = FLink.Elapsed();
     FObserver.Finished(FProgress);
 }
 
 void TTableReader::Ask(const std::vector<std::string>& oids, int32_t repetitions) {
     TSnmpMessage& query = *FClient.QueryMessage;
     query.ResetMessage();
-    query.SnmpVersion = VersionRow(FVersion).WireNumber;
+    query.SnmpVersion = VersionRow(FLink.Version()).WireNumber;
     for (const std::string& oid : oids) query.AddBinding(oid, std::string(), TagOctetString);
     query.PduTag = GetNextRequestPdu;
     if (repetitions > 0) query.MakeGetBulk(0, repetitions);

@@ -1,26 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a table for the Table View, without a window: every column of the
-// entry at once, with multi-binding GetBulk in versions 2c and 3 (the bulk Walk's
-// size, halved on tooBig) and GetNext in version 1. Each column ends where
-// the agent leaves it; rows are handed on in index order as soon as every
-// column still running has gone past them.
+// entry at once, with multi-binding GetBulk in versions 2c and 3 (the bulk
+// size learnt as a bulk Walk learns it: TBulkSize) and GetNext in version 1.
+// Each column ends where the agent leaves it; rows are handed on in index
+// order as soon as every column still running has gone past them. As in a
+// Walk, the next request goes out before the rows of a reply are built.
 //
 //   TTableTarget target = FindTable(oid, oidList);   // the caller's catalog
 //   if (!target.Table) show(target.NotATable);        // "ifDescr.1 is not a table"
 //   TTableReader reader(client, oidList, observer);
 //   reader.Open(community, host, TSnmpVersion::V2c);
+//   reader.SetOptions(options);                       // the Query Options
 //   TTableGrid grid;
 //   reader.Run(*target.Table, grid);                  // on a worker thread
 //   // reader.RequestStop() from any thread ends it at once
 
-#include "app/QueryDriver.h"
+#include "app/QueryLink.h"
 #include "app/TableGrid.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +68,7 @@ struct TTableProgress {
     int32_t ErrorIndex = 0;
     std::string ErrorOid;
     std::string NotForwardOid; // a column the agent did not take forward
+    int32_t BulkLoweredTo = 0; // as in a Walk: the count since tooBig or a timeout lowered it
 };
 
 // The status bar's text, in the driver's words counted in rows:
@@ -88,7 +91,7 @@ public:
 class TTableReader {
 public:
     TTableReader(TSnmpClient& client, const TObjectCatalog& catalog, TTableObserver& observer);
-    ~TTableReader(); // closes the client's socket
+    ~TTableReader(); // closes the client's socket (the link does)
     TTableReader(const TTableReader&) = delete;
     TTableReader& operator=(const TTableReader&) = delete;
 
@@ -97,6 +100,9 @@ public:
     // Version 3, as the query driver opens it: the credentials are copied
     // for the reader, their passphrases wiped when it goes.
     void Open(const TUsmCredentials& credentials, const std::string& host);
+    // The wait, the retries and the bulk size; without it the client's wait,
+    // no retries and the automatic bulk size hold.
+    void SetOptions(const TQueryOptions& options) { FLink.SetOptions(options); }
 
     // Reads the table into grid (replaced); true when the agent answered at
     // least once. A failure (a value that cannot be decoded) ends the read and
@@ -104,31 +110,36 @@ public:
     bool Run(const TTableRequest& table, TTableGrid& grid);
 
     // Safe from the hooks and from any thread: the wait in progress ends.
-    void RequestStop() { FStopRequested = true; }
+    void RequestStop() { FLink.RequestStop(); }
     const TTableProgress& Progress() const { return FProgress; }
 
 private:
     struct TColumnRead;
     std::vector<TTableColumn> AskColumns(const std::string& entry);
-    void ReadColumns(std::vector<TColumnRead>& columns, TTableGrid& grid);
-    bool TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active,
-                   TTableGrid& grid);
+    void ReadColumns(std::vector<TColumnRead>& columns);
+    bool TakeReply(std::vector<TColumnRead>& columns, const std::vector<size_t>& active);
+    // The cells of the reply taken last go to their rows, and the rows every
+    // column has passed are handed on: while the agent works on the next
+    // request, or once the read is over.
+    void BuildTakenRows();
     void HandOnFinalRows(const std::vector<TColumnRead>& columns, TTableGrid& grid, bool all);
-    bool Exchange();
-    bool Tick();
+    bool Exchange(TBulkSize* bulk = nullptr);
     void Finish(TQueryEnd end);
     void Ask(const std::vector<std::string>& oids, int32_t repetitions);
 
     TSnmpClient& FClient;
     const TObjectCatalog& FCatalog;
     TTableObserver& FObserver;
-    TSnmpVersion FVersion = TSnmpVersion::V1;
-    TUsmCredentials FCredentials;
-    std::atomic<bool> FStopRequested{false};
+    TQueryLink FLink;
     bool FAnswered = false;
     TTableProgress FProgress;
-    std::chrono::steady_clock::time_point FStart;
-    std::chrono::steady_clock::time_point FLastReport;
+    // The reply taken last, the grid column and suffix of each binding kept
+    // in it, and what its rows go to (set by Run).
+    std::unique_ptr<TSnmpMessage> FTaken;
+    std::vector<std::pair<size_t, std::vector<uint32_t>>> FTakenCells;
+    bool FRowsToBuild = false;
+    const std::vector<TColumnRead>* FColumns = nullptr;
+    TTableGrid* FGrid = nullptr;
     // Rows some column has returned that a column still running may yet add
     // cells to, by suffix.
     std::map<std::vector<uint32_t>, TTableRow> FPending;

@@ -9,7 +9,12 @@
 
 namespace {
 
-const TOIDList& BuiltInList() {
+// The catalog's own built-in list; a catalog without one gets a list of
+// its own, built once.
+const TOIDList& BuiltInListOf(const TObjectCatalog& catalog) {
+    for (const auto& source : catalog.Sources())
+        if (const auto* builtIn = dynamic_cast<const TBuiltInObjects*>(source.get()))
+            return builtIn->List();
     static const TOIDList list = BuildOIDList();
     return list;
 }
@@ -159,7 +164,7 @@ TTableTarget TableTargetFor(const std::string& oid, const TObjectCatalog& catalo
             target.Table = std::move(table);
             return target;
         }
-    TTableTarget target = FindTable(oid, BuiltInList());
+    TTableTarget target = FindTable(oid, BuiltInListOf(catalog));
     if (!target.Table && modules) {
         // Named as the main list names the OID, by the loaded modules too.
         // An object defined at the OID itself goes by its descriptor.

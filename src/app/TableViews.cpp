@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TableViews.h"
 
+#include "app/QueryOptionsDialog.h"
 #include "app/QueryPanel.h"
 #include "app/TableRequest.h"
 #include "app/TableWindow.h"
@@ -46,7 +47,7 @@ TTableWindow* TTableViews::Open(TDesktop& desktop, const TQueryPanel& panel,
         if (!usm) throw Exception("Version 3 needs the user's credentials");
         request.Credentials = usm->Credentials();
     }
-    request.TimeoutMs = FSettings.QueryOptions().WaitSeconds * 1000;
+    request.Options = CommandOptions(FSettings.QueryOptions());
     const TWatchAgent agent{request.Host, WatchAgentPort, VersionRow(request.Version).WireNumber,
                             request.Community};
     auto* window = new TTableWindow(std::move(request), std::move(catalog), desktop, FWindow);

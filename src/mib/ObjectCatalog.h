@@ -48,6 +48,7 @@ public:
     TListedParent ParentOf(std::string_view oid) const override;
     std::string_view DefinitionAt(std::string_view oid) const override;
     std::optional<std::string> OIDOf(std::string_view name) const override;
+    const TOIDList& List() const { return FList; }
 
 private:
     TOIDList FList;

@@ -792,12 +792,18 @@ size_t TOIDList::RowOf(std::string_view key) const {
 }
 
 void TOIDList::SetValue(std::string_view key, std::string_view value) {
-    if (const size_t row = RowOf(key); row < FRows.size()) {
-        FRows[row].Value = value;
+    // One lookup for both cases: the keys are kept in upper case.
+    const auto [at, added] = FRowOfKey.try_emplace(UpperCase(key), FRows.size());
+    if (!added) {
+        FRows[at->second].Value = value;
         return;
     }
-    FRows.push_back({std::string(key), std::string(value)});
-    FRowOfKey.emplace(UpperCase(key), FRows.size() - 1);
+    try {
+        FRows.push_back({std::string(key), std::string(value)});
+    } catch (...) {
+        FRowOfKey.erase(at); // no key without its row
+        throw;
+    }
 }
 
 std::string_view TOIDList::Value(std::string_view key) const {
@@ -805,8 +811,14 @@ std::string_view TOIDList::Value(std::string_view key) const {
     return row < FRows.size() ? std::string_view(FRows[row].Value) : std::string_view();
 }
 
+void TOIDList::Reserve(size_t count) {
+    FRows.reserve(count);
+    FRowOfKey.reserve(count);
+}
+
 TOIDList BuildOIDList() {
     TOIDList list;
+    list.Reserve(std::size(KnownObjects));
     for (const TKnownObject& object : KnownObjects)
         list.SetValue(object.Key, object.Value);
     return list;

@@ -20,6 +20,9 @@ class TOIDList {
 public:
     // Replaces the value of the row with this key in place, or appends a row.
     void SetValue(std::string_view key, std::string_view value);
+    // Room for this many keys, so that filling the list does not grow it
+    // step by step.
+    void Reserve(size_t count);
 
     // The value under key, empty when no row has it. The view lives as long as
     // the list is unchanged.

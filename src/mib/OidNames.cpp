@@ -47,6 +47,7 @@ std::optional<std::string> PlainOIDText(std::string_view text) {
 TObjectNames::~TObjectNames() = default;
 
 TOIDNameIndex::TOIDNameIndex(const TOIDList& list) {
+    FByDescriptor.reserve(list.Count());
     for (size_t i = 0; i < list.Count(); ++i) {
         const TOIDListRow& row = list.Row(i);
         const size_t bar = row.Value.find('|');

@@ -10,6 +10,7 @@
 #include "mib/ObjectCatalog.h"
 #include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
+#include "support/BulkAgents.h"
 #include "support/Process.h"
 #include "support/SnmpdProcess.h"
 #include "support/TableAgent.h"
@@ -421,17 +422,6 @@ std::vector<ParsedMessage> ParsedRequests(const FakeAgent& agent) {
     return requests;
 }
 
-// The max-repetitions of each GetBulkRequest.
-std::vector<int64_t> RepetitionsAsked(const FakeAgent& agent) {
-    std::vector<int64_t> asked;
-    for (const ParsedMessage& request : ParsedRequests(agent)) {
-        EXPECT_EQ(request.fields.pduTag, GetBulkRequestTag);
-        EXPECT_EQ(request.fields.errorStatus, 0); // non-repeaters
-        asked.push_back(request.fields.errorIndex);
-    }
-    return asked;
-}
-
 // A table of 60 objects under one column, enough for three bulk replies.
 std::vector<RawBinding> LongColumn() {
     std::vector<RawBinding> table = SystemAndInterfaces();
@@ -538,21 +528,6 @@ TEST_F(QueryDriverTest, ExceptionRowsHaveTheirTypeNameAnEmptyValueAndTheirStatus
         EXPECT_EQ(FRows[0].SubItem(3), "");
         EXPECT_EQ(Outcome(), c.outcome);
     }
-}
-
-// An agent that refuses bulk replies of more than `limit` objects as tooBig.
-FakeResponder TooBigAbove(int64_t limit, FakeResponder agent) {
-    return [limit, agent](const std::string& request) -> std::optional<std::string> {
-        const auto message = ParseMessage(request);
-        if (message && message->fields.errorIndex > limit) {
-            MessageFields fields = message->fields;
-            fields.pduTag = GetResponseTag;
-            fields.errorStatus = 1;
-            fields.errorIndex = 0;
-            return BuildMessage(fields, {NullBinding(message->bindings.at(0).oid)});
-        }
-        return agent(request);
-    };
 }
 
 TEST_F(QueryDriverTest, TooBigHalvesTheRepetitionsDownToOne) {
@@ -867,31 +842,6 @@ std::vector<RawBinding> Column(int count, size_t valueSize = 1) {
 }
 const char* const ColumnOid = "1.3.6.1.2.1.4.20.1.2";
 
-// An agent that answers at most cap bindings to one GetBulk, as snmpd's
-// maxGetbulkResponses does; 0 for no cap.
-FakeResponder CappedAt(int64_t cap, FakeResponder agent) {
-    return [cap, agent](const std::string& request) -> std::optional<std::string> {
-        auto message = ParseMessage(request);
-        if (!message || cap == 0 || message->fields.errorIndex <= cap) return agent(request);
-        message->fields.errorIndex = cap;
-        return agent(BuildMessage(message->fields, {NullBinding(message->bindings.at(0).oid)}));
-    };
-}
-
-// Answers as the agent does, each reply after delay, or none for the requests
-// numbered (from 0) in silent.
-FakeScriptFunction Scripted(FakeResponder agent, std::chrono::milliseconds delay,
-                            std::vector<size_t> silent = {}) {
-    auto count = std::make_shared<size_t>(0);
-    return [=](const std::string& request) -> std::vector<FakeReply> {
-        const size_t index = (*count)++;
-        if (std::find(silent.begin(), silent.end(), index) != silent.end()) return {};
-        const auto reply = agent(request);
-        if (!reply) return {};
-        return {FromAgent(*reply, delay)};
-    };
-}
-
 std::vector<int64_t> Repeated(std::vector<int64_t> first, int64_t count, size_t times) {
     first.insert(first.end(), times, count);
     return first;
@@ -1042,18 +992,8 @@ TEST_F(QueryDriverTest, TimeoutsHalveTheBulkSizeBeforeTheRetriesCount) {
 // done, 6 fit. Its late replies come in meanwhile and are dropped.
 TEST_F(QueryDriverTest, TheSlowAgentIsWalkedInFullWithTheDefaults) {
     const std::vector<RawBinding> column = Column(20);
-    const FakeResponder table = TableAgent(column);
-    auto busyUntil = std::make_shared<std::chrono::steady_clock::time_point>();
-    FakeAgent agent("127.0.0.1", 161, [=](const std::string& request) {
-        const auto message = ParseMessage(request);
-        const auto reply = table(request);
-        if (!message || !reply) return std::vector<FakeReply>{};
-        const auto now = std::chrono::steady_clock::now();
-        *busyUntil =
-            std::max(now, *busyUntil) + message->fields.errorIndex * std::chrono::milliseconds(300);
-        return std::vector<FakeReply>{
-            FromAgent(*reply, std::chrono::ceil<std::chrono::milliseconds>(*busyUntil - now))};
-    });
+    FakeAgent agent("127.0.0.1", 161,
+                    SlowAgent(TableAgent(column), std::chrono::milliseconds(300)));
     FOptions = TQueryOptions{};
     EXPECT_TRUE(Run2c(TQueryCommand::Walk, ColumnOid));
     std::vector<std::string> expected;

@@ -4,8 +4,10 @@
 // 127.0.0.1:161 in the test's own network namespace, and kept in the
 // settings file.
 #include "WindowTestSupport.h"
+#include "support/BulkAgents.h"
 #include "app/QueryOptionsDialog.h"
 #include "app/StatusLine.h"
+#include "app/TableWindow.h"
 #include "app/VersionBox.h"
 
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace testsupport;
@@ -128,6 +131,24 @@ TEST_F(QueryOptionsTest, AFixedBulkSizeIsWhatEachGetBulkAsksFor) {
         EXPECT_EQ(parsed->fields.pduTag, GetBulkRequestTag);
         EXPECT_EQ(parsed->fields.errorIndex, 7); // max-repetitions
     }
+}
+
+// The Table View reads with the same options: a fixed bulk size is asked
+// again as it was after silence, as often as the retries say, each time
+// waiting as long as the wait says.
+TEST_F(QueryOptionsTest, TheTableViewAsksWithTheQueryOptions) {
+    SetOptions(1, 1, 7);
+    FakeAgent agent("127.0.0.1", 161, FakeScript{});
+    W().cbxVersion->setCurrentIndex(W().cbxVersion->findText("2c"));
+    Type("tarnel", "127.0.0.1", "ifTable");
+    QTest::keyClick(FForm.get(), Qt::Key_T, Qt::ControlModifier);
+    const auto windows = FForm->findChildren<TTableWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !windows.front()->Reading(); }, 10000));
+    EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{7, 7}));
+    const QString status = windows.front()->findChild<QStatusBar*>("TableStatus")->currentMessage();
+    EXPECT_TRUE(status.startsWith("No answer from 127.0.0.1 within 1 s")) << status.toStdString();
 }
 
 TEST_F(QueryOptionsTest, TheOptionsOutliveTheWindowAndUntouchedFilesStayAsTheyWere) {

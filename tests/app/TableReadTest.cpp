@@ -7,6 +7,7 @@
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
+#include "support/BulkAgents.h"
 #include "support/FakeAgent.h"
 #include "support/Process.h"
 #include "support/SnmpPackets.h"
@@ -15,6 +16,7 @@
 #include "support/UsmUsers.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -172,6 +174,7 @@ public:
     void RowsAdded(std::span<const TTableRow> rows) override {
         Deliveries.push_back(rows.size());
         for (const TTableRow& row : rows) Suffixes.push_back(DottedArcs(row.Suffix));
+        if (OnRowsAdded) OnRowsAdded();
     }
     void Finished(const TTableProgress& progress) override {
         ++Ends;
@@ -179,6 +182,7 @@ public:
     }
     std::vector<size_t> Deliveries;
     std::vector<std::string> Suffixes;
+    std::function<void()> OnRowsAdded;
     int Ends = 0;
     std::string Outcome;
 };
@@ -193,9 +197,12 @@ struct TRead {
 // Version 3 reads as the user of credentials, the others with "tarnel".
 TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
                 const std::string& host = "127.0.0.1",
-                const std::optional<TUsmCredentials>& credentials = std::nullopt) {
+                const std::optional<TUsmCredentials>& credentials = std::nullopt,
+                const std::optional<TQueryOptions>& options = std::nullopt,
+                std::function<void()> onRowsAdded = nullptr) {
     TSnmpClient client;
     TCollectingObserver observer;
+    observer.OnRowsAdded = std::move(onRowsAdded);
     TRead read;
     {
         TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
@@ -203,6 +210,7 @@ TRead ReadTable(const TTableRequest& request, TSnmpVersion version,
             reader.Open(credentials.value(), host);
         else
             reader.Open("tarnel", host, version);
+        if (options) reader.SetOptions(*options);
         reader.Run(request, read.grid);
     }
     EXPECT_EQ(observer.Ends, 1);
@@ -312,7 +320,8 @@ TEST(TableReadFake, EmptyTableAndAnAgentThatStopsAnswering) {
         TTableReader reader(client, *TObjectCatalog::BuiltIn(), observer);
         reader.Open("tarnel", "127.0.0.1", TSnmpVersion::V2c);
         EXPECT_FALSE(reader.Run(Fixture(1, {{2, "x"}}), grid));
-        EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s: no agent there, or it does not take this community");
+        EXPECT_EQ(observer.Outcome, "No answer from 127.0.0.1 within 0.2 s: no agent there, or it "
+                                    "does not take this community, bulk size lowered to 1");
     }
 }
 
@@ -335,6 +344,118 @@ TEST(TableReadFake, HostileRepliesEndTheColumnOrFallBackToTheSuffix) {
     EXPECT_EQ(read.grid.Rows()[0].Index, (std::vector<std::string>{"1.192", ""}));
     EXPECT_EQ(read.grid.Rows()[1].Index, (std::vector<std::string>{"2.10.0.0.1.7", ""}));
     EXPECT_TRUE(read.outcome.ends_with("did not go forward: " + Cell(5, 2, "0"))) << read.outcome;
+}
+
+// ------------------------------------------------- the bulk size of a Walk
+
+// Table 6: columns 2 and 3, rows 1 to count.
+std::vector<RawBinding> TwoColumns(int count) {
+    std::vector<RawBinding> table;
+    for (int row = 1; row <= count; ++row)
+        for (int column = 2; column <= 3; ++column)
+            table.push_back(OctetsBinding(Cell(6, column, std::to_string(row)), "v"));
+    return table;
+}
+
+const TTableRequest TwoColumnTable = Fixture(6, {{2, "a"}, {3, "b"}});
+
+std::vector<int64_t> Then(std::vector<int64_t> first, int64_t count, size_t times) {
+    first.insert(first.end(), times, count);
+    return first;
+}
+
+// The max-repetitions the agent reads grow and halve as in a bulk Walk: quick
+// full replies double them, an agent's cap on bindings (100 here: 50 rows of
+// two columns) is kept, tooBig halves them, a fixed size stays.
+TEST(TableReadBulk, TheRepetitionsFollowTheAgent) {
+    struct TCase {
+        const char* what;
+        std::function<FakeResponder(FakeResponder)> agent;
+        TQueryOptions options;
+        std::vector<int64_t> asked;
+        const char* lowered; // the end of the status text
+    };
+    const auto plain = [](FakeResponder agent) { return agent; };
+    const std::vector<TCase> cases = {
+        {"no cap", plain, {}, {25, 50, 100, 200}, " s"},
+        {"a cap of 100 bindings", [](FakeResponder a) { return CappedAt(100, a); }, {},
+         Then({25, 50, 100}, 50, 4), " s"},
+        // 300 rows six at a time, and the reply that leaves the columns.
+        {"tooBig above 6", [](FakeResponder a) { return TooBigAbove(6, a); }, {},
+         Then({25, 12}, 6, 51), ", bulk size lowered to 6"},
+        {"fixed at 40", plain, {5000, 0, 40}, Then({}, 40, 8), " s"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAgent agent("127.0.0.1", 161, Scripted(c.agent(MultiTableAgent(TwoColumns(300))), {}));
+        const TRead read = ReadTable(TwoColumnTable, TSnmpVersion::V2c, "127.0.0.1", std::nullopt, c.options);
+        EXPECT_EQ(read.grid.Rows().size(), 300u);
+        EXPECT_EQ(RepetitionsAsked(agent), c.asked);
+        EXPECT_TRUE(read.outcome.starts_with("300 rows in ")) << read.outcome;
+        EXPECT_TRUE(read.outcome.ends_with(c.lowered)) << read.outcome;
+    }
+}
+
+// A request without answer is asked again at half the count, before the
+// retries count (an agent that never answers is read above); a fixed size is
+// asked again as it was, as often as the retries say.
+TEST(TableReadBulk, TimeoutsHalveTheRepetitionsBeforeTheRetriesCount) {
+    struct TCase {
+        const char* what;
+        std::vector<size_t> silent;
+        TQueryOptions options;
+        std::vector<int64_t> asked;
+        const char* outcome;
+    };
+    const std::vector<TCase> cases = {
+        {"one timeout", {0}, {1000, 0, TBulkSize::Automatic}, Then({25}, 12, 6), "60 rows in "},
+        {"a fixed size retried", {0}, {1000, 1, 20}, {20, 20, 20, 20, 20}, "60 rows in "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAgent agent("127.0.0.1", 161, Scripted(MultiTableAgent(TwoColumns(60)), {}, c.silent));
+        const TRead read = ReadTable(TwoColumnTable, TSnmpVersion::V2c, "127.0.0.1", std::nullopt, c.options);
+        EXPECT_EQ(RepetitionsAsked(agent), c.asked);
+        EXPECT_TRUE(read.outcome.starts_with(c.outcome)) << read.outcome;
+        if (c.options.BulkSize == TBulkSize::Automatic) {
+            EXPECT_TRUE(read.outcome.ends_with(", bulk size lowered to " + std::to_string(c.asked.back())))
+                << read.outcome;
+        }
+    }
+}
+
+// An agent that takes 40 ms an object and answers one request at a time,
+// with a wait of 1 s: 25 rows of two columns take 2 s, 12 and 6 too once the
+// abandoned requests are done, 3 fit. Its late replies are dropped.
+TEST(TableReadBulk, TheSlowAgentIsReadInFull) {
+    FakeAgent agent("127.0.0.1", 161,
+                    SlowAgent(MultiTableAgent(TwoColumns(10)), std::chrono::milliseconds(40)));
+    const TRead read = ReadTable(TwoColumnTable, TSnmpVersion::V2c, "127.0.0.1", std::nullopt,
+                                 TQueryOptions{1000, 0, TBulkSize::Automatic});
+    EXPECT_EQ(read.grid.Rows().size(), 10u);
+    EXPECT_EQ(read.grid.FilledColumns(), (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(RepetitionsAsked(agent), (std::vector<int64_t>{25, 12, 6, 3, 3, 3, 3}));
+    EXPECT_TRUE(read.outcome.starts_with("10 rows in ")) << read.outcome;
+    EXPECT_TRUE(read.outcome.ends_with(", bulk size lowered to 3")) << read.outcome;
+}
+
+// The rows of a reply are built and handed on once the next request is at
+// the agent, in both versions.
+TEST(TableReadBulk, TheNextRequestGoesOutBeforeTheRowsAreBuilt) {
+    for (const TSnmpVersion version : {TSnmpVersion::V1, TSnmpVersion::V2c}) {
+        SCOPED_TRACE(VersionRow(version).Text);
+        FakeAgent agent("127.0.0.1", 161, MultiTableAgent(TwoColumns(5 * 25 + 3)));
+        std::vector<bool> nextWasOut;
+        const TRead read = ReadTable(TwoColumnTable, version, "127.0.0.1", std::nullopt,
+                                     TQueryOptions{5000, 0, 25}, [&] {
+            nextWasOut.push_back(agent.WaitForRequests(nextWasOut.size() + 2, std::chrono::milliseconds(500)));
+        });
+        EXPECT_EQ(read.grid.Rows().size(), 5u * 25 + 3);
+        // The last rows come once the read is over.
+        ASSERT_GT(nextWasOut.size(), 1u);
+        nextWasOut.pop_back();
+        EXPECT_EQ(nextWasOut, std::vector<bool>(nextWasOut.size(), true));
+    }
 }
 
 // ------------------------------------------------------------------ snmpd
