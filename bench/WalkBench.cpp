@@ -27,7 +27,10 @@
 // Processes are timed alike, from fork to exit, with the CPU time (user and
 // system) the kernel reports for the child; all run with MIBS set to nothing,
 // so that none reads MIB files. Every Walk on the agent records the agent's
-// own CPU time over it (agent_cpu_s, from /proc/PID/stat). The objects listed
+// own CPU time over it (agent_cpu_s, its threads' run time from
+// /proc/PID/task/*/schedstat, read before the fork and after the exit). A
+// walker's wall time ends at its exit, before its output is read into the
+// objects compared below. The objects listed
 // must be the same OIDs in the same order and of the same types, and before
 // any timing the same values, objects whose value changed between two reads
 // of the peer compared by type.
@@ -143,7 +146,12 @@ long AgentCounter(const char* host, const char* oid) {
 const char* const InPackets = "1.3.6.1.2.1.11.1.0";
 
 // An snmpd of its own with 100,000 objects: ten extend lines of 10,000 lines
-// each (one extend's output past about 100 KB stops snmpd).
+// each (one extend's output past about 100 KB stops snmpd). Each command's
+// output is kept for the whole run (snmpd keeps it 5 s by default): the
+// commands run once, in the Walk before any timing, not again in a timed
+// Walk that happens to come more than 5 s after it, where snmpd would wait
+// for its children in some pairs and not in others, with their CPU counted
+// nowhere.
 class TExtendAgent {
 public:
     static constexpr const char* Host = "127.0.0.3";
@@ -155,7 +163,7 @@ public:
         std::ofstream(conf) << "rocommunity " << Community << " 127.0.0.0/8\n";
         {
             std::ofstream out(conf, std::ios::app);
-            for (int i = 0; i < 10; ++i) out << "extend seq" << i << " /usr/bin/seq 1 10000\n";
+            for (int i = 0; i < 10; ++i) out << "extend -cacheTime 86400 seq" << i << " /usr/bin/seq 1 10000\n";
         }
         FPid = fork();
         if (FPid == 0) {
@@ -475,13 +483,13 @@ struct TProcessCase {
 
 void BM_WalkProcess(benchmark::State& state, const TProcessCase* walker) {
     for (auto _ : state) {
-        const double agent0 = walker->Agent > 0 ? ProcessCpu(walker->Agent) : 0;
-        const auto t0 = std::chrono::steady_clock::now();
+        // In nanoseconds as the scheduler counts them: /proc/PID/stat's
+        // clock ticks of 10 ms are a few per cent of a Walk's agent time.
+        const unsigned long long agent0 = walker->Agent > 0 ? ThreadsRunTime(walker->Agent) : 0;
         const TProcessWalk walk = WalkWithProcess(walker->Command);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (walker->Agent > 0) state.counters["agent_cpu_s"] = ProcessCpu(walker->Agent) - agent0;
-        Record(state, wall, walk.Cpu, walk, *walker->Objects);
+        if (walker->Agent > 0)
+            state.counters["agent_cpu_s"] = (ThreadsRunTime(walker->Agent) - agent0) / 1e9;
+        Record(state, walk.Wall, walk.Cpu, walk, *walker->Objects);
     }
 }
 
