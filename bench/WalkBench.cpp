@@ -23,7 +23,11 @@
 //                         through a relay that delays every datagram 5 ms each
 //                         way (DelayRelay.h), as over a link with that latency;
 //   walk_extend/tolvane   a version 2c Walk of 100,000 objects from an snmpd of
-//                         its own (ten extend lines running seq) on 127.0.0.3.
+//                         its own (ten extend lines running seq) on 127.0.0.3;
+//   walk_extend/prebuilt  the same objects asked for by requests built before
+//                         the clock starts, 100 (snmpd's cap) each, in-process:
+//                         the least wall time any client gets from that snmpd
+//                         (PrebuiltWalk.h), a reference.
 // Processes are timed alike, from fork to exit, with the CPU time (user and
 // system) the kernel reports for the child; all run with MIBS set to nothing,
 // so that none reads MIB files. Every Walk on the agent records the agent's
@@ -38,6 +42,7 @@
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "DelayRelay.h"
+#include "PrebuiltWalk.h"
 #include "ProcessWalk.h"
 #include "app/ResultListModel.h"
 #include "WindowParts.h"
@@ -493,6 +498,32 @@ void BM_WalkProcess(benchmark::State& state, const TProcessCase* walker) {
     }
 }
 
+struct TPrebuiltCase {
+    const TPrebuiltWalk* Walk;
+    const TProcessWalk* Objects;
+    pid_t Agent;
+};
+
+void BM_PrebuiltWalk(benchmark::State& state, const TPrebuiltCase* walk) {
+    for (auto _ : state) {
+        const unsigned long long agent0 = ThreadsRunTime(walk->Agent);
+        const TCpu cpu0 = SelfCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::vector<std::string> replies = walk->Walk->Run();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const TCpu cpu = SelfCpu() - cpu0;
+        state.counters["agent_cpu_s"] = (ThreadsRunTime(walk->Agent) - agent0) / 1e9;
+        TProcessWalk listed;
+        listed.Oids = walk->Walk->Listed(replies);
+        state.SetIterationTime(wall);
+        state.counters["cpu_s"] = cpu.User + cpu.System;
+        const std::string difference = ObjectsDiffer(listed.Oids, walk->Objects->Oids);
+        if (!difference.empty())
+            state.SkipWithError(("the prebuilt requests " + difference).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -571,6 +602,10 @@ int main(int argc, char** argv) {
     process("walk_delayed/snmpbulkwalk100", SnmpBulkWalk(DelayedHost, "-Cr100"), peer2c, 0);
     process("walk_extend/tolvane", Engine(TExtendAgent::Host, "2c", TExtendAgent::Root),
             extendObjects, extend.Pid());
+    static const TPrebuiltWalk prebuilt(TExtendAgent::Host, Community, TExtendAgent::Root,
+                                        extendObjects.Oids, 100);
+    static const TPrebuiltCase prebuiltCase{&prebuilt, &extendObjects, extend.Pid()};
+    walkBenchmark(benchmark::RegisterBenchmark("walk_extend/prebuilt", BM_PrebuiltWalk, &prebuiltCase));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
