@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 
 #include <cctype>
+#include <chrono>
 #include <string_view>
 #include <utility>
 #include <sys/wait.h>
@@ -55,6 +56,7 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     arguments.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) FailCheck("no pipe for " + program);
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) FailCheck("cannot start " + program);
     if (child == 0) {
@@ -73,9 +75,12 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(program + " failed");
     TProcessWalk walk;
     walk.Cpu = CpuOf(usage);
+    walk.Wall = wall;
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);

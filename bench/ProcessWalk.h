@@ -27,6 +27,9 @@ struct TProcessWalk {
     std::vector<std::string> Types;
     std::vector<std::string> Values;
     TCpu Cpu;
+    // Seconds from the fork to the walker's exit, before its output is read
+    // into the fields above: that reading is the benchmark's own work.
+    double Wall = 0;
 };
 
 // A walker started as a user starts it, with its output read from a pipe

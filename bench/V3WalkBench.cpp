@@ -188,12 +188,10 @@ struct TTimed {
 };
 
 TTimed TimedWalk(const TCommand& command, const std::vector<std::string>& expected) {
-    const auto t0 = std::chrono::steady_clock::now();
     const TProcessWalk walk = WalkWithProcess(command);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const std::string difference = ObjectsDiffer(walk.Oids, expected);
     if (!difference.empty()) FailCheck(command.front() + " " + difference);
-    return {wall, walk.Cpu.User + walk.Cpu.System};
+    return {walk.Wall, walk.Cpu.User + walk.Cpu.System};
 }
 
 struct TPairs {

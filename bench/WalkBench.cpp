@@ -23,11 +23,18 @@
 //                         through a relay that delays every datagram 5 ms each
 //                         way (DelayRelay.h), as over a link with that latency;
 //   walk_extend/tolvane   a version 2c Walk of 100,000 objects from an snmpd of
-//                         its own (ten extend lines running seq) on 127.0.0.3.
+//                         its own (ten extend lines running seq) on 127.0.0.3;
+//   walk_extend/prebuilt  the same objects asked for by requests built before
+//                         the clock starts, 100 (snmpd's cap) each, in-process:
+//                         the least wall time any client gets from that snmpd
+//                         (PrebuiltWalk.h), a reference.
 // Processes are timed alike, from fork to exit, with the CPU time (user and
 // system) the kernel reports for the child; all run with MIBS set to nothing,
 // so that none reads MIB files. Every Walk on the agent records the agent's
-// own CPU time over it (agent_cpu_s, from /proc/PID/stat). The objects listed
+// own CPU time over it (agent_cpu_s, its threads' run time from
+// /proc/PID/task/*/schedstat, read before the fork and after the exit). A
+// walker's wall time ends at its exit, before its output is read into the
+// objects compared below. The objects listed
 // must be the same OIDs in the same order and of the same types, and before
 // any timing the same values, objects whose value changed between two reads
 // of the peer compared by type.
@@ -35,6 +42,7 @@
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "DelayRelay.h"
+#include "PrebuiltWalk.h"
 #include "ProcessWalk.h"
 #include "app/ResultListModel.h"
 #include "WindowParts.h"
@@ -143,7 +151,12 @@ long AgentCounter(const char* host, const char* oid) {
 const char* const InPackets = "1.3.6.1.2.1.11.1.0";
 
 // An snmpd of its own with 100,000 objects: ten extend lines of 10,000 lines
-// each (one extend's output past about 100 KB stops snmpd).
+// each (one extend's output past about 100 KB stops snmpd). Each command's
+// output is kept for the whole run (snmpd keeps it 5 s by default): the
+// commands run once, in the Walk before any timing, not again in a timed
+// Walk that happens to come more than 5 s after it, where snmpd would wait
+// for its children in some pairs and not in others, with their CPU counted
+// nowhere.
 class TExtendAgent {
 public:
     static constexpr const char* Host = "127.0.0.3";
@@ -155,7 +168,7 @@ public:
         std::ofstream(conf) << "rocommunity " << Community << " 127.0.0.0/8\n";
         {
             std::ofstream out(conf, std::ios::app);
-            for (int i = 0; i < 10; ++i) out << "extend seq" << i << " /usr/bin/seq 1 10000\n";
+            for (int i = 0; i < 10; ++i) out << "extend -cacheTime 86400 seq" << i << " /usr/bin/seq 1 10000\n";
         }
         FPid = fork();
         if (FPid == 0) {
@@ -475,13 +488,39 @@ struct TProcessCase {
 
 void BM_WalkProcess(benchmark::State& state, const TProcessCase* walker) {
     for (auto _ : state) {
-        const double agent0 = walker->Agent > 0 ? ProcessCpu(walker->Agent) : 0;
-        const auto t0 = std::chrono::steady_clock::now();
+        // In nanoseconds as the scheduler counts them: /proc/PID/stat's
+        // clock ticks of 10 ms are a few per cent of a Walk's agent time.
+        const unsigned long long agent0 = walker->Agent > 0 ? ThreadsRunTime(walker->Agent) : 0;
         const TProcessWalk walk = WalkWithProcess(walker->Command);
+        if (walker->Agent > 0)
+            state.counters["agent_cpu_s"] = (ThreadsRunTime(walker->Agent) - agent0) / 1e9;
+        Record(state, walk.Wall, walk.Cpu, walk, *walker->Objects);
+    }
+}
+
+struct TPrebuiltCase {
+    const TPrebuiltWalk* Walk;
+    const TProcessWalk* Objects;
+    pid_t Agent;
+};
+
+void BM_PrebuiltWalk(benchmark::State& state, const TPrebuiltCase* walk) {
+    for (auto _ : state) {
+        const unsigned long long agent0 = ThreadsRunTime(walk->Agent);
+        const TCpu cpu0 = SelfCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::vector<std::string> replies = walk->Walk->Run();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (walker->Agent > 0) state.counters["agent_cpu_s"] = ProcessCpu(walker->Agent) - agent0;
-        Record(state, wall, walk.Cpu, walk, *walker->Objects);
+        const TCpu cpu = SelfCpu() - cpu0;
+        state.counters["agent_cpu_s"] = (ThreadsRunTime(walk->Agent) - agent0) / 1e9;
+        TProcessWalk listed;
+        listed.Oids = walk->Walk->Listed(replies);
+        state.SetIterationTime(wall);
+        state.counters["cpu_s"] = cpu.User + cpu.System;
+        const std::string difference = ObjectsDiffer(listed.Oids, walk->Objects->Oids);
+        if (!difference.empty())
+            state.SkipWithError(("the prebuilt requests " + difference).c_str());
     }
 }
 
@@ -563,6 +602,10 @@ int main(int argc, char** argv) {
     process("walk_delayed/snmpbulkwalk100", SnmpBulkWalk(DelayedHost, "-Cr100"), peer2c, 0);
     process("walk_extend/tolvane", Engine(TExtendAgent::Host, "2c", TExtendAgent::Root),
             extendObjects, extend.Pid());
+    static const TPrebuiltWalk prebuilt(TExtendAgent::Host, Community, TExtendAgent::Root,
+                                        extendObjects.Oids, 100);
+    static const TPrebuiltCase prebuiltCase{&prebuilt, &extendObjects, extend.Pid()};
+    walkBenchmark(benchmark::RegisterBenchmark("walk_extend/prebuilt", BM_PrebuiltWalk, &prebuiltCase));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

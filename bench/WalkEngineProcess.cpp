@@ -17,18 +17,39 @@
 
 namespace {
 
-TResultRows Walk(const char* host, const char* community, const char* oid, TSnmpVersion version) {
+void Print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// Prints each reply's rows as they come, as snmpwalk prints its objects: the
+// rows of a reply are built while the agent prepares the next one, and so is
+// their output.
+class TRowPrinter : public TQueryObserver {
+public:
+    void RowsAdded(const TResultRows& rows) override {
+        for (; FPrinted < rows.size(); ++FPrinted) {
+            const TResultRowView row = rows[FPrinted];
+            Print(".");
+            Print(row.SubItem(1));
+            Print(" = ");
+            Print(row.SubItem(2));
+            Print(": ");
+            Print(row.SubItem(3));
+            Print("\n");
+        }
+    }
+
+private:
+    size_t FPrinted = 0;
+};
+
+void Walk(const char* host, const char* community, const char* oid, TSnmpVersion version) {
     TSnmpClient client;
-    TQueryObserver quiet;
-    TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), quiet);
+    TRowPrinter printer;
+    TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), printer);
     driver.Open(community, host, version);
     TResultRows rows;
     driver.Run(TQueryCommand::Walk, oid, rows);
-    return rows;
-}
-
-void Print(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 } // namespace
@@ -40,16 +61,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const TSnmpVersion version = versionText == "2c" ? TSnmpVersion::V2c : TSnmpVersion::V1;
+    // Fewer writes into the pipe than with a buffer of the pipe's page size.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     try {
-        for (TResultRowView row : Walk(argv[1], argv[2], argv[3], version)) {
-            Print(".");
-            Print(row.SubItem(1));
-            Print(" = ");
-            Print(row.SubItem(2));
-            Print(": ");
-            Print(row.SubItem(3));
-            Print("\n");
-        }
+        Walk(argv[1], argv[2], argv[3], version);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "walk-engine: %s\n", failure.what());
         return 1;

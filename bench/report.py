@@ -104,6 +104,12 @@ def figures():
         dict(label="Version 2c Walk of 100,000 objects (snmpd extend), wall time, against snmpd's CPU",
              ours=("walk_extend/tolvane", "time"),
              peer=("walk_extend/tolvane", "agent_cpu_s", "snmpd's own CPU"), ratio=1 / 1.25),
+        dict(label="Version 2c Walk of 100,000 objects by prebuilt requests (a client doing no work), wall time, against snmpd's CPU",
+             ours=("walk_extend/prebuilt", "time"),
+             peer=("walk_extend/prebuilt", "agent_cpu_s", "snmpd's own CPU")),
+        dict(label="Version 2c Walk of 100,000 objects (snmpd extend), wall time, against prebuilt requests",
+             ours=("walk_extend/tolvane", "time"),
+             peer=("walk_extend/prebuilt", "time", "prebuilt requests, in-process")),
         dict(label="Table View read of 10,000 rows by 20 columns (in-process fast agent), wall time, "
                    "against a bulk Walk of the same columns",
              ours=("table_fast/tolvane", "time"),
