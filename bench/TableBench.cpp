@@ -8,8 +8,16 @@
 //                            reader beside snmptable -v2c at -Cr25 and -Cr100
 //                            (the faster of the two by three runs each; its
 //                            time includes its process start, ours does not).
-//   table_view               the same, both as whole processes:
-//                            the Table View window's read in table-view
+//   table_window             the same ifTable as a user meets it: the main
+//                            window already open (offscreen), Table View
+//                            triggered as Ctrl+T does, to the table window's
+//                            last row in its grid, the outcome in its status
+//                            bar and the grid painted, beside snmptable as a
+//                            whole process; the grid's shape is checked
+//                            against snmptable's once before timing;
+//   table_view               for reference, both as whole processes: the
+//                            Table View window's read in table-view (its
+//                            time includes starting a Qt Core process)
 //                            beside snmptable.
 // Each figure runs both sides in pairs (as many as --benchmark_repetitions
 // says, 9 at least), order alternating, after one pair not counted, and
@@ -17,12 +25,23 @@
 // faster) with the lowest and highest into the JSON of --benchmark_out, as
 // scripts/bench reads a program that times its own pairs.
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
+#include "WindowParts.h"
 #include "app/QueryDriver.h"
+#include "app/TableGridModel.h"
 #include "app/TableRead.h"
+#include "app/TableWindow.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
 #include "snmp/SnmpClient.h"
+#include "support/TableShape.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QStatusBar>
+#include <QTableView>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -245,6 +264,51 @@ void RunTableView() {
     });
 }
 
+// The main window, open and holding snmpd's ifTable in its boxes; each
+// Open is one Table View as a user opens it.
+class TTableViewWindow {
+public:
+    TTableViewWindow() {
+        FForm.SetDesktop(std::make_unique<TBenchDesktop>([](const std::string& text) { FailCheck(text); }));
+        FForm.show();
+        benchwindow::Part<QComboBox>(FForm, "cbxHost")->setEditText("127.0.0.1");
+        benchwindow::Part<QComboBox>(FForm, "cbxCommunity")->setEditText("tarnel");
+        benchwindow::Part<QComboBox>(FForm, "cbxOID")->setEditText("ifTable");
+        QApplication::processEvents();
+    }
+
+    // From the command to the last row shown with the outcome in the status
+    // bar; the window stays open for the caller to look at and close.
+    TTableWindow& Open() {
+        const auto before = FForm.findChildren<TTableWindow*>();
+        benchwindow::Part<QAction>(FForm, "acTableView")->trigger();
+        TTableWindow* opened = nullptr;
+        for (TTableWindow* window : FForm.findChildren<TTableWindow*>())
+            if (!before.contains(window)) opened = window;
+        if (!opened) FailCheck("Table View opened no window");
+        auto* status = opened->findChild<QStatusBar*>("TableStatus");
+        // The read starts at the first show; its end puts the outcome in the
+        // status bar.
+        while (opened->Reading() || status->currentMessage().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+        opened->findChild<QTableView*>("TableGrid")->viewport()->repaint();
+        return *opened;
+    }
+
+    // Opens one, checks it shows rows rows, and closes it.
+    void OpenAndClose(size_t rows) {
+        TTableWindow& window = Open();
+        const bool whole = static_cast<size_t>(window.Model().rowCount()) == rows;
+        window.close();
+        delete &window;
+        if (!whole) FailCheck("the table window did not show every row");
+    }
+
+private:
+    TMainWindow FForm;
+};
+
 void RunSnmptable(const std::string& repetitions) {
     RunQuietly("snmptable", [&repetitions] {
         setenv("MIBS", "", 1);
@@ -259,6 +323,8 @@ void RunSnmptable(const std::string& repetitions) {
 
 int main(int argc, char** argv) {
     const auto [pairs, out] = PairedArguments(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     TFastTableAgent agent;
     const TTableRequest fast = FastTable();
     if (ReadTable(FastHost, fast) != size_t{Rows} * Columns || WalkColumns() != size_t{Rows} * Columns)
@@ -278,9 +344,24 @@ int main(int argc, char** argv) {
     const TPairs read = Paired(pairs, [&] { ReadTable(FastHost, fast); }, [] { WalkColumns(); });
     const TPairs snmpd = Paired(
         pairs, [&] { ReadTable("127.0.0.1", *ifTable.Table); }, [&] { RunSnmptable(best); });
+    TTableViewWindow window;
+    size_t rows = 0;
+    {
+        TTableWindow& shown = window.Open();
+        const auto tool = testsupport::RunSnmpTable(
+            {"-v2c", "-M", TableMibs, "-m", "TOLVANE-TABLE-TEST-MIB"}, "1.3.6.1.2.1.2.2");
+        const auto shape = testsupport::GridShape(shown.Model().Grid());
+        if (shape != testsupport::ToolShape(tool) || shape.size() < 2)
+            FailCheck("the table window's grid is not snmptable's:\n" + tool.output);
+        rows = shape.size() - 1;
+        shown.close();
+        delete &shown;
+    }
+    const TPairs opened = Paired(pairs, [&] { window.OpenAndClose(rows); }, [&] { RunSnmptable(best); });
     const TPairs process = Paired(pairs, [] { RunTableView(); }, [&] { RunSnmptable(best); });
     std::string json = "{\"benchmarks\":[" + Figure("table_fast", "walk", read);
     json += "," + Figure("table_snmpd", "snmptable", snmpd);
+    json += "," + Figure("table_window", "snmptable", opened);
     json += "," + Figure("table_view", "snmptable", process) + "]}\n";
     if (!out.empty()) std::ofstream(out) << json;
     std::cout << json;
