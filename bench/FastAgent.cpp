@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FastAgent.h"
+#include "AgentReply.h"
 
 #include "BenchSupport.h"
 #include "snmp/SnmpClient.h"
@@ -49,12 +50,7 @@ std::string TFastAgent::Answer(const std::string& request) const {
     unsigned last = 0;
     if (asked.size() > FBase.size() + 1 && asked.compare(0, FBase.size() + 1, FBase + ".") == 0)
         last = static_cast<unsigned>(std::stoul(asked.substr(FBase.size() + 1)));
-    TSnmpMessage reply(nullptr);
-    reply.ResetMessage();
-    reply.SnmpVersion = query.SnmpVersion;
-    reply.CommunityName = query.CommunityName;
-    reply.RequestNumber = query.RequestNumber;
-    reply.PduTag = GetResponsePdu;
+    TSnmpMessage reply = ResponseTo(query);
     const std::string number = std::to_string(last + 1);
     if (last < FObjectCount) {
         std::string value = FValueSize == 0 ? "object number " + number : number;

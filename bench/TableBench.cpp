@@ -25,6 +25,7 @@
 // faster) with the lowest and highest into the JSON of --benchmark_out, as
 // scripts/bench reads a program that times its own pairs.
 
+#include "AgentReply.h"
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "WindowParts.h"
@@ -120,12 +121,7 @@ private:
     static std::string Answer(const std::string& request) {
         TSnmpMessage query(nullptr);
         query.ParsePacket(request);
-        TSnmpMessage reply(nullptr);
-        reply.ResetMessage();
-        reply.SnmpVersion = query.SnmpVersion;
-        reply.CommunityName = query.CommunityName;
-        reply.RequestNumber = query.RequestNumber;
-        reply.PduTag = GetResponsePdu;
+        TSnmpMessage reply = ResponseTo(query);
         const bool bulk = query.PduTag == GetBulkRequestPdu;
         const int32_t repetitions = bulk ? std::max(query.MaxRepetitions(), 1) : 1;
         std::vector<std::string> cursors = query.BindingOIDs;

@@ -16,6 +16,7 @@
 //   watch_memory/tolvane     octets per stored sample, and the heap's growth
 //                            over the spans per sample taken.
 
+#include "AgentReply.h"
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "WindowParts.h"
@@ -89,12 +90,7 @@ std::string AgentHost(int agent) {
             if (length <= 0) continue;
             TSnmpMessage query(nullptr);
             query.ParsePacket(buffer.substr(0, static_cast<size_t>(length)));
-            TSnmpMessage reply(nullptr);
-            reply.ResetMessage();
-            reply.SnmpVersion = query.SnmpVersion;
-            reply.CommunityName = query.CommunityName;
-            reply.RequestNumber = query.RequestNumber;
-            reply.PduTag = GetResponsePdu;
+            TSnmpMessage reply = ResponseTo(query);
             for (int i = 0; i < query.BindingCount(); ++i) {
                 const std::string& oid = query.BindingOID(i);
                 if (oid == SysUpTime) {
