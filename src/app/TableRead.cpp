@@ -164,6 +164,7 @@ bool TTableReader::Run(const TTableRequest& table, TTableGrid& grid) {
         for (TTableColumn& column : columns)
             column.Entry = entry;
         grid = TTableGrid(table.Index, columns);
+        FCellText = std::make_unique<TTableCellText>(FCatalog, columns.size());
         std::vector<TColumnRead> reads;
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string column = entry + "." + std::to_string(columns[i].Arc);
@@ -322,22 +323,18 @@ void TTableReader::BuildTakenRows() {
     FRowsToBuild = false;
     TTableGrid& grid = *FGrid;
     const TSnmpMessage& reply = *FTaken;
-    // Each cell as the main list's row for its OID shows its type and value;
-    // a value the decoder gives up on raises there, the cells before it stand.
-    TObjectCatalog::TValueRenderer renderer(FCatalog);
-    std::string valueText;
+    // A value the decoder gives up on raises there, the cells before it stand.
     for (size_t k = 0; k < FTakenCells.size(); ++k) {
         const int binding = static_cast<int>(k);
-        const int32_t type = reply.BindingType(binding);
-        const std::string_view value = renderer.Render(
-            FCatalog.NameOf(reply.BindingOID(binding)), reply.BindingValue(binding), type, valueText);
         auto& [column, suffix] = FTakenCells[k];
+        TTableCell cell = FCellText->Cell(column, reply.BindingOID(binding), suffix.size(),
+                                          reply.BindingValue(binding), reply.BindingType(binding));
         auto found = FPending.find(suffix);
         if (found == FPending.end()) {
             TTableRow fresh = grid.NewRow(suffix);
             found = FPending.emplace(std::move(suffix), std::move(fresh)).first;
         }
-        found->second.Cells[column] = TTableCell{GetValueTypeName(type), std::string(value)};
+        found->second.Cells[column] = std::move(cell);
     }
     HandOnFinalRows(*FColumns, grid, false);
 }

@@ -17,6 +17,7 @@
 //   // reader.RequestStop() from any thread ends it at once
 
 #include "app/QueryLink.h"
+#include "app/TableCellText.h"
 #include "app/TableGrid.h"
 
 #include <chrono>
@@ -140,6 +141,7 @@ private:
     bool FRowsToBuild = false;
     const std::vector<TColumnRead>* FColumns = nullptr;
     TTableGrid* FGrid = nullptr;
+    std::unique_ptr<TTableCellText> FCellText; // for the grid's columns, set by Run
     // Rows some column has returned that a column still running may yet add
     // cells to, by suffix.
     std::map<std::vector<uint32_t>, TTableRow> FPending;

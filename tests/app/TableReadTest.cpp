@@ -3,9 +3,12 @@
 // served by a scripted agent, and the tables of net-snmp's snmpd beside what
 // snmptable makes of them, inside the test's own network namespace.
 #include "app/TableRead.h"
+#include "app/TableCellText.h"
+#include "core/BerTypes.h"
 #include "SnmpTableShape.h"
 #include "mib/ObjectCatalog.h"
 #include "mib/OidList.h"
+#include "mib/ValueFormat.h"
 #include "snmp/SnmpClient.h"
 #include "support/BulkAgents.h"
 #include "support/FakeAgent.h"
@@ -127,6 +130,46 @@ TEST(TableGrid, AugmentingColumnsStandBesideTheBaseByIndex) {
                 << r << "," << c;
         }
     }
+}
+
+// Cells of two columns side by side, as a reply brings them, each with the
+// text the main list shows for its OID; a two-arc instance may have a
+// definition of its own under its column, a one-arc one cannot.
+TEST(TableCellText, EachCellReadsAsTheMainListShowsItsOid) {
+    const std::string type = "1.3.6.1.2.1.2.2.1.3", address = "1.3.6.1.2.1.2.2.1.6";
+    TOIDList list;
+    list.SetValue(type, "IF-MIB|ifType");
+    list.SetValue(address, "IF-MIB|ifPhysAddress");
+    list.SetValue(type + ".9", "TEST-MIB|ipForwarding");
+    const TObjectCatalog catalog(std::move(list));
+    struct TBinding {
+        size_t column;
+        std::string oid;
+        size_t suffixArcs;
+        std::string value;
+        int32_t type;
+    };
+    const std::vector<TBinding> bindings = {
+        {0, type + ".1", 1, "6", TagInteger},
+        {1, address + ".1", 1, std::string("\0\x1b\x21\x3a\x4b\x5c", 6), TagOctetString},
+        {0, type + ".9", 1, "1", TagInteger},
+        {1, address + ".9", 1, "lo", TagOctetString},
+        {0, type + ".9.1", 2, "1", TagInteger},
+        {1, address + ".10", 1, std::string("\x02\0", 2), TagOctetString},
+        {0, type + ".10", 1, "1", TagInteger},
+    };
+    TTableCellText cells(catalog, 2);
+    for (const TBinding& b : bindings) {
+        TObjectCatalog::TValueRenderer renderer(catalog);
+        std::string text;
+        const std::string_view listed = renderer.Render(catalog.NameOf(b.oid), b.value, b.type, text);
+        const TTableCell cell = cells.Cell(b.column, b.oid, b.suffixArcs, b.value, b.type);
+        EXPECT_EQ(cell.Value, listed) << b.oid;
+        EXPECT_EQ(cell.Type, GetValueTypeName(b.type)) << b.oid;
+    }
+    // The instance's own definition names it, not its column's.
+    EXPECT_NE(cells.Cell(0, type + ".9.1", 2, "1", TagInteger).Value,
+              cells.Cell(0, type + ".9", 1, "1", TagInteger).Value);
 }
 
 TEST(TableTarget, FindsTheTableOfATableItsEntryOrAColumn) {
