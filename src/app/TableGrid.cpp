@@ -185,28 +185,38 @@ std::optional<std::vector<std::string>> DecodeIndex(std::span<const TIndexPart> 
 }
 
 std::optional<std::vector<uint32_t>> ParseArcs(std::string_view dotted) {
-    if (!dotted.empty() && dotted.front() == '.') dotted.remove_prefix(1);
     std::vector<uint32_t> arcs;
-    if (dotted.empty()) return arcs;
+    if (!AppendArcs(dotted, arcs)) return std::nullopt;
+    return arcs;
+}
+
+bool AppendArcs(std::string_view dotted, std::vector<uint32_t>& arcs) {
+    if (!dotted.empty() && dotted.front() == '.') dotted.remove_prefix(1);
+    if (dotted.empty()) return true;
+    const size_t before = arcs.size();
+    const auto refuse = [&] {
+        arcs.resize(before);
+        return false;
+    };
     uint64_t arc = 0;
     bool digits = false;
     for (const char c : dotted) {
         if (c == '.') {
-            if (!digits) return std::nullopt;
+            if (!digits) return refuse();
             arcs.push_back(static_cast<uint32_t>(arc));
             arc = 0;
             digits = false;
         } else if (c >= '0' && c <= '9') {
             arc = arc * 10 + static_cast<uint64_t>(c - '0');
-            if (arc > UINT32_MAX) return std::nullopt;
+            if (arc > UINT32_MAX) return refuse();
             digits = true;
         } else {
-            return std::nullopt;
+            return refuse();
         }
     }
-    if (!digits) return std::nullopt;
+    if (!digits) return refuse();
     arcs.push_back(static_cast<uint32_t>(arc));
-    return arcs;
+    return true;
 }
 
 std::string DottedArcs(std::span<const uint32_t> arcs) {

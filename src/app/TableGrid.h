@@ -45,6 +45,8 @@ std::optional<std::vector<std::string>> DecodeIndex(std::span<const TIndexPart> 
 
 // Arcs of a dotted OID text ("1.3.6" or ".1.3.6"); nullopt for any other text.
 std::optional<std::vector<uint32_t>> ParseArcs(std::string_view dotted);
+// The same appended to arcs; false, with arcs as they were, for any other text.
+bool AppendArcs(std::string_view dotted, std::vector<uint32_t>& arcs);
 std::string DottedArcs(std::span<const uint32_t> arcs);
 
 struct TTableColumn {

@@ -272,6 +272,7 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
     // moved to the front so that the rows are built for them alone.
     FTakenCells.clear();
     FTakenCells.reserve(count);
+    FTakenArcs.clear();
     // Each column's last kept binding so far in this reply.
     constexpr size_t None = SIZE_MAX;
     std::vector<size_t> lastKept(width, None);
@@ -280,19 +281,21 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
         TColumnRead& column = columns[active[at]];
         if (column.Done) continue;
         const std::string& next = reply.BindingOIDs[j];
-        std::optional<std::vector<uint32_t>> suffix;
-        if (reply.BindingType(static_cast<int>(j)) != TagEndOfMibView && BeginsWith(next, column.Prefix))
-            suffix = ParseArcs(std::string_view(next).substr(column.Prefix.size()));
-        if (!suffix || suffix->empty()) {
-            column.Done = true;
-            continue;
-        }
+        const size_t first = FTakenArcs.size();
+        const bool inColumn = reply.BindingType(static_cast<int>(j)) != TagEndOfMibView &&
+                              BeginsWith(next, column.Prefix) &&
+                              AppendArcs(std::string_view(next).substr(column.Prefix.size()), FTakenArcs);
+        const TTakenCell cell{column.Column, first, FTakenArcs.size() - first};
         // Within the column only the suffixes tell the order; the column's
         // own OID, asked first, comes before all of them.
-        const std::vector<uint32_t>& before =
-            lastKept[at] == None ? column.Last : FTakenCells[lastKept[at]].second;
-        if (*suffix <= before) {
-            FProgress.NotForwardOid = next;
+        const bool forward = inColumn && cell.Arcs > 0 &&
+                             std::ranges::lexicographical_compare(
+                                 lastKept[at] == None ? std::span<const uint32_t>(column.Last)
+                                                      : SuffixOf(FTakenCells[lastKept[at]]),
+                                 SuffixOf(cell));
+        if (!forward) {
+            if (inColumn && cell.Arcs > 0) FProgress.NotForwardOid = next;
+            FTakenArcs.resize(first);
             column.Done = true;
             continue;
         }
@@ -301,7 +304,7 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
             reply.BindingOIDs[slot] = std::move(reply.BindingOIDs[j]);
             reply.BindingValues[slot] = std::move(reply.BindingValues[j]);
         }
-        FTakenCells.emplace_back(column.Column, std::move(*suffix));
+        FTakenCells.push_back(cell);
         lastKept[at] = slot;
     }
     // The next request goes on from each column's last cell.
@@ -309,7 +312,8 @@ bool TTableReader::TakeReply(std::vector<TColumnRead>& columns, const std::vecto
         if (lastKept[at] == None) continue;
         TColumnRead& column = columns[active[at]];
         column.Asked = reply.BindingOIDs[lastKept[at]];
-        column.Last = FTakenCells[lastKept[at]].second;
+        const std::span<const uint32_t> last = SuffixOf(FTakenCells[lastKept[at]]);
+        column.Last.assign(last.begin(), last.end());
     }
     reply.BindingOIDs.resize(FTakenCells.size());
     reply.BindingValues.resize(FTakenCells.size());
@@ -326,16 +330,19 @@ void TTableReader::BuildTakenRows() {
     // A value the decoder gives up on raises there, the cells before it stand.
     for (size_t k = 0; k < FTakenCells.size(); ++k) {
         const int binding = static_cast<int>(k);
-        auto& [column, suffix] = FTakenCells[k];
-        TTableCell cell = FCellText->Cell(column, reply.BindingOID(binding), suffix.size(),
+        const TTakenCell& taken = FTakenCells[k];
+        const std::span<const uint32_t> suffix = SuffixOf(taken);
+        TTableCell cell = FCellText->Cell(taken.Column, reply.BindingOID(binding), suffix.size(),
                                           reply.BindingValue(binding), reply.BindingType(binding));
         auto found = FPending.find(suffix);
         if (found == FPending.end()) {
-            TTableRow fresh = grid.NewRow(suffix);
-            found = FPending.emplace(std::move(suffix), std::move(fresh)).first;
+            std::vector<uint32_t> key(suffix.begin(), suffix.end());
+            found = FPending.emplace(key, grid.NewRow(key)).first;
         }
-        found->second.Cells[column] = std::move(cell);
+        found->second.Cells[taken.Column] = std::move(cell);
     }
+    // Freed here, while the agent works, not when the next request goes out.
+    FTaken->ResetMessage();
     HandOnFinalRows(*FColumns, grid, false);
 }
 

@@ -20,6 +20,7 @@
 #include "app/TableCellText.h"
 #include "app/TableGrid.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -137,12 +138,26 @@ private:
     // The reply taken last, the grid column and suffix of each binding kept
     // in it, and what its rows go to (set by Run).
     std::unique_ptr<TSnmpMessage> FTaken;
-    std::vector<std::pair<size_t, std::vector<uint32_t>>> FTakenCells;
+    struct TTakenCell {
+        size_t Column = 0;
+        size_t First = 0, Arcs = 0; // its suffix in FTakenArcs
+    };
+    std::vector<TTakenCell> FTakenCells;
+    std::vector<uint32_t> FTakenArcs; // every kept binding's suffix, one after another
+    std::span<const uint32_t> SuffixOf(const TTakenCell& cell) const {
+        return std::span<const uint32_t>(FTakenArcs).subspan(cell.First, cell.Arcs);
+    }
     bool FRowsToBuild = false;
     const std::vector<TColumnRead>* FColumns = nullptr;
     TTableGrid* FGrid = nullptr;
     std::unique_ptr<TTableCellText> FCellText; // for the grid's columns, set by Run
     // Rows some column has returned that a column still running may yet add
     // cells to, by suffix.
-    std::map<std::vector<uint32_t>, TTableRow> FPending;
+    struct TArcsLess {
+        using is_transparent = void; // found by a suffix in FTakenArcs
+        bool operator()(std::span<const uint32_t> a, std::span<const uint32_t> b) const {
+            return std::ranges::lexicographical_compare(a, b);
+        }
+    };
+    std::map<std::vector<uint32_t>, TTableRow, TArcsLess> FPending;
 };
