@@ -6,6 +6,8 @@
 #include "snmp/SnmpVersion.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,15 +32,21 @@ bool ParsesQuietly(const TBerItemHeader& value, std::string_view data) {
     return !(static_cast<unsigned char>(data[value.ContentStart + value.ContentLength - 1]) & 0x80);
 }
 
-// Order of two canonical OIDs: arc by arc, a longer arc being the larger
-// number, and a prefix before the OIDs it starts. Only the arc in which they
-// first differ is looked at: in a Walk, the last one or two.
-int CompareCanonical(std::string_view a, std::string_view b) {
+// Order of two canonical OIDs that share their first `same` octets: arc by
+// arc, a longer arc being the larger number, and a prefix before the OIDs it
+// starts. Only the arc in which they first differ is looked at: in a Walk,
+// the last one or two.
+int CompareCanonical(std::string_view a, std::string_view b, size_t same) {
     const auto octet = [](std::string_view oid, size_t i) {
         return static_cast<unsigned char>(oid[i]);
     };
-    size_t i = 0;
+    size_t i = same;
     const size_t common = std::min(a.size(), b.size());
+    for (uint64_t x, y; i + 8 <= common; i += 8) {
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
     while (i < common && a[i] == b[i])
         ++i;
     // A prefix ends where an arc ends, in both.
@@ -93,7 +101,8 @@ std::optional<std::string_view> Scan(std::string_view data, std::string_view bas
             position != bindingEnd || !ParsesQuietly(value, data))
             return std::nullopt;
         const std::string_view octets = oid->Content(data);
-        if (!Canonical(octets) || !octets.starts_with(base) || CompareCanonical(octets, before) <= 0)
+        if (!Canonical(octets) || !octets.starts_with(base) ||
+            CompareCanonical(octets, before, base.size()) <= 0)
             return std::nullopt;
         before = octets;
     }
@@ -103,8 +112,7 @@ std::optional<std::string_view> Scan(std::string_view data, std::string_view bas
 
 } // namespace
 
-std::optional<std::string_view> ContinuingLastOid(std::string_view datagram,
-                                                  std::string_view base,
+std::optional<std::string_view> ContinuingLastOid(std::string_view datagram, std::string_view base,
                                                   std::string_view asked) {
     if (base.empty() || !Canonical(base) || !Canonical(asked) || !asked.starts_with(base))
         return std::nullopt;

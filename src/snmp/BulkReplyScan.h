@@ -13,6 +13,5 @@
 // one binding, every OID is in its shortest form, under base and after the
 // one before it (the first after asked), and no value is endOfMibView. None
 // whenever anything is otherwise or unusual: the full parse decides then.
-std::optional<std::string_view> ContinuingLastOid(std::string_view datagram,
-                                                  std::string_view base,
+std::optional<std::string_view> ContinuingLastOid(std::string_view datagram, std::string_view base,
                                                   std::string_view asked);

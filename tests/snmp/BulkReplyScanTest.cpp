@@ -26,17 +26,22 @@ std::string Tlv(char tag, const std::string& content) {
     return std::string(1, tag) + static_cast<char>(content.size()) + content;
 }
 
-// A reply of at(1) and at(3), built by hand, at(3)'s last arc in the longer
-// form an agent may still send if asked: the same arc 3 as 0x80 0x03.
-std::string HandBuilt(bool longForm) {
+// A reply of at(1) and at(3), built by hand: at(3)'s last arc in the longer
+// form an agent may still send if asked (the same arc 3 as 0x80 0x03), or
+// its value an OID whose last arc never ends, which the parse refuses.
+enum class THandBuilt { Plain, LongerArc, UnfinishedValue };
+std::string HandBuilt(THandBuilt kind) {
     std::string longer = OidTextToBer(At(3));
-    if (longForm) longer.insert(longer.size() - 1, 1, '\x80');
-    const auto binding = [](const std::string& oid) {
-        return Tlv(0x30, Tlv(0x06, oid) + Tlv(0x02, "\x01"));
+    if (kind == THandBuilt::LongerArc) longer.insert(longer.size() - 1, 1, '\x80');
+    const std::string value =
+        kind == THandBuilt::UnfinishedValue ? Tlv(0x06, "\x2b\x86") : Tlv(0x02, "\x01");
+    const auto binding = [](const std::string& oid, const std::string& value) {
+        return Tlv(0x30, Tlv(0x06, oid) + value);
     };
     const std::string pdu = Tlv(0x02, "\x01\x00\x00\x01") + Tlv(0x02, std::string(1, '\0')) +
                             Tlv(0x02, std::string(1, '\0')) +
-                            Tlv(0x30, binding(OidTextToBer(At(1))) + binding(longer));
+                            Tlv(0x30, binding(OidTextToBer(At(1)), Tlv(0x02, "\x01")) +
+                                          binding(longer, value));
     return Tlv(0x30, Tlv(0x02, "\x01") + Tlv(0x04, "tarnel") + Tlv(static_cast<char>(0xA2), pdu));
 }
 
@@ -74,8 +79,10 @@ TEST(BulkReplyScan, GivesTheLastOidOnlyWhenTheWalkCertainlyGoesOn) {
         {"error-status", withError, Base, std::nullopt},
         {"cut short", cut, Base, std::nullopt},
         {"octets past the message", trailing, Base, std::nullopt},
-        {"built by hand", HandBuilt(false), Base, At(3)},
-        {"an arc in a longer form", HandBuilt(true), Base, std::nullopt},
+        {"built by hand", HandBuilt(THandBuilt::Plain), Base, At(3)},
+        {"an arc in a longer form", HandBuilt(THandBuilt::LongerArc), Base, std::nullopt},
+        {"a value the parse refuses", HandBuilt(THandBuilt::UnfinishedValue), Base, std::nullopt},
+        {"an arc of five octets", Reply({IntegerBinding(At(1), 1), IntegerBinding(Base + ".268435456", 2)}), Base, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
