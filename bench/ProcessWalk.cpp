@@ -57,9 +57,9 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     arguments.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) FailCheck("no pipe for " + program);
-    // Spawned, not forked: a fork copies this process's page tables (tens of
-    // megabytes of objects and a Qt application), which took about 20 ms of
-    // every walker's wall time here, none of it the walker's own.
+    // Spawned, not forked: a fork copies this process's page tables (its
+    // objects and a Qt application) inside the walker's timed wall, a few
+    // milliseconds here that are none of the walker's own.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
