@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <string_view>
+#include <spawn.h>
 #include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,16 +57,20 @@ TProcessWalk WalkWithProcess(const TCommand& command) {
     arguments.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) FailCheck("no pipe for " + program);
+    // Spawned, not forked: a fork copies this process's page tables (its
+    // objects and a Qt application) inside the walker's timed wall, a few
+    // milliseconds here that are none of the walker's own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) FailCheck("cannot start " + program);
-    if (child == 0) {
-        dup2(pipeFds[1], 1);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execvp(arguments[0], arguments.data());
-        _exit(127);
-    }
+    pid_t child = -1;
+    const int spawned =
+        posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) FailCheck("cannot start " + program);
     close(pipeFds[1]);
     std::string output;
     char buffer[65536];

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A walker process timed from fork to exit, its CPU time as the kernel
+// A walker process timed from its spawn to its exit, its CPU time as the kernel
 // counts it, and the objects it listed; shared by the Walk benchmarks.
 
 #include <string>
@@ -27,7 +27,7 @@ struct TProcessWalk {
     std::vector<std::string> Types;
     std::vector<std::string> Values;
     TCpu Cpu;
-    // Seconds from the fork to the walker's exit, before its output is read
+    // Seconds from the spawn to the walker's exit, before its output is read
     // into the fields above: that reading is the benchmark's own work.
     double Wall = 0;
 };

@@ -5,7 +5,7 @@
 //   walk3/tolvane       this program again as a walker process (--walk): the
 //                       driver's version 3 Walk, as the window runs it;
 //   walk3/snmpbulkwalk  the tool at the faster of -Cr25 and -Cr100.
-// Both are timed alike, from fork to exit, with the child's CPU time, in
+// Both are timed alike, from spawn to exit, with the child's CPU time, in
 // pairs whose order alternates; the first pair warms up and is not counted.
 // Each figure is the median of the per-pair ratios, with their range.
 // first_contact/* count the datagrams a Get sends to an agent it has not

@@ -28,11 +28,11 @@
 //                         the clock starts, 100 (snmpd's cap) each, in-process:
 //                         the least wall time any client gets from that snmpd
 //                         (PrebuiltWalk.h), a reference.
-// Processes are timed alike, from fork to exit, with the CPU time (user and
+// Processes are timed alike, from spawn to exit, with the CPU time (user and
 // system) the kernel reports for the child; all run with MIBS set to nothing,
 // so that none reads MIB files. Every Walk on the agent records the agent's
 // own CPU time over it (agent_cpu_s, its threads' run time from
-// /proc/PID/task/*/schedstat, read before the fork and after the exit). A
+// /proc/PID/task/*/schedstat, read before the spawn and after the exit). A
 // walker's wall time ends at its exit, before its output is read into the
 // objects compared below. The objects listed
 // must be the same OIDs in the same order and of the same types, and before

@@ -20,6 +20,8 @@ public:
     int32_t Count() const { return FCount; }
     // The count after the last time it was lowered; 0 while it never was.
     int32_t LoweredTo() const { return FLoweredTo; }
+    // Whether Answered leaves the count as it is: fixed, or learnt.
+    bool Settled() const { return !FLearning; }
 
     // A reply to a request of Count() objects came with this many bindings.
     // quick: within half the wait; roomToDouble: twice the reply would still

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/QueryDriver.h"
 
+#include "app/BulkLookahead.h"
 #include "app/OidOrder.h"
 #include "app/QueryLink.h"
 #include "app/ReplyRows.h"
@@ -258,6 +259,14 @@ bool TQueryDriver::RunBulkWalk() {
     std::string asked = FProgress.Oid;
     TBulkSize& bulk = FBulk.emplace(FLink->Options().BulkSize);
     AskForBulk(asked, bulk.Count());
+    std::optional<TBulkLookahead> ahead;
+    if (FLink->Version() != TSnmpVersion::V3)
+        ahead.emplace(FClient, FProgress.Oid, asked, bulk, [this, &bulk](const std::string& oid) {
+            if (!FLink->Tick()) return false;
+            FClient.QueryMessage->ResetMessage();
+            AskForBulk(oid, bulk.Count());
+            return true;
+        });
     bool answered = false;
     for (;;) {
         if (!Exchange()) {

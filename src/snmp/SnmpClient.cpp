@@ -183,14 +183,43 @@ int32_t TSnmpClient::TakeRequestId() {
     return id;
 }
 
+bool TSnmpClient::SentAhead(TSnmpMessage& query) {
+    if (!FAhead) return false;
+    const TQueryAhead ahead = std::move(*FAhead);
+    FAhead.reset();
+    query.RequestNumber = ahead.RequestId;
+    query.Packet = query.BuildPacket();
+    return query.Packet == ahead.Packet;
+}
+
+// The reply before it is parsed: while the agent prepares the next answer.
+void TSnmpClient::SendQueryAhead() {
+    const TSnmpMessage asked = *QueryMessage;
+    try {
+        if (NextQueryAhead(ReplyMessage->Packet)) {
+            QueryMessage->RequestNumber = TakeRequestId();
+            std::string packet = QueryMessage->BuildPacket();
+            DiscardQueuedDatagrams(*this);
+            SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, packet);
+            FAhead = TQueryAhead{QueryMessage->RequestNumber, std::move(packet)};
+        }
+    } catch (const std::exception&) {
+        // The Walk's own send of the query meets the same failure again.
+        FAhead.reset();
+    }
+    *QueryMessage = asked;
+}
+
 bool TSnmpClient::ExchangeQuery() {
     MissingReply = TMissingReply::None;
     ReplyMessage->ResetMessage();
-    QueryMessage->RequestNumber = TakeRequestId();
-    QueryMessage->Packet = QueryMessage->BuildPacket();
     BufferSize = ReplyBufferSize(QueryMessage->SnmpVersion);
-    DiscardQueuedDatagrams(*this);
-    SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
+    if (!SentAhead(*QueryMessage)) {
+        QueryMessage->RequestNumber = TakeRequestId();
+        QueryMessage->Packet = QueryMessage->BuildPacket();
+        DiscardQueuedDatagrams(*this);
+        SendDatagram(QueryMessage->PeerHost, QueryMessage->PeerPort, QueryMessage->Packet);
+    }
     if (WhileAgentWorks) WhileAgentWorks();
     try {
         ReplyMessage->Packet = ReceiveFromAgent(*this, QueryMessage->RequestNumber,
@@ -209,6 +238,7 @@ bool TSnmpClient::ExchangeQuery() {
             QueryMessage->PeerHost.empty() ? TMissingReply::Silence : TMissingReply::EmptyDatagram;
         return false;
     }
+    if (NextQueryAhead) SendQueryAhead();
     ReplyMessage->ParsePacket(ReplyMessage->Packet);
     return ReplyMessage->ErrorCode == 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,15 @@ public:
     // can be done while the agent prepares its answer (a Walk builds the rows
     // of the reply before). What it throws ends the exchange.
     std::function<void()> WhileAgentWorks;
+    // Called with a reply's octets before they are parsed: a Walk that can
+    // tell from them that it goes on puts its next query into QueryMessage
+    // and answers true. That query goes out at once, and the next
+    // ExchangeQuery sends nothing when it is given the same query (a request
+    // of other octets goes out as always). QueryMessage is left as the hook
+    // found it; what the hook throws is the same as false.
+    std::function<bool(std::string_view reply)> NextQueryAhead;
+    // The query sent ahead is not to be taken for the next one.
+    void ForgetQueryAhead() { FAhead.reset(); }
 
 private:
     std::string FCommunity;
@@ -112,4 +122,14 @@ private:
     int32_t FNextRequestId;
 
     int32_t TakeRequestId();
+    void SendQueryAhead();
+    // Whether the query is the one already sent ahead, which then keeps its
+    // request-id.
+    bool SentAhead(TSnmpMessage& query);
+
+    struct TQueryAhead {
+        int32_t RequestId;
+        std::string Packet;
+    };
+    std::optional<TQueryAhead> FAhead;
 };

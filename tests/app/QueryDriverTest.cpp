@@ -1028,6 +1028,61 @@ TEST_F(QueryDriverTest, TheNextRequestGoesOutBeforeTheRowsAreBuilt) {
     }
 }
 
+// With a settled count, the next request goes out from a reply's octets
+// before its parse: exactly the requests the parse would send, none after a
+// reply that ends the Walk, however it ends.
+TEST_F(QueryDriverTest, ASettledBulkWalkSendsOnlyTheRequestsItNeeds) {
+    const auto at = [](int i) { return std::string(ColumnOid) + "." + std::to_string(i); };
+    MessageFields v2c;
+    v2c.version = Version2cField;
+    const auto reply = [&](std::vector<RawBinding> bindings, int64_t errorStatus = 0) {
+        MessageFields fields = v2c;
+        fields.errorStatus = errorStatus;
+        return std::vector<FakeReply>{FromAgent(BuildMessage(fields, bindings))};
+    };
+    const std::vector<RawBinding> first = {IntegerBinding(at(1), 1), IntegerBinding(at(2), 2),
+                                           IntegerBinding(at(3), 3)};
+    struct Case {
+        const char* name;
+        std::vector<RawBinding> second; // the reply to the second request
+        int64_t errorStatus;
+        size_t rows;
+        std::vector<std::string> asked; // by each request the agent had
+    };
+    const Case cases[] = {
+        {"goes on", {IntegerBinding(at(4), 4), IntegerBinding(at(5), 5), IntegerBinding(at(6), 6)}, 0, 6,
+         {ColumnOid, at(3), at(6)}},
+        {"endOfMibView", {IntegerBinding(at(4), 4), ExceptionBinding(at(5), EndOfMibViewTag)}, 0, 4,
+         {ColumnOid, at(3)}},
+        {"leaves the column", {IntegerBinding(at(4), 4), IntegerBinding("1.3.6.1.2.1.4.20.1.3.1", 1)}, 0, 4,
+         {ColumnOid, at(3)}},
+        {"goes back", {IntegerBinding(at(4), 4), IntegerBinding(at(2), 2)}, 0, 4, {ColumnOid, at(3)}},
+        {"cannot be asked for", {IntegerBinding(at(4), 4), IntegerBinding(at(0) + "4294967296", 1)}, 0, 5,
+         {ColumnOid, at(3)}},
+        {"genErr", {NullBinding(at(3))}, 5, 3, {ColumnOid, at(3)}},
+    };
+    TQueryOptions fixed;
+    fixed.BulkSize = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeScript script = {reply(first), reply(c.second, c.errorStatus),
+                             reply({ExceptionBinding(at(6), EndOfMibViewTag)})};
+        FakeAgent agent("127.0.0.1", 161, std::move(script));
+        FRows.clear();
+        FOptions = fixed;
+        Run2c(TQueryCommand::Walk, ColumnOid);
+        EXPECT_EQ(FRows.size(), c.rows);
+        // A request sent ahead arrives while the Walk ends: give it the time.
+        agent.WaitForRequests(c.asked.size() + 1, std::chrono::milliseconds(100));
+        std::vector<std::string> asked;
+        for (const ParsedMessage& request : ParsedRequests(agent)) {
+            asked.push_back(request.bindings.at(0).oid);
+            EXPECT_EQ(request.fields.errorIndex, 3);
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 // ---- version 3 ----
 
 namespace {
