@@ -11,7 +11,7 @@
 //                         Xvfb with the xcb platform under openbox, the boxes
 //                         typed and Ctrl+W pressed by one xdotool once
 //                         its window is active; timed
-//                         from fork to its last paint, seen from outside as
+//                         from its start to its last paint, seen from outside as
 //                         its threads going idle (/proc/PID/task/*/schedstat)
 //                         once the agent has had all its requests;
 //   walk_window/tolvane   the main window's Walk command in-process, offscreen:
@@ -51,6 +51,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <poll.h>
@@ -67,6 +68,7 @@
 #include <string>
 #include <thread>
 #include <string_view>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,17 +270,36 @@ std::string KeyOf(char c) {
     FailCheck(std::string("no key for '") + c + "' in the window's Walk");
 }
 
-// A tool run to its end with DISPLAY set, without a shell in between.
-void RunTool(const std::vector<std::string>& command, const std::string& display) {
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+// A program started by posix_spawn with some of its environment set, without
+// a shell in between. Not forked: a fork copies this process's page tables
+// (its objects and a Qt application) inside the timed wall, none of it the
+// started program's own work.
+pid_t SpawnWith(const std::vector<std::string>& command,
+                const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const auto& setting) {
+            return text.size() > setting.first.size() && text.starts_with(setting.first) &&
+                   text[setting.first.size()] == '=';
+        });
+        if (!replaced) environment.emplace_back(text);
     }
+    for (const auto& [name, value] : settings) environment.push_back(name + "=" + value);
+    std::vector<char*> argv, envp;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        FailCheck("cannot start " + command[0]);
+    return child;
+}
+
+// A tool run to its end with DISPLAY set.
+void RunTool(const std::vector<std::string>& command, const std::string& display) {
+    const pid_t child = SpawnWith(command, {{"DISPLAY", display}});
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) FailCheck(command[0] + " could not drive the window");
@@ -375,15 +396,10 @@ TXWalk XWindowWalk(const TXWalkCase& walk) {
     const long packets0 = AgentCounter(AgentHost, InPackets);
     TActiveWindowEvents events(walk.Display->Name());
     const auto t0 = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("DISPLAY", walk.Display->Name().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        execl(TOLVANE_APP, TOLVANE_APP, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child = SpawnWith({TOLVANE_APP}, {{"DISPLAY", walk.Display->Name()},
+                                                  {"QT_QPA_PLATFORM", "xcb"},
+                                                  {"HOME", home},
+                                                  {"XDG_CONFIG_HOME", home}});
     // The window up and focused (openbox focuses a new window), seen from the
     // server's own events; then one xdotool types what a user types.
     events.WaitActive(child, t0 + std::chrono::seconds(30));
