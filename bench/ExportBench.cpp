@@ -75,7 +75,8 @@ void BM_Export(benchmark::State& state, const TExportForm* form) {
 }
 
 void BM_PlainWrite(benchmark::State& state, const TExportForm* form) {
-    const std::string buffer(BuildForm(*form).size(), 'x');
+    // The very bytes the export writes, made before the clock starts.
+    const std::string buffer = BuildForm(*form);
     const std::string target = TargetName(*form, "write");
     for (auto _ : state) {
         const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
