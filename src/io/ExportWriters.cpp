@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -93,6 +94,7 @@ enum class TByteClass : unsigned char {
 struct TEscapeTable {
     TByteClass Class[256]{};
     std::string_view Replacement[256]{};
+    bool Xml = false;
 };
 
 // The page changes "&", "<" and ">" and nothing else. The XML form also
@@ -101,6 +103,7 @@ struct TEscapeTable {
 // refuses what XML 1.0 cannot hold.
 constexpr TEscapeTable MakeEscapeTable(bool xml) {
     TEscapeTable table;
+    table.Xml = xml;
     const auto escape = [&table](char c, std::string_view replacement) {
         const auto byte = static_cast<unsigned char>(c);
         table.Class[byte] = TByteClass::Escaped;
@@ -137,6 +140,22 @@ size_t XmlCharacterLength(std::string_view text, size_t pos) {
     return allowed ? character.Length : 0;
 }
 
+// Whether eight octets all need nothing: tested a word at a time, since
+// nearly every octet of a result list does.
+bool WordIsPlain(uint64_t word, bool xml) {
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = 0x8080808080808080;
+    const auto holdsBelow = [](uint64_t of, unsigned char limit) {
+        return (of - Ones * limit) & ~of & Highs;
+    };
+    const auto holds = [&](char c) {
+        return holdsBelow(word ^ (Ones * static_cast<unsigned char>(c)), 1);
+    };
+    uint64_t found = holds('&') | holds('<') | holds('>');
+    if (xml) found |= holds('"') | holdsBelow(word, 0x20) | (word & Highs);
+    return found == 0;
+}
+
 // Appends text with the table's replacements in one pass. Answers false when
 // the text holds something the table forbids; out then holds part of it and
 // the caller cuts it back.
@@ -144,6 +163,14 @@ bool AppendEscaped(std::string& out, std::string_view text, const TEscapeTable& 
     const char* const data = text.data();
     size_t run = 0;
     for (size_t pos = 0; pos < text.size();) {
+        if (pos + sizeof(uint64_t) <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, data + pos, sizeof word);
+            if (WordIsPlain(word, table.Xml)) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(data[pos]);
         switch (table.Class[byte]) {
         case TByteClass::Plain:

@@ -111,6 +111,57 @@ TEST(ExportWriters, SmallListInEveryForm) {
 // A row can be listed short of its texts: a Walk that fails on a value it
 // cannot show leaves that row without one. The delimited and XML forms write
 // what the row holds; the page keeps its grid with empty cells.
+// Texts of every length up to a few words with one octet of each kind at
+// every place: the page and the XML form escape it there and nowhere else.
+TEST(ExportWriters, EscapesFoundAtEveryPlaceOfAText) {
+    const std::string base = "abcdefghijklmnopqrst";
+    struct Case {
+        char octet;
+        const char* page;      // in the page's cell
+        const char* xml;       // in the XML cell, or nullptr: the cell is hexadecimal
+    } cases[] = {
+        {'&', "&amp;", "&amp;"},   {'<', "&lt;", "&lt;"},     {'>', "&gt;", "&gt;"},
+        {'"', "\"", "&quot;"},      {'\t', "\t", "&#9;"},       {'\n', "\n", "&#10;"},
+        {'\r', "\r", "&#13;"},      {'\x01', "\x01", nullptr}, {'\xff', "\xff", nullptr},
+    };
+    const auto hex = [](const std::string& text) {
+        std::string digits;
+        for (const char c : text) {
+            static const char Digits[] = "0123456789abcdef";
+            digits += Digits[static_cast<unsigned char>(c) >> 4];
+            digits += Digits[c & 0x0F];
+        }
+        return digits;
+    };
+    const std::string xmlRow = "<Row><Cell column=\"MIB\">m</Cell><Cell column=\"Name\">n</Cell>"
+                               "<Cell column=\"OID\">o</Cell><Cell column=\"Type\">t</Cell>";
+    for (const Case& c : cases) {
+        for (size_t length = 1; length <= base.size(); ++length) {
+            const std::string plain = base.substr(0, length);
+            EXPECT_EQ(BuildHtmlPage(Captions, {{"m", {"n", "o", "t", plain}}}),
+                      HtmlHead + HtmlRow({"m", "n", "o", "t", plain}) + HtmlTail);
+            for (size_t at = 0; at < length; ++at) {
+                std::string text = plain;
+                text[at] = c.octet;
+                const TResultRows rows = {{"m", {"n", "o", "t", text}}};
+                std::string page = plain;
+                page.replace(at, 1, c.page);
+                EXPECT_EQ(BuildHtmlPage(Captions, rows),
+                          HtmlHead + HtmlRow({"m", "n", "o", "t", page}) + HtmlTail)
+                    << int(c.octet) << " at " << at << " of " << length;
+                std::string xml = plain;
+                if (c.xml)
+                    xml = "<Cell column=\"Value\">" + xml.replace(at, 1, c.xml);
+                else
+                    xml = "<Cell column=\"Value\" encoding=\"hex\">" + hex(text);
+                EXPECT_EQ(BuildXmlDocument(Captions, rows),
+                          XmlHead + xmlRow + xml + "</Cell></Row>\r\n</Rows>\r\n")
+                    << int(c.octet) << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(ExportWriters, PartialRowsWriteWhatTheyHaveAndThePageLeavesTheRestEmpty) {
     const TResultRows partial = {{"P", {"only"}}, {"Q", {}}};
     EXPECT_EQ(BuildDelimitedText(Captions, partial, ','),
