@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export of 100,000 rows to each of the four forms, through the same call the
-// window's export handler makes, beside writing a buffer of the same size to
-// a file in the same folder. Both sides get their bytes to the disk before
+// window's export handler makes, beside writing the same bytes, made before
+// the clock starts, to a file in the same folder. Both sides get their bytes to the disk before
 // they count as written: the export flushes its file before it renames it
 // over the target, so the plain write flushes too.
 
