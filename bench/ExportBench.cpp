@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export of 100,000 rows to each of the four forms, through the same call the
-// window's export handler makes, beside writing a buffer of the same size to
-// a file in the same folder. Both sides get their bytes to the disk before
+// window's export handler makes, beside writing the same bytes, made before
+// the clock starts, to a file in the same folder. Both sides get their bytes to the disk before
 // they count as written: the export flushes its file before it renames it
 // over the target, so the plain write flushes too.
 
@@ -75,7 +75,8 @@ void BM_Export(benchmark::State& state, const TExportForm* form) {
 }
 
 void BM_PlainWrite(benchmark::State& state, const TExportForm* form) {
-    const std::string buffer(BuildForm(*form).size(), 'x');
+    // The very bytes the export writes, made before the clock starts.
+    const std::string buffer = BuildForm(*form);
     const std::string target = TargetName(*form, "write");
     for (auto _ : state) {
         const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -16,9 +16,6 @@ bool IsBlank(char c, char delimiter) {
 }
 
 bool NeedsQuotes(std::string_view item, char delimiter) {
-    const auto needsThem = [delimiter](char c) {
-        return static_cast<unsigned char>(c) <= 32 || c == Quote || c == delimiter;
-    };
     // Eight octets at a time: a word holds one of them when one of its octets
     // is below 33, or equal to the quote or the delimiter (zero after the xor).
     constexpr uint64_t Ones = 0x0101010101010101;
@@ -28,16 +25,29 @@ bool NeedsQuotes(std::string_view item, char delimiter) {
     };
     const uint64_t quotes = Ones * static_cast<unsigned char>(Quote);
     const uint64_t delimiters = Ones * static_cast<unsigned char>(delimiter);
+    const auto holdsOne = [&](uint64_t word) {
+        return (holdsBelow(word, 33) | holdsBelow(word ^ quotes, 1) |
+                holdsBelow(word ^ delimiters, 1)) != 0;
+    };
+    const char* const data = item.data();
+    const size_t size = item.size();
     size_t pos = 0;
-    for (; pos + sizeof(uint64_t) <= item.size(); pos += sizeof(uint64_t)) {
+    for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
         uint64_t word;
-        std::memcpy(&word, item.data() + pos, sizeof word);
-        if (holdsBelow(word, 33) | holdsBelow(word ^ quotes, 1) | holdsBelow(word ^ delimiters, 1))
-            return true;
+        std::memcpy(&word, data + pos, sizeof word);
+        if (holdsOne(word)) return true;
     }
-    for (; pos < item.size(); ++pos)
-        if (needsThem(item[pos])) return true;
-    return false;
+    if (pos == size) return false;
+    // The last octets: the item's last word again where it has one, or the
+    // octets filled up with a letter that needs no quotes.
+    uint64_t word;
+    if (size >= sizeof word) {
+        std::memcpy(&word, data + size - sizeof word, sizeof word);
+    } else {
+        word = Ones * static_cast<unsigned char>(delimiter == 'A' ? 'B' : 'A');
+        std::memcpy(&word, data, size);
+    }
+    return holdsOne(word);
 }
 
 // Copies the runs between quotes whole, doubling each quote.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,6 +44,42 @@ size_t EscapeSlack(const TRowsSize& size) {
     return size.TextBytes / 16 + 64;
 }
 
+// Where a builder puts its text: the one string of a Build* function, or
+// pieces handed to a file as they fill, so that a large export never sits
+// whole in memory and each piece is still in the cache when it is written.
+class TOutput {
+public:
+    // A piece is handed on once it holds this many bytes.
+    static constexpr size_t PieceBytes = size_t{1} << 19;
+
+    explicit TOutput(const TBytesSink* sink = nullptr) : FSink(sink) {}
+
+    std::string& Text() { return FText; }
+    // Room for the whole text (wholeBytes() estimates it), or for a piece and
+    // a few rows beyond it.
+    template <typename WholeBytes>
+    void Reserve(const WholeBytes& wholeBytes) {
+        FText.reserve(FSink ? PieceBytes + PieceBytes / 4 : wholeBytes());
+    }
+    // Called between rows: hands a full piece on.
+    void EndRow() {
+        if (FSink && FText.size() >= PieceBytes) Hand();
+    }
+    std::string Finish() {
+        if (FSink && !FText.empty()) Hand();
+        return std::move(FText);
+    }
+
+private:
+    void Hand() {
+        (*FSink)(FText);
+        FText.clear();
+    }
+
+    const TBytesSink* FSink;
+    std::string FText;
+};
+
 // ---- Escaping ----
 
 // What a byte of a text needs. One table look-up per byte finds the runs that
@@ -57,6 +94,7 @@ enum class TByteClass : unsigned char {
 struct TEscapeTable {
     TByteClass Class[256]{};
     std::string_view Replacement[256]{};
+    bool Xml = false;
 };
 
 // The page changes "&", "<" and ">" and nothing else. The XML form also
@@ -65,6 +103,7 @@ struct TEscapeTable {
 // refuses what XML 1.0 cannot hold.
 constexpr TEscapeTable MakeEscapeTable(bool xml) {
     TEscapeTable table;
+    table.Xml = xml;
     const auto escape = [&table](char c, std::string_view replacement) {
         const auto byte = static_cast<unsigned char>(c);
         table.Class[byte] = TByteClass::Escaped;
@@ -101,6 +140,22 @@ size_t XmlCharacterLength(std::string_view text, size_t pos) {
     return allowed ? character.Length : 0;
 }
 
+// Whether eight octets all need nothing: tested a word at a time, since
+// nearly every octet of a result list does.
+bool WordIsPlain(uint64_t word, bool xml) {
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = 0x8080808080808080;
+    const auto holdsBelow = [](uint64_t of, unsigned char limit) {
+        return (of - Ones * limit) & ~of & Highs;
+    };
+    const auto holds = [&](char c) {
+        return holdsBelow(word ^ (Ones * static_cast<unsigned char>(c)), 1);
+    };
+    uint64_t found = holds('&') | holds('<') | holds('>');
+    if (xml) found |= holds('"') | holdsBelow(word, 0x20) | (word & Highs);
+    return found == 0;
+}
+
 // Appends text with the table's replacements in one pass. Answers false when
 // the text holds something the table forbids; out then holds part of it and
 // the caller cuts it back.
@@ -108,6 +163,14 @@ bool AppendEscaped(std::string& out, std::string_view text, const TEscapeTable& 
     const char* const data = text.data();
     size_t run = 0;
     for (size_t pos = 0; pos < text.size();) {
+        if (pos + sizeof(uint64_t) <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, data + pos, sizeof word);
+            if (WordIsPlain(word, table.Xml)) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(data[pos]);
         switch (table.Class[byte]) {
         case TByteClass::Plain:
@@ -229,18 +292,18 @@ std::string UpperCasedAsciiLetters(std::string text) {
     return text;
 }
 
-} // namespace
-
-std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRows& rows,
-                               char delimiter) {
-    const TRowsSize size = MeasureRows(rows);
-    size_t headerBytes = LineEnd.size();
-    for (const std::string& caption : captions)
-        headerBytes += caption.size() + 1;
-    // A delimiter per cell and a line end per row; quoting is the slack's.
-    std::string out;
-    out.reserve(headerBytes + size.TextBytes + size.Cells + rows.size() * LineEnd.size() +
-                EscapeSlack(size));
+void PutDelimitedText(TOutput& output, const TColumnCaptions& captions, const TResultRows& rows,
+                      char delimiter) {
+    output.Reserve([&] {
+        const TRowsSize size = MeasureRows(rows);
+        size_t headerBytes = LineEnd.size();
+        for (const std::string& caption : captions)
+            headerBytes += caption.size() + 1;
+        // A delimiter per cell and a line end per row; quoting is the slack's.
+        return headerBytes + size.TextBytes + size.Cells + rows.size() * LineEnd.size() +
+               EscapeSlack(size);
+    });
+    std::string& out = output.Text();
     for (size_t i = 0; i < captions.size(); ++i) {
         if (i > 0) out += delimiter;
         out += captions[i];
@@ -248,11 +311,11 @@ std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRow
     out += LineEnd;
     for (TResultRowView row : rows) {
         AppendRowLine(out, row, delimiter);
+        output.EndRow();
     }
-    return out;
 }
 
-std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& rows) {
+void PutHtmlPage(TOutput& output, const TColumnCaptions& captions, const TResultRows& rows) {
     constexpr std::string_view Head =
         "<html>\r\n"
         "<head>\r\n"
@@ -267,16 +330,16 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
     // Each row writes exactly one cell per column, whatever its sub-texts.
     constexpr size_t RowTags = std::string_view("<tr>\r\n</tr>\r\n").size();
     constexpr size_t CellTags = std::string_view("<td>\r\n\r\n</td>\r\n").size();
-    const TRowsSize size = MeasureRows(rows);
     size_t headerBytes = Head.size() + Tail.size();
     for (const std::string& caption : captions)
         headerBytes += caption.size() + std::string_view("<th></th>\r\n").size();
-    std::string out;
-    if (!captions.empty())
-        out.reserve(headerBytes + size.TextBytes +
-                    rows.size() * (RowTags + captions.size() * CellTags) + EscapeSlack(size));
-    else
-        out.reserve(headerBytes + EscapeSlack({}));
+    output.Reserve([&] {
+        if (captions.empty()) return headerBytes + EscapeSlack({});
+        const TRowsSize size = MeasureRows(rows);
+        return headerBytes + size.TextBytes +
+               rows.size() * (RowTags + captions.size() * CellTags) + EscapeSlack(size);
+    });
+    std::string& out = output.Text();
     out += Head;
     for (const std::string& caption : captions) {
         out += "<th>";
@@ -285,15 +348,16 @@ std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& ro
     }
     AppendLine(out, "</tr>");
     if (!captions.empty())
-        for (TResultRowView row : rows)
+        for (TResultRowView row : rows) {
             AppendHtmlRow(out, row, captions.size());
+            output.EndRow();
+        }
     AppendLine(out, "</table>");
     AppendLine(out, "</body>");
     AppendLine(out, "</html>");
-    return out;
 }
 
-std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows& rows) {
+void PutXmlDocument(TOutput& output, const TColumnCaptions& captions, const TResultRows& rows) {
     const std::vector<std::string> startTags = CellStartTags(captions);
     size_t longestTag = std::string_view("<Cell").size();
     size_t headerBytes = 128;
@@ -303,35 +367,74 @@ std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows&
     }
     constexpr size_t RowTags = std::string_view("<Row></Row>\r\n").size();
     const size_t cellTags = longestTag + std::string_view("></Cell>").size();
-    const TRowsSize size = MeasureRows(rows);
-    std::string out;
-    out.reserve(headerBytes + size.TextBytes + size.Cells * cellTags + rows.size() * RowTags +
-                EscapeSlack(size));
+    output.Reserve([&] {
+        const TRowsSize size = MeasureRows(rows);
+        return headerBytes + size.TextBytes + size.Cells * cellTags + rows.size() * RowTags +
+               EscapeSlack(size);
+    });
+    std::string& out = output.Text();
     AppendLine(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     AppendLine(out, "<Rows>");
     out += "<Columns>";
     for (const std::string& caption : captions)
         AppendXmlElement(out, "<Column", "</Column>", caption);
     AppendLine(out, "</Columns>");
-    for (TResultRowView row : rows)
+    for (TResultRowView row : rows) {
         AppendXmlRow(out, startTags, row);
+        output.EndRow();
+    }
     AppendLine(out, "</Rows>");
-    return out;
+}
+
+// Writes what put makes to the file, piece by piece.
+template <typename Put>
+void WritePieces(const std::string& fileName, const Put& put) {
+    WriteFileInPieces(
+        fileName,
+        [&put](const TBytesSink& sink) {
+            TOutput output(&sink);
+            put(output);
+            output.Finish();
+        },
+        TFileAccess::Shared);
+}
+
+} // namespace
+
+std::string BuildDelimitedText(const TColumnCaptions& captions, const TResultRows& rows,
+                               char delimiter) {
+    TOutput output;
+    PutDelimitedText(output, captions, rows, delimiter);
+    return output.Finish();
+}
+
+std::string BuildHtmlPage(const TColumnCaptions& captions, const TResultRows& rows) {
+    TOutput output;
+    PutHtmlPage(output, captions, rows);
+    return output.Finish();
+}
+
+std::string BuildXmlDocument(const TColumnCaptions& captions, const TResultRows& rows) {
+    TOutput output;
+    PutXmlDocument(output, captions, rows);
+    return output.Finish();
 }
 
 void WriteDelimitedFile(const TColumnCaptions& captions, const TResultRows& rows,
                         const std::string& fileName, char delimiter) {
-    WriteWholeFile(fileName, BuildDelimitedText(captions, rows, delimiter), TFileAccess::Shared);
+    WritePieces(fileName, [&](TOutput& output) {
+        PutDelimitedText(output, captions, rows, delimiter);
+    });
 }
 
 void WriteHtmlFile(const TColumnCaptions& captions, const TResultRows& rows,
                    const std::string& fileName) {
-    WriteWholeFile(fileName, BuildHtmlPage(captions, rows), TFileAccess::Shared);
+    WritePieces(fileName, [&](TOutput& output) { PutHtmlPage(output, captions, rows); });
 }
 
 void WriteXmlFile(const TColumnCaptions& captions, const TResultRows& rows,
                   const std::string& fileName) {
-    WriteWholeFile(fileName, BuildXmlDocument(captions, rows), TFileAccess::Shared);
+    WritePieces(fileName, [&](TOutput& output) { PutXmlDocument(output, captions, rows); });
 }
 
 std::string FileExtension(const std::string& fileName) {

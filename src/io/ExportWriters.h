@@ -7,10 +7,11 @@
 // Every text is an octet string; every line of every output ends with CR LF
 // and nothing is written before the first line (no byte-order mark).
 //
-// The Build* functions are pure; the Write* functions build the output
-// completely and then write it in one operation (see FileWrite.h): a failure
-// raises EFCreateError "Cannot create file \"%s\". %s" and leaves any
-// previous file as it was.
+// The Build* functions are pure; the Write* functions write the same bytes,
+// handing them to the file in large pieces as they are made, and the file
+// appears whole or not at all (see FileWrite.h): a failure raises
+// EFCreateError "Cannot create file \"%s\". %s" and leaves any previous file
+// as it was.
 //
 // The window's export handler only runs its save dialog and calls
 // ExportRowsToFile with the chosen name; its copy handler puts

@@ -232,29 +232,63 @@ std::string RefusalOf(mode_t mode) {
     return "Is not a regular file";
 }
 
+// Closes a descriptor however the writing ends.
+class TOpenFile {
+public:
+    explicit TOpenFile(int descriptor) : FDescriptor(descriptor) {}
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+    ~TOpenFile() {
+        if (FDescriptor >= 0) ::close(FDescriptor);
+    }
+    // Answers 0 or the errno of a failed close; an interrupted close has closed.
+    int Close() {
+        const int descriptor = FDescriptor;
+        FDescriptor = -1;
+        return ::close(descriptor) != 0 && errno != EINTR ? errno : 0;
+    }
+
+private:
+    int FDescriptor;
+};
+
 // A character device (a terminal, /dev/null) or a FIFO is the user's way to
 // send the bytes somewhere else: it is written to, never replaced. Neither
 // the open nor the writes may hold the window: a FIFO without a reader is
 // refused.
 void WriteToSpecialFile(const std::string& fileName, const std::string& target, mode_t kind,
-                        std::string_view bytes) {
+                        const TBytesProducer& produce) {
     const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENXIO && S_ISFIFO(kind))
             RaiseCreateError(fileName, "Is a named pipe that no program reads");
         RaiseCreateError(fileName, errno);
     }
+    TOpenFile file(descriptor);
     struct stat status {};
-    int error = ::fstat(descriptor, &status) != 0 ? errno : 0;
-    if (error == 0 && (status.st_mode & S_IFMT) != (kind & S_IFMT)) error = EAGAIN;
-    if (error == 0) error = WriteWithoutBlocking(descriptor, bytes);
-    if (::close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error != 0) RaiseCreateError(fileName, error);
+    if (::fstat(descriptor, &status) != 0) RaiseCreateError(fileName, errno);
+    if ((status.st_mode & S_IFMT) != (kind & S_IFMT)) RaiseCreateError(fileName, EAGAIN);
+    produce([&](std::string_view piece) {
+        if (const int error = WriteWithoutBlocking(descriptor, piece))
+            RaiseCreateError(fileName, error);
+    });
+    if (const int error = file.Close()) RaiseCreateError(fileName, error);
+}
+
+std::string GatherPieces(const TBytesProducer& produce) {
+    std::string bytes;
+    produce([&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
 }
 
 } // namespace
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access) {
+    WriteFileInPieces(fileName, [bytes](const TBytesSink& sink) { sink(bytes); }, access);
+}
+
+void WriteFileInPieces(const std::string& fileName, const TBytesProducer& produce,
+                       TFileAccess access) {
     const std::string target = FollowLinks(fileName);
     if (target.empty()) RaiseCreateError(fileName, errno);
     struct stat existing {};
@@ -262,7 +296,7 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAc
     if (exists && !S_ISREG(existing.st_mode)) {
         if (const std::string refusal = RefusalOf(existing.st_mode); !refusal.empty())
             RaiseCreateError(fileName, refusal);
-        WriteToSpecialFile(fileName, target, existing.st_mode, bytes);
+        WriteToSpecialFile(fileName, target, existing.st_mode, produce);
         return;
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(fileName, errno);
@@ -279,15 +313,23 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAc
     if (!file.IsOpen()) {
         const int error = errno;
         if (!exists || !FolderRefusesNewFiles(error)) RaiseCreateError(fileName, error);
-        if (const int inPlace = WriteInPlace(target, bytes, mode))
+        if (const int inPlace = WriteInPlace(target, GatherPieces(produce), mode))
             RaiseCreateError(fileName, inPlace);
         return;
     }
     // The owner first: giving a file away clears its set-id bits.
     if (exists) KeepOwner(file.Descriptor(), existing);
     if (setMode && ::fchmod(file.Descriptor(), mode) != 0) RaiseCreateError(fileName, errno);
-    if (!WriteAll(file.Descriptor(), bytes) || ::fsync(file.Descriptor()) != 0 || !file.Close())
-        RaiseCreateError(fileName, errno);
+    off_t written = 0;
+    produce([&](std::string_view piece) {
+        if (!WriteAll(file.Descriptor(), piece)) RaiseCreateError(fileName, errno);
+        // The disk starts on each piece while the next is made, so the flush
+        // below waits only for the last. A failure here shows in the flush.
+        (void)::sync_file_range(file.Descriptor(), written, static_cast<off_t>(piece.size()),
+                                SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(piece.size());
+    });
+    if (::fsync(file.Descriptor()) != 0 || !file.Close()) RaiseCreateError(fileName, errno);
     if (!file.RenameOver(BaseNameOf(target))) RaiseCreateError(fileName, errno);
     SyncFolder(folderPath);
 }

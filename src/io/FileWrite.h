@@ -18,6 +18,7 @@
 // two seconds fails the write. A folder, a socket or a block device is
 // refused with that reason.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,3 +36,17 @@ enum class TFileAccess {
 // Every failure raises EFCreateError "Cannot create file \"%s\". %s" with
 // the system's reason, and the target is left untouched.
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, TFileAccess access);
+
+// Takes the next piece of a file's bytes.
+using TBytesSink = std::function<void(std::string_view piece)>;
+// Makes a file's bytes, handing them to the sink piece by piece, in order.
+using TBytesProducer = std::function<void(const TBytesSink& sink)>;
+
+// WriteWholeFile for bytes made while they are written, so that a large file
+// need not sit whole in memory: each piece goes to the new file as it comes.
+// The file still appears whole or not at all. Where the file is written in
+// place, the pieces are gathered first so that its new size is known. A
+// failure to write a piece raises from the sink, and the producer is then
+// not called again.
+void WriteFileInPieces(const std::string& fileName, const TBytesProducer& produce,
+                       TFileAccess access);

@@ -41,16 +41,26 @@ TEST(JoinDelimited, FindsWhatNeedsQuotesAnywhereInALongItem) {
     for (int code = 33; code < 256; ++code)
         if (code != '"' && code != ',') clean += static_cast<char>(code);
     EXPECT_EQ(JoinDelimited({clean}, ','), clean);
+    // Items of every length up to a few words, the octet at every place.
+    const std::string base = "!#\x7f\x80\xa0\xa1\xff-+abcdefghijklm";
     for (const char special : {'\0', '\x01', '\t', ' ', '"', ','}) {
-        for (size_t at = 0; at < 20; ++at) {
-            std::string item = "!#\x7f\x80\xa0\xa1\xff-+abcdefghijklm";
-            item[at] = special;
-            std::string quoted = item;
-            if (special == '"') quoted.insert(at, 1, '"');
-            EXPECT_EQ(JoinDelimited({item}, ','), '"' + quoted + '"')
-                << "octet " << int(special) << " at " << at;
+        for (size_t length = 1; length <= base.size(); ++length) {
+            EXPECT_EQ(JoinDelimited({base.substr(0, length), "z"}, ','),
+                      base.substr(0, length) + ",z");
+            for (size_t at = 0; at < length; ++at) {
+                std::string item = base.substr(0, length);
+                item[at] = special;
+                std::string quoted = item;
+                if (special == '"') quoted.insert(at, 1, '"');
+                EXPECT_EQ(JoinDelimited({item, "z"}, ','), '"' + quoted + "\",z")
+                    << "octet " << int(special) << " at " << at << " of " << length;
+            }
         }
     }
+    // Any octet may be the delimiter, the letters too.
+    EXPECT_EQ(JoinDelimited({"xy", "B"}, 'A'), "xyAB");
+    EXPECT_EQ(JoinDelimited({"xA", "B"}, 'A'), "\"xA\"AB");
+    EXPECT_EQ(JoinDelimited({"xA", "B"}, 'B'), "xAB\"B\"");
     // The appending form adds to what is there.
     std::string out = "x;";
     AppendDelimited(out, {"a b", "c"}, ';');

@@ -6,12 +6,17 @@
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -27,6 +32,18 @@ const TResultRows SmallList = {
     {"RFC1213-MIB", {"tab\there", "1.3.6.1.2.1.1.1.0", "OctetString", "Hardware: x86"}},
     {"Caf\xc3\xa9", {"a,b", "1.2", "<b>x&y</b>", "\xff\x01"}},
 };
+
+// Many times the SmallList, each row numbered: an export of it is written in
+// several pieces, whose ends fall inside rows of every kind.
+TResultRows LargeList() {
+    TResultRows rows;
+    for (size_t i = 0; i < 30000; ++i) {
+        TResultRow row = SmallList[i % SmallList.size()].ToRow();
+        row.SubItems[0] += "." + std::to_string(i);
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 const std::string HtmlHead =
     "<html>\r\n<head>\r\n"
@@ -94,6 +111,57 @@ TEST(ExportWriters, SmallListInEveryForm) {
 // A row can be listed short of its texts: a Walk that fails on a value it
 // cannot show leaves that row without one. The delimited and XML forms write
 // what the row holds; the page keeps its grid with empty cells.
+// Texts of every length up to a few words with one octet of each kind at
+// every place: the page and the XML form escape it there and nowhere else.
+TEST(ExportWriters, EscapesFoundAtEveryPlaceOfAText) {
+    const std::string base = "abcdefghijklmnopqrst";
+    struct Case {
+        char octet;
+        const char* page;      // in the page's cell
+        const char* xml;       // in the XML cell, or nullptr: the cell is hexadecimal
+    } cases[] = {
+        {'&', "&amp;", "&amp;"},   {'<', "&lt;", "&lt;"},     {'>', "&gt;", "&gt;"},
+        {'"', "\"", "&quot;"},      {'\t', "\t", "&#9;"},       {'\n', "\n", "&#10;"},
+        {'\r', "\r", "&#13;"},      {'\x01', "\x01", nullptr}, {'\xff', "\xff", nullptr},
+    };
+    const auto hex = [](const std::string& text) {
+        std::string digits;
+        for (const char c : text) {
+            static const char Digits[] = "0123456789abcdef";
+            digits += Digits[static_cast<unsigned char>(c) >> 4];
+            digits += Digits[c & 0x0F];
+        }
+        return digits;
+    };
+    const std::string xmlRow = "<Row><Cell column=\"MIB\">m</Cell><Cell column=\"Name\">n</Cell>"
+                               "<Cell column=\"OID\">o</Cell><Cell column=\"Type\">t</Cell>";
+    for (const Case& c : cases) {
+        for (size_t length = 1; length <= base.size(); ++length) {
+            const std::string plain = base.substr(0, length);
+            EXPECT_EQ(BuildHtmlPage(Captions, {{"m", {"n", "o", "t", plain}}}),
+                      HtmlHead + HtmlRow({"m", "n", "o", "t", plain}) + HtmlTail);
+            for (size_t at = 0; at < length; ++at) {
+                std::string text = plain;
+                text[at] = c.octet;
+                const TResultRows rows = {{"m", {"n", "o", "t", text}}};
+                std::string page = plain;
+                page.replace(at, 1, c.page);
+                EXPECT_EQ(BuildHtmlPage(Captions, rows),
+                          HtmlHead + HtmlRow({"m", "n", "o", "t", page}) + HtmlTail)
+                    << int(c.octet) << " at " << at << " of " << length;
+                std::string xml = plain;
+                if (c.xml)
+                    xml = "<Cell column=\"Value\">" + xml.replace(at, 1, c.xml);
+                else
+                    xml = "<Cell column=\"Value\" encoding=\"hex\">" + hex(text);
+                EXPECT_EQ(BuildXmlDocument(Captions, rows),
+                          XmlHead + xmlRow + xml + "</Cell></Row>\r\n</Rows>\r\n")
+                    << int(c.octet) << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(ExportWriters, PartialRowsWriteWhatTheyHaveAndThePageLeavesTheRestEmpty) {
     const TResultRows partial = {{"P", {"only"}}, {"Q", {}}};
     EXPECT_EQ(BuildDelimitedText(Captions, partial, ','),
@@ -440,6 +508,73 @@ TEST(ExportRowsToFile, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(FolderEntries(locked), std::vector<std::string>{"rows.csv"});
 }
 
+TEST(ExportRowsToFile, LargeListIsTheBuiltTextInEveryKindOfTarget) {
+    const TResultRows rows = LargeList();
+    struct Form {
+        const char* extension;
+        std::string expected;
+    } forms[] = {
+        {".csv", BuildDelimitedText(Captions, rows, ',')},
+        {".txt", BuildDelimitedText(Captions, rows, '\t')},
+        {".htm", BuildHtmlPage(Captions, rows)},
+        {".xml", BuildXmlDocument(Captions, rows)},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.extension);
+        ASSERT_GT(form.expected.size(), size_t{1} << 20);
+        TTempFolder folder;
+        const std::string fresh = folder / ("new"s + form.extension);
+        ExportRowsToFile(Captions, rows, fresh);
+        EXPECT_EQ(ReadFileBytes(fresh), form.expected);
+        // Replaced: longer than the export, so nothing of it may be left.
+        const std::string replaced = folder / ("old"s + form.extension);
+        WriteFileBytes(replaced, std::string(form.expected.size() + 5000, 'p'));
+        ExportRowsToFile(Captions, rows, replaced);
+        EXPECT_EQ(ReadFileBytes(replaced), form.expected);
+        // In place, in a folder that takes no new file.
+        const std::string locked = folder / "locked";
+        std::filesystem::create_directory(locked);
+        const std::string inPlace = locked + "/rows" + form.extension;
+        WriteFileBytes(inPlace, std::string(form.expected.size() + 5000, 'p'));
+        ::chmod(locked.c_str(), 0555);
+        {
+            TModeBitsApplyToRoot asAnyone;
+            ExportRowsToFile(Captions, rows, inPlace);
+        }
+        ::chmod(locked.c_str(), 0755);
+        EXPECT_EQ(ReadFileBytes(inPlace), form.expected);
+        // A FIFO, read while the pieces come.
+        const std::string pipe = folder / ("pipe"s + form.extension);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::string received;
+        std::atomic<bool> done = false;
+        std::thread drain([&] {
+            char chunk[65536];
+            for (;;) {
+                const ssize_t length = ::read(reader, chunk, sizeof chunk);
+                if (length > 0) {
+                    received.append(chunk, static_cast<size_t>(length));
+                } else if (length == 0 && done) {
+                    break;
+                } else {
+                    pollfd ready{reader, POLLIN, 0};
+                    ::poll(&ready, 1, 10);
+                }
+            }
+        });
+        ExportRowsToFile(Captions, rows, pipe);
+        done = true;
+        drain.join();
+        ::close(reader);
+        EXPECT_EQ(received, form.expected);
+        EXPECT_EQ(FolderEntries(folder.Path()),
+                  (std::vector<std::string>{"locked", "new"s + form.extension,
+                                            "old"s + form.extension, "pipe"s + form.extension}));
+    }
+}
+
 namespace {
 
 // A private mount namespace of the calling process (a forked test child):
@@ -516,6 +651,26 @@ bool EnterPrivateMountNamespace() {
     std::_Exit(0);
 }
 
+// Runs in the test's child: a disk that fills after the first pieces of an
+// export fails it, leaving the previous file whole and nothing beside it.
+[[noreturn]] void ExportLargeListOntoFullDisk(const std::string& mountPoint) {
+    if (!EnterPrivateMountNamespace()) std::_Exit(77);
+    if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) std::_Exit(77);
+    const std::string file = mountPoint + "/rows.xml";
+    WriteFileBytes(file, "previous\r\n");
+    try {
+        ExportRowsToFile(Captions, LargeList(), file);
+        Fail("no failure on a full disk");
+    } catch (const EFCreateError& e) {
+        if (e.Message() != "Cannot create file \"" + file + "\". No space left on device")
+            Fail(e.Message());
+    }
+    if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
+    if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.xml"})
+        Fail("a file was left behind");
+    std::_Exit(0);
+}
+
 // Runs child(folder) in a forked process and checks how it ended.
 void ExpectChildPasses(void (*child)(const std::string&)) {
     TTempFolder folder;
@@ -537,6 +692,10 @@ TEST(ExportRowsToFile, ReadOnlyPlaceFailsEvenForRoot) {
 
 TEST(ExportRowsToFile, InPlaceWriteOntoAFullDiskLeavesTheOldFileWhole) {
     ExpectChildPasses(ExportInPlaceOntoFullDisk);
+}
+
+TEST(ExportRowsToFile, DiskFullPartWayLeavesTheOldFileWhole) {
+    ExpectChildPasses(ExportLargeListOntoFullDisk);
 }
 
 TEST(CopyRowsText, SelectedRowsInListOrder) {
