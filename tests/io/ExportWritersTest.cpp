@@ -599,6 +599,18 @@ bool EnterPrivateMountNamespace() {
     std::_Exit(1);
 }
 
+// In the test's child: exporting rows to file must fail with the system's
+// reason.
+void ExpectCreateFailure(const TResultRows& rows, const std::string& file,
+                         const std::string& reason) {
+    try {
+        ExportRowsToFile(Captions, rows, file);
+        Fail("no failure for " + file);
+    } catch (const EFCreateError& e) {
+        if (e.Message() != "Cannot create file \"" + file + "\". " + reason) Fail(e.Message());
+    }
+}
+
 // Runs in the test's child: a file on a tmpfs that is then made read-only
 // must stay as it was, and the failure must say why.
 [[noreturn]] void ExportOntoReadOnlyMount(const std::string& mountPoint) {
@@ -608,15 +620,8 @@ bool EnterPrivateMountNamespace() {
     WriteFileBytes(file, "previous\r\n");
     if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
         std::_Exit(77);
-    for (const std::string& name : {file, mountPoint + "/new.csv"}) {
-        try {
-            ExportRowsToFile(Captions, SmallList, name);
-            Fail("no failure for " + name);
-        } catch (const EFCreateError& e) {
-            if (e.Message() != "Cannot create file \"" + name + "\". Read-only file system")
-                Fail(e.Message());
-        }
-    }
+    for (const std::string& name : {file, mountPoint + "/new.csv"})
+        ExpectCreateFailure(SmallList, name, "Read-only file system");
     if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
     if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.csv"})
         Fail("a file was left behind");
@@ -640,13 +645,7 @@ bool EnterPrivateMountNamespace() {
     ::chmod(locked.c_str(), 0555);
     const TResultRows bigRow = {{"big", {"a", "1.2", "OctetString", std::string(20000, 'v')}}};
     TModeBitsApplyToRoot asAnyone;
-    try {
-        ExportRowsToFile(Captions, bigRow, file);
-        Fail("no failure on a full disk");
-    } catch (const EFCreateError& e) {
-        if (e.Message() != "Cannot create file \"" + file + "\". No space left on device")
-            Fail(e.Message());
-    }
+    ExpectCreateFailure(bigRow, file, "No space left on device");
     if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
     std::_Exit(0);
 }
@@ -658,13 +657,7 @@ bool EnterPrivateMountNamespace() {
     if (::mount("tolvane-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) std::_Exit(77);
     const std::string file = mountPoint + "/rows.xml";
     WriteFileBytes(file, "previous\r\n");
-    try {
-        ExportRowsToFile(Captions, LargeList(), file);
-        Fail("no failure on a full disk");
-    } catch (const EFCreateError& e) {
-        if (e.Message() != "Cannot create file \"" + file + "\". No space left on device")
-            Fail(e.Message());
-    }
+    ExpectCreateFailure(LargeList(), file, "No space left on device");
     if (ReadFileBytes(file) != "previous\r\n") Fail("the previous file changed");
     if (FolderEntries(mountPoint) != std::vector<std::string>{"rows.xml"})
         Fail("a file was left behind");
