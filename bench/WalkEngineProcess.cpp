@@ -29,18 +29,17 @@ public:
     void RowsAdded(const TResultRows& rows) override {
         for (; FPrinted < rows.size(); ++FPrinted) {
             const TResultRowView row = rows[FPrinted];
-            Print(".");
-            Print(row.SubItem(1));
-            Print(" = ");
-            Print(row.SubItem(2));
-            Print(": ");
-            Print(row.SubItem(3));
-            Print("\n");
+            // One write a line: stdio's per-call cost, not its copying, was
+            // the most of printing.
+            FLine.assign(".").append(row.SubItem(1)).append(" = ").append(row.SubItem(2));
+            FLine.append(": ").append(row.SubItem(3)).append("\n");
+            Print(FLine);
         }
     }
 
 private:
     size_t FPrinted = 0;
+    std::string FLine;
 };
 
 void Walk(const char* host, const char* community, const char* oid, TSnmpVersion version) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <span>
 
 using TOctetRenderer = std::string (*)(std::string_view);
@@ -159,9 +160,9 @@ std::shared_ptr<const TObjectCatalog> TObjectCatalog::BuiltIn() {
     return catalog;
 }
 
-TRowName TObjectCatalog::NameOf(std::string_view oid) const {
+TListedParent TObjectCatalog::ParentOf(std::string_view oid, const TObjectSource*& from) const {
     TListedParent parent;
-    const TObjectSource* from = nullptr;
+    from = nullptr;
     for (const auto& source : FSources) {
         const TListedParent found = source->ParentOf(oid);
         // Deeper is a longer prefix; an equal one keeps the earlier source's.
@@ -170,6 +171,11 @@ TRowName TObjectCatalog::NameOf(std::string_view oid) const {
             from = source.get();
         }
     }
+    return parent;
+}
+
+TRowName TObjectCatalog::NameUnder(std::string_view oid, const TListedParent& parent,
+                                   const TObjectSource* from) {
     if (parent.Value.empty()) return {};
     const std::string_view value = parent.Value, arcs = oid.substr(parent.Dot);
     if (const size_t bar = value.find('|'); bar != std::string_view::npos)
@@ -177,6 +183,24 @@ TRowName TObjectCatalog::NameOf(std::string_view oid) const {
     if (const size_t bar = arcs.find('|'); bar != std::string_view::npos)
         return {{value, arcs.substr(0, bar)}, {arcs.substr(bar + 1)}};
     return {};
+}
+
+TRowName TObjectCatalog::NameOf(std::string_view oid) const {
+    const TObjectSource* from = nullptr;
+    const TListedParent parent = ParentOf(oid, from);
+    return NameUnder(oid, parent, from);
+}
+
+TRowName TObjectCatalog::TRowNamer::NameOf(std::string_view oid) {
+    const size_t lastDot = oid.rfind('.');
+    if (lastDot == std::string_view::npos) return FCatalog.NameOf(oid);
+    const std::string_view parentArcs = oid.substr(0, lastDot);
+    if (!FNamed || parentArcs != FParentArcs) {
+        FParent = FCatalog.ParentOf(oid, FFrom);
+        FParentArcs.assign(parentArcs);
+        FNamed = true;
+    }
+    return NameUnder(oid, FParent, FFrom);
 }
 
 std::string TObjectCatalog::DescriptorOrOID(std::string_view oid) const {
@@ -211,8 +235,18 @@ std::optional<std::string> TObjectCatalog::OIDOf(std::string_view name) const {
 const TDispatchRule* TObjectCatalog::TValueRenderer::RuleOf(const TRowName& name,
                                                             bool octetString) {
     const std::string_view descriptor = name.Name.First;
-    if (!name.FromDescriptor || !PlainArcs(name.Name.Second))
-        return FindDispatchRule(std::string(descriptor).append(name.Name.Second), octetString);
+    if (!name.FromDescriptor || !PlainArcs(name.Name.Second)) {
+        // A run of rows no source names (an agent's own subtree) all have the
+        // empty name: the rules are tried once for the run.
+        FJoinedScratch.assign(descriptor).append(name.Name.Second);
+        if (!FJoinedKnown || FJoinedScratch != FJoined || octetString != FJoinedOctetString) {
+            std::swap(FJoined, FJoinedScratch);
+            FJoinedOctetString = octetString;
+            FJoinedRule = FindDispatchRule(FJoined, octetString);
+            FJoinedKnown = true;
+        }
+        return FJoinedRule;
+    }
     if (descriptor.data() != FDescriptor.data() || octetString != FOctetString) {
         FDescriptor = descriptor;
         FOctetString = octetString;

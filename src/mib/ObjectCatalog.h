@@ -88,6 +88,24 @@ public:
     // name (a table's INDEX from a loaded module).
     const std::vector<std::shared_ptr<const TObjectSource>>& Sources() const { return FSources; }
 
+    // Names the rows of a reply one after another. Every source finds an
+    // OID's definition among its proper prefixes, so an OID under the same
+    // arcs as the one before it (all but its last arc: a column's rows in a
+    // Walk) has the same definition, and the sources are asked once for a
+    // run of them. It lives no longer than its catalog.
+    class TRowNamer {
+    public:
+        explicit TRowNamer(const TObjectCatalog& catalog) : FCatalog(catalog) {}
+        TRowName NameOf(std::string_view oid);
+
+    private:
+        const TObjectCatalog& FCatalog;
+        std::string FParentArcs; // the last OID named, less its last arc
+        TListedParent FParent;
+        const TObjectSource* FFrom = nullptr;
+        bool FNamed = false;
+    };
+
     // Renders the values of a reply's rows one after another. A Walk lists a
     // table column by column, so the renderer keeps the rule of the last
     // column seen; it lives no longer than its catalog.
@@ -107,9 +125,18 @@ public:
         std::string_view FDescriptor;
         bool FOctetString = false;
         const TDispatchRule* FRule = nullptr;
+        // The same for a name that is no descriptor with plain arcs.
+        std::string FJoined, FJoinedScratch;
+        bool FJoinedOctetString = false, FJoinedKnown = false;
+        const TDispatchRule* FJoinedRule = nullptr;
     };
 
 private:
+    // The deepest definition of a proper prefix of oid in any source, and
+    // the row name it gives oid.
+    TListedParent ParentOf(std::string_view oid, const TObjectSource*& from) const;
+    static TRowName NameUnder(std::string_view oid, const TListedParent& parent,
+                              const TObjectSource* from);
     std::string DescriptorOrOIDOf(std::string_view oid, bool builtInOnly) const;
 
     std::vector<std::shared_ptr<const TObjectSource>> FSources;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,4 +48,29 @@ TEST(ObjectCatalog, DeepestDefinitionWinsAndTheBuiltInListAtEqualDepth) {
     EXPECT_EQ(catalog.DescriptorOrOID("1.3.6.1.4"), "private");
     EXPECT_EQ(catalog.DescriptorOrOID("1.3.6.1.2.1.1.1"), "sysDescr");
     EXPECT_EQ(catalog.DescriptorOrOID("1.3.6.1.5"), "1.3.6.1.5");
+}
+
+// The namer asks the sources once for a run of OIDs under the same arcs; every
+// name it gives must be the one the catalog gives that OID alone, whatever
+// came before it.
+TEST(ObjectCatalog, RowNamerNamesEachOIDAsTheCatalogDoes) {
+    const TObjectCatalog catalog(
+        {Source({{"1.3.6.1.2.1.1", "BUILT-IN|system"}, {"1.3.6.1.2.1.1.1", "BUILT-IN|sysDescr"}}),
+         Source({{"1.3.6.1.2.1.1.9.1", "LOADED|sysOREntry"},
+                 {"1.3.6.1.2.1.1.9.1.3.2", "LOADED|anInstance"},
+                 {"1.3.6.1.4", "LOADED|private"}})});
+    const std::vector<std::string> oids = {
+        "1.3.6.1.2.1.1.1.0",     "1.3.6.1.2.1.1.1.1",     "1.3.6.1.2.1.1.9.1.3.1",
+        "1.3.6.1.2.1.1.9.1.3.2", "1.3.6.1.2.1.1.9.1.3.2.7", "1.3.6.1.2.1.1.9.1.3.2.8",
+        "1.3.6.1.2.1.1.9.1.3.20", "1.3.6.1.2.1.1.9.1.30.2", "1.3.6.1.2.1.1.9",
+        "1.3.6.1.6.1",           "1.3.6.1.6.2",           "1",
+        "1.3.6.1.4.1",           "",                      "1.3.6.1.4.2",
+    };
+    for (const bool reversed : {false, true}) {
+        TObjectCatalog::TRowNamer namer(catalog);
+        for (size_t i = 0; i < oids.size(); ++i) {
+            const std::string& oid = oids[reversed ? oids.size() - 1 - i : i];
+            EXPECT_EQ(Shown(namer.NameOf(oid)), Shown(catalog.NameOf(oid))) << oid;
+        }
+    }
 }
