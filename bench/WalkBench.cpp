@@ -44,7 +44,10 @@
 #include "DelayRelay.h"
 #include "PrebuiltWalk.h"
 #include "ProcessWalk.h"
+#include "app/QueryDriver.h"
 #include "app/ResultListModel.h"
+#include "mib/ObjectCatalog.h"
+#include "snmp/SnmpClient.h"
 #include "WindowParts.h"
 
 #include <QAction>
@@ -540,6 +543,44 @@ void BM_PrebuiltWalk(benchmark::State& state, const TPrebuiltCase* walk) {
     }
 }
 
+// The engine's Walk in this process, as the window's Walk command runs it on
+// its worker thread: the query driver with the built-in catalog, every row
+// built and kept. Timed from the command to its last row, with no process
+// start or exit, as the prebuilt requests are.
+struct TEngineCase {
+    const char* Host;
+    std::string Root;
+    const TProcessWalk* Objects;
+    pid_t Agent;
+};
+
+void BM_EngineWalk(benchmark::State& state, const TEngineCase* walk) {
+    for (auto _ : state) {
+        TSnmpClient client;
+        TQueryObserver observer;
+        TQueryDriver driver(client, *TObjectCatalog::BuiltIn(), observer);
+        driver.Open(Community, walk->Host, TSnmpVersion::V2c);
+        TResultRows rows;
+        const unsigned long long agent0 = ThreadsRunTime(walk->Agent);
+        const TCpu cpu0 = SelfCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        driver.Run(TQueryCommand::Walk, walk->Root, rows);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const TCpu cpu = SelfCpu() - cpu0;
+        state.counters["agent_cpu_s"] = (ThreadsRunTime(walk->Agent) - agent0) / 1e9;
+        state.SetIterationTime(wall);
+        state.counters["cpu_s"] = cpu.User + cpu.System;
+        std::vector<std::string> oids;
+        oids.reserve(rows.size());
+        for (const TResultRowView row : rows)
+            oids.emplace_back(row.SubItem(1));
+        const std::string difference = ObjectsDiffer(oids, walk->Objects->Oids);
+        if (!difference.empty())
+            state.SkipWithError(("the engine in-process " + difference).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -618,6 +659,9 @@ int main(int argc, char** argv) {
     process("walk_delayed/snmpbulkwalk100", SnmpBulkWalk(DelayedHost, "-Cr100"), peer2c, 0);
     process("walk_extend/tolvane", Engine(TExtendAgent::Host, "2c", TExtendAgent::Root),
             extendObjects, extend.Pid());
+    static const TEngineCase engineCase{TExtendAgent::Host, TExtendAgent::Root, &extendObjects,
+                                        extend.Pid()};
+    walkBenchmark(benchmark::RegisterBenchmark("walk_extend/engine", BM_EngineWalk, &engineCase));
     static const TPrebuiltWalk prebuilt(TExtendAgent::Host, Community, TExtendAgent::Root,
                                         extendObjects.Oids, 100);
     static const TPrebuiltCase prebuiltCase{&prebuilt, &extendObjects, extend.Pid()};

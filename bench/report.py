@@ -104,6 +104,10 @@ def figures():
         dict(label="Version 2c Walk of 100,000 objects (snmpd extend), wall time, against snmpd's CPU",
              ours=("walk_extend/tolvane", "time"),
              peer=("walk_extend/tolvane", "agent_cpu_s", "snmpd's own CPU"), ratio=1 / 1.25),
+        dict(label="Version 2c Walk of 100,000 objects through the engine in-process, as the window's command runs it, "
+                   "wall time, against snmpd's CPU",
+             ours=("walk_extend/engine", "time"),
+             peer=("walk_extend/engine", "agent_cpu_s", "snmpd's own CPU")),
         dict(label="Version 2c Walk of 100,000 objects by prebuilt requests (a client doing no work), wall time, against snmpd's CPU",
              ours=("walk_extend/prebuilt", "time"),
              peer=("walk_extend/prebuilt", "agent_cpu_s", "snmpd's own CPU")),
