@@ -332,7 +332,7 @@ void TTableReader::BuildTakenRows() {
         const int binding = static_cast<int>(k);
         const TTakenCell& taken = FTakenCells[k];
         const std::span<const uint32_t> suffix = SuffixOf(taken);
-        TTableCell cell = FCellText->Cell(taken.Column, reply.BindingOID(binding), suffix.size(),
+        TTableCell cell = FCellText->Cell(taken.Column, reply.BindingOID(binding),
                                           reply.BindingValue(binding), reply.BindingType(binding));
         auto found = FPending.find(suffix);
         if (found == FPending.end()) {

@@ -145,31 +145,30 @@ TEST(TableCellText, EachCellReadsAsTheMainListShowsItsOid) {
     struct TBinding {
         size_t column;
         std::string oid;
-        size_t suffixArcs;
         std::string value;
         int32_t type;
     };
     const std::vector<TBinding> bindings = {
-        {0, type + ".1", 1, "6", TagInteger},
-        {1, address + ".1", 1, std::string("\0\x1b\x21\x3a\x4b\x5c", 6), TagOctetString},
-        {0, type + ".9", 1, "1", TagInteger},
-        {1, address + ".9", 1, "lo", TagOctetString},
-        {0, type + ".9.1", 2, "1", TagInteger},
-        {1, address + ".10", 1, std::string("\x02\0", 2), TagOctetString},
-        {0, type + ".10", 1, "1", TagInteger},
+        {0, type + ".1", "6", TagInteger},
+        {1, address + ".1", std::string("\0\x1b\x21\x3a\x4b\x5c", 6), TagOctetString},
+        {0, type + ".9", "1", TagInteger},
+        {1, address + ".9", "lo", TagOctetString},
+        {0, type + ".9.1", "1", TagInteger},
+        {1, address + ".10", std::string("\x02\0", 2), TagOctetString},
+        {0, type + ".10", "1", TagInteger},
     };
     TTableCellText cells(catalog, 2);
     for (const TBinding& b : bindings) {
         TObjectCatalog::TValueRenderer renderer(catalog);
         std::string text;
         const std::string_view listed = renderer.Render(catalog.NameOf(b.oid), b.value, b.type, text);
-        const TTableCell cell = cells.Cell(b.column, b.oid, b.suffixArcs, b.value, b.type);
+        const TTableCell cell = cells.Cell(b.column, b.oid, b.value, b.type);
         EXPECT_EQ(cell.Value, listed) << b.oid;
         EXPECT_EQ(cell.Type, GetValueTypeName(b.type)) << b.oid;
     }
     // The instance's own definition names it, not its column's.
-    EXPECT_NE(cells.Cell(0, type + ".9.1", 2, "1", TagInteger).Value,
-              cells.Cell(0, type + ".9", 1, "1", TagInteger).Value);
+    EXPECT_NE(cells.Cell(0, type + ".9.1", "1", TagInteger).Value,
+              cells.Cell(0, type + ".9", "1", TagInteger).Value);
 }
 
 TEST(TableTarget, FindsTheTableOfATableItsEntryOrAColumn) {
